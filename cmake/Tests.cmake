@@ -1,0 +1,41 @@
+# Unit and integration tests (GoogleTest, run by CTest).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# In-process tests of our code, linked against the plug-in's shared-code library.
+file(GLOB_RECURSE ZV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+  "${CMAKE_SOURCE_DIR}/tests/unit/*.cpp")
+add_executable(zv_unit_tests ${ZV_UNIT_TEST_SOURCES} tests/support/TestMain.cpp)
+target_include_directories(zv_unit_tests PRIVATE "${CMAKE_SOURCE_DIR}")
+target_link_libraries(zv_unit_tests PRIVATE zv_plugin_lib GTest::gtest)
+gtest_discover_tests(zv_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+# Tests through the built binaries, loaded by our host tool's library.
+file(GLOB ZV_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+add_executable(zv_host_tests ${ZV_HOST_TEST_SOURCES} tests/support/TestMain.cpp)
+target_include_directories(zv_host_tests PRIVATE "${CMAKE_SOURCE_DIR}")
+target_link_libraries(zv_host_tests PRIVATE zvhost_core GTest::gtest)
+add_dependencies(zv_host_tests ZvKaldo3_VST3 ZvKaldo3_VST zvhost)
+target_compile_definitions(zv_host_tests PRIVATE
+  ZV_VST3_PATH="${ZV_VST3_BUNDLE}"
+  ZV_VST2_PATH="$<TARGET_FILE:ZvKaldo3_VST>"
+  ZV_HOST_TOOL="$<TARGET_FILE:zvhost>")
+gtest_discover_tests(zv_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS host)
+
+# The command-line host: bad arguments and missing plug-ins give a message and a non-zero exit.
+add_test(NAME zvhost.cli.bad_command COMMAND zvhost frobnicate x)
+add_test(NAME zvhost.cli.missing_plugin COMMAND zvhost info /nonexistent/none.vst3)
+add_test(NAME zvhost.cli.unknown_kind COMMAND zvhost info /etc/hostname)
+add_test(NAME zvhost.cli.bad_rate COMMAND zvhost render "$<TARGET_FILE:ZvKaldo3_VST>" --rate 12)
+set_tests_properties(zvhost.cli.bad_command zvhost.cli.missing_plugin zvhost.cli.unknown_kind zvhost.cli.bad_rate
+  PROPERTIES WILL_FAIL TRUE LABELS host)
+
+# A real host that no one here wrote.
+find_program(ARDOUR_LUA NAMES ardour7-lua ardour8-lua)
+if(ARDOUR_LUA)
+  add_test(NAME ardour.vst3 COMMAND bash "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh"
+    vst3 "${ZV_VST3_BUNDLE}" "${CMAKE_BINARY_DIR}/ardour-test-vst3")
+  add_test(NAME ardour.vst2 COMMAND bash "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh"
+    vst2 "$<TARGET_FILE:ZvKaldo3_VST>" "${CMAKE_BINARY_DIR}/ardour-test-vst2")
+  set_tests_properties(ardour.vst3 ardour.vst2 PROPERTIES LABELS ardour TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds both plug-ins, installs them under ~/.vst3 and
+# ~/.vst, and renders a short demo signal through the installed VST3.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+
+art=build/ZvKaldo3_artefacts/Release
+mkdir -p "$HOME/.vst3" "$HOME/.vst"
+rm -rf "$HOME/.vst3/ZV-KALDO3 free.vst3"
+cp -r "$art/VST3/ZV-KALDO3 free.vst3" "$HOME/.vst3/"
+cp "$art/VST/ZV-KALDO3 free.so" "$HOME/.vst/"
+echo "installed: $HOME/.vst3/ZV-KALDO3 free.vst3"
+echo "installed: $HOME/.vst/ZV-KALDO3 free.so"
+
+out="$PWD/build/demo.wav"
+echo "rendering a 2 s sine through the installed VST3:"
+build/zvhost info "$HOME/.vst3/ZV-KALDO3 free.vst3" | head -12
+build/zvhost render "$HOME/.vst3/ZV-KALDO3 free.vst3" --signal sine --freq 220 --amp 0.5 --seconds 2 \
+  --rate 48000 --block 256 --out "$out"

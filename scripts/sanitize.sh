@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Developer command: builds the tests under a sanitizer and runs the threading,
+# parsing and memory tests there.   scripts/sanitize.sh address|thread
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind="${1:?usage: scripts/sanitize.sh address|thread}"
+dir="build-$kind"
+bash scripts/install-deps.sh
+bash scripts/build.sh "$dir" -DZV_SANITIZER="$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+cd "$dir"
+xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" -L 'threading|parsing|memory'

@@ -1,0 +1,98 @@
+// zv_bench: renders stereo noise through the processor in-process and prints the
+// real-time factor and the share of one core used.
+//   zv_bench [--state FILE] [--seconds 60] [--rate 48000] [--block 128]
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/PluginProcessor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+struct Options
+{
+    const char* statePath = nullptr;
+    double seconds = 60.0, rate = 48000.0;
+    int block = 128;
+};
+
+bool parse (int argc, char** argv, Options& o)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (! std::strcmp (argv[i], "--state"))
+            o.statePath = argv[i + 1];
+        else if (! std::strcmp (argv[i], "--seconds"))
+            o.seconds = std::atof (argv[i + 1]);
+        else if (! std::strcmp (argv[i], "--rate"))
+            o.rate = std::atof (argv[i + 1]);
+        else if (! std::strcmp (argv[i], "--block"))
+            o.block = std::atoi (argv[i + 1]);
+        else
+            return false;
+    }
+    return (argc % 2) == 1 && o.seconds > 0 && o.rate >= 8000 && o.block > 0;
+}
+
+struct Result
+{
+    double realTimeFactor, coreShare;
+};
+
+Result render (AudioPluginAudioProcessor& p, const Options& o)
+{
+    p.prepareToPlay (o.rate, o.block);
+    juce::AudioBuffer<float> buffer (3, o.block);
+    juce::MidiBuffer midi;
+    juce::Random rng (42);
+    const auto total = (juce::int64) (o.seconds * o.rate);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration busy {};
+    for (juce::int64 done = 0; done < total; done += o.block)
+    {
+        const int n = (int) std::min<juce::int64> (o.block, total - done);
+        buffer.setSize (3, n, false, false, true);
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
+        const auto t0 = Clock::now();
+        p.processBlock (buffer, midi);
+        busy += Clock::now() - t0;
+    }
+    p.releaseResources();
+    const double busySeconds = std::chrono::duration<double> (busy).count();
+    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds };
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options o;
+    if (! parse (argc, argv, o))
+    {
+        std::fprintf (stderr, "usage: zv_bench [--state FILE] [--seconds S] [--rate HZ] [--block N]\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = std::make_unique<AudioPluginAudioProcessor>();
+    if (o.statePath != nullptr)
+    {
+        juce::MemoryBlock mb;
+        if (! juce::File (juce::String (o.statePath)).loadFileAsData (mb))
+        {
+            std::fprintf (stderr, "zv_bench: cannot read %s\n", o.statePath);
+            return 2;
+        }
+        p->setStateInformation (mb.getData(), (int) mb.getSize());
+    }
+
+    const auto r = render (*p, o);
+    std::printf ("%-28s %8.1fx real time  %6.2f%% of one core  (%.0f s at %.0f Hz, blocks of %d)\n",
+                 o.statePath != nullptr ? o.statePath : "default state", r.realTimeFactor, r.coreShare * 100.0,
+                 o.seconds, o.rate, o.block);
+    return 0;
+}

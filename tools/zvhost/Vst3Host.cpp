@@ -1,0 +1,151 @@
+// The VST3 side of the host tool, on JUCE's VST3 hosting.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostedPlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace zvhost
+{
+namespace
+{
+class Vst3Plugin final : public HostedPlugin
+{
+public:
+    explicit Vst3Plugin (std::unique_ptr<juce::AudioPluginInstance> p) : plugin (std::move (p))
+    {
+        // Main stereo in and out, mono side-chain: the layout every host here uses.
+        plugin->enableAllBuses();
+        params = plugin->getParameters();
+    }
+
+    ~Vst3Plugin() override { release(); }
+
+    std::string format() const override { return "VST3"; }
+    std::string name() const override { return plugin->getName().toStdString(); }
+    std::string vendor() const override { return plugin->getPluginDescription().manufacturerName.toStdString(); }
+    std::string version() const override { return plugin->getPluginDescription().version.toStdString(); }
+
+    std::vector<BusInfo> buses() const override
+    {
+        std::vector<BusInfo> result;
+        for (bool isInput : { true, false })
+            for (int i = 0; i < plugin->getBusCount (isInput); ++i)
+                if (auto* bus = plugin->getBus (isInput, i))
+                    result.push_back ({ bus->getName().toStdString(), isInput,
+                                        bus->getLastEnabledLayout().size(), bus->isEnabled() });
+        return result;
+    }
+
+    bool acceptsMidi() const override { return plugin->acceptsMidi(); }
+    bool producesMidi() const override { return plugin->producesMidi(); }
+
+    int numParameters() const override { return params.size(); }
+
+    ParamInfo parameterInfo (int index) const override
+    {
+        auto* p = params[index];
+        ParamInfo info;
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            info.id = hosted->getParameterID().toStdString();
+        info.name = p->getName (1024).toStdString();
+        info.label = p->getLabel().toStdString();
+        info.defaultNormalised = p->getDefaultValue();
+        info.discrete = p->isDiscrete();
+        info.numSteps = p->isDiscrete() ? p->getNumSteps() : 0;
+        info.automatable = p->isAutomatable();
+        return info;
+    }
+
+    float getParameter (int index) const override { return params[index]->getValue(); }
+    void setParameter (int index, float v) override { params[index]->setValueNotifyingHost (v); }
+    std::string parameterText (int index) const override { return params[index]->getCurrentValueAsText().toStdString(); }
+    std::string parameterTextFor (int index, float v) override { return params[index]->getText (v, 1024).toStdString(); }
+
+    bool prepare (double sampleRate, int maxBlockSize) override
+    {
+        release();
+        plugin->setRateAndBufferSizeDetails (sampleRate, maxBlockSize);
+        plugin->prepareToPlay (sampleRate, maxBlockSize);
+        work.setSize (juce::jmax (3, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
+                      maxBlockSize);
+        maxBlock = maxBlockSize;
+        prepared = true;
+        return true;
+    }
+
+    void process (float* const* channels, int numChannels, int numSamples) override
+    {
+        for (int start = 0; start < numSamples; start += maxBlock)
+        {
+            const int n = juce::jmin (maxBlock, numSamples - start);
+            work.setSize (work.getNumChannels(), n, false, false, true);
+            work.clear();
+            for (int ch = 0; ch < juce::jmin (numChannels, plugin->getTotalNumInputChannels()); ++ch)
+                work.copyFrom (ch, 0, channels[ch] + start, n);
+            juce::MidiBuffer midi;
+            plugin->processBlock (work, midi);
+            for (int ch = 0; ch < juce::jmin (2, numChannels, plugin->getTotalNumOutputChannels()); ++ch)
+                juce::FloatVectorOperations::copy (channels[ch] + start, work.getReadPointer (ch), n);
+        }
+    }
+
+    void release() override
+    {
+        if (prepared)
+            plugin->releaseResources();
+        prepared = false;
+    }
+
+    int latencySamples() const override { return plugin->getLatencySamples(); }
+
+    std::vector<uint8_t> getState() override
+    {
+        juce::MemoryBlock mb;
+        plugin->getStateInformation (mb);
+        auto* bytes = static_cast<const uint8_t*> (mb.getData());
+        return { bytes, bytes + mb.getSize() };
+    }
+
+    bool setState (const std::vector<uint8_t>& data) override
+    {
+        plugin->setStateInformation (data.data(), (int) data.size());
+        return true;
+    }
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::Array<juce::AudioProcessorParameter*> params;
+    juce::AudioBuffer<float> work;
+    int maxBlock = 512;
+    bool prepared = false;
+};
+} // namespace
+
+std::unique_ptr<HostedPlugin> loadVst3 (const std::string& path, std::string& error)
+{
+    juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)));
+    if (! file.exists())
+    {
+        error = "no such plug-in: " + path;
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, file.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "not a loadable VST3 plug-in: " + path;
+        return nullptr;
+    }
+
+    juce::String message;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, message);
+    if (instance == nullptr)
+    {
+        error = "the VST3 plug-in failed to instantiate: " + message.toStdString();
+        return nullptr;
+    }
+    return std::make_unique<Vst3Plugin> (std::move (instance));
+}
+} // namespace zvhost

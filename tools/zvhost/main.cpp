@@ -1,0 +1,389 @@
+// zvhost: the project's console plug-in host. Loads a VST3 bundle (through JUCE's
+// hosting) or a VST2 .so (through our raw host), lists its buses and parameters,
+// renders audio through it and saves and restores its state.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostedPlugin.h"
+#include "Vst2Host.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+
+namespace
+{
+const char* usageText = R"(usage:
+  zvhost info <plugin>
+  zvhost render <plugin> [options]
+      --in FILE.wav            input file (default: a generated signal)
+      --signal KIND            sine | noise | impulse | silence (default sine)
+      --freq HZ --amp A        sine frequency (440) and amplitude (0.5)
+      --seconds S              length of a generated signal (2)
+      --sidechain KIND         signal fed to the side-chain input (silence)
+      --rate HZ --block N      sample rate (48000) and block size (512)
+      --state FILE             state to restore before rendering
+      --set INDEX=VALUE        set a parameter (normalised 0..1) before rendering; repeatable
+      --out FILE.wav           write the output (32-bit float)
+      --save-state FILE        write the state after rendering
+  zvhost save-state <plugin> <FILE> [--set INDEX=VALUE ...]
+  zvhost speakers <plugin.so>  ask a VST2 plug-in for its speaker arrangements
+  zvhost editor <plugin> [--seconds S]   open the editor window (needs a display)
+<plugin> is a .vst3 bundle or a VST2 .so file.
+)";
+
+int fail (const std::string& message)
+{
+    std::cerr << "zvhost: " << message << "\n";
+    return 2;
+}
+
+struct Args
+{
+    std::vector<std::string> positional;
+    std::multimap<std::string, std::string> options;
+
+    std::string get (const std::string& key, const std::string& fallback = {}) const
+    {
+        auto it = options.find (key);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+bool parseArgs (int argc, char** argv, Args& args, std::string& error)
+{
+    static const std::vector<std::string> valued { "--in", "--signal", "--freq", "--amp", "--seconds", "--sidechain",
+                                                   "--rate", "--block", "--state", "--set", "--out", "--save-state" };
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        if (a.rfind ("--", 0) == 0)
+        {
+            if (std::find (valued.begin(), valued.end(), a) == valued.end())
+            {
+                error = "unknown option " + a;
+                return false;
+            }
+            if (i + 1 >= argc)
+            {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            args.options.emplace (a, argv[++i]);
+        }
+        else
+            args.positional.push_back (a);
+    }
+    return true;
+}
+
+bool parseNumber (const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod (text.c_str(), &end);
+    return ! text.empty() && end != nullptr && *end == '\0' && std::isfinite (value);
+}
+
+std::unique_ptr<zvhost::HostedPlugin> loadPlugin (const std::string& path, std::string& error)
+{
+    juce::String p (path);
+    while (p.endsWithChar ('/'))
+        p = p.dropLastCharacters (1);
+    if (p.endsWithIgnoreCase (".vst3"))
+        return zvhost::loadVst3 (p.toStdString(), error);
+    if (p.endsWithIgnoreCase (".so"))
+        return zvhost::loadVst2 (p.toStdString(), error);
+    error = "unknown plug-in kind (expected a .vst3 bundle or a .so file): " + path;
+    return nullptr;
+}
+
+bool readFile (const std::string& path, std::vector<uint8_t>& data)
+{
+    juce::MemoryBlock mb;
+    if (! juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)).loadFileAsData (mb))
+        return false;
+    auto* b = static_cast<const uint8_t*> (mb.getData());
+    data.assign (b, b + mb.getSize());
+    return true;
+}
+
+bool writeFile (const std::string& path, const std::vector<uint8_t>& data)
+{
+    auto f = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
+    return f.replaceWithData (data.data(), data.size());
+}
+
+bool applySettings (zvhost::HostedPlugin& plugin, const Args& args, std::string& error)
+{
+    if (auto statePath = args.get ("--state"); ! statePath.empty())
+    {
+        std::vector<uint8_t> data;
+        if (! readFile (statePath, data))
+        {
+            error = "cannot read state file " + statePath;
+            return false;
+        }
+        plugin.setState (data);
+    }
+    auto range = args.options.equal_range ("--set");
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        auto eq = it->second.find ('=');
+        double index = 0, value = 0;
+        if (eq == std::string::npos || ! parseNumber (it->second.substr (0, eq), index)
+            || ! parseNumber (it->second.substr (eq + 1), value) || index < 0 || index >= plugin.numParameters()
+            || value < 0.0 || value > 1.0)
+        {
+            error = "bad --set " + it->second + " (expected INDEX=VALUE, VALUE normalised 0..1)";
+            return false;
+        }
+        plugin.setParameter ((int) index, (float) value);
+    }
+    return true;
+}
+
+int cmdInfo (zvhost::HostedPlugin& plugin)
+{
+    std::cout << "format: " << plugin.format() << "\n"
+              << "name: " << plugin.name() << "\n"
+              << "vendor: " << plugin.vendor() << "\n"
+              << "version: " << plugin.version() << "\n"
+              << "midi-in: " << (plugin.acceptsMidi() ? "yes" : "no") << "\n"
+              << "midi-out: " << (plugin.producesMidi() ? "yes" : "no") << "\n"
+              << "latency: " << plugin.latencySamples() << "\n";
+    for (const auto& b : plugin.buses())
+        std::cout << "bus: " << (b.isInput ? "in" : "out") << " \"" << b.name << "\" channels=" << b.numChannels
+                  << (b.enabled ? " enabled" : " disabled") << "\n";
+    std::cout << "parameters: " << plugin.numParameters() << "\n";
+    for (int i = 0; i < plugin.numParameters(); ++i)
+    {
+        auto info = plugin.parameterInfo (i);
+        std::cout << "param " << i << " id=" << info.id << " name=\"" << info.name << "\""
+                  << " default=" << info.defaultNormalised << " steps=" << info.numSteps
+                  << " discrete=" << info.discrete << " automatable=" << info.automatable
+                  << " min=\"" << plugin.parameterTextFor (i, 0.0f) << "\""
+                  << " max=\"" << plugin.parameterTextFor (i, 1.0f) << "\""
+                  << " text=\"" << plugin.parameterText (i) << "\"\n";
+    }
+    return 0;
+}
+
+bool makeSignal (const std::string& kind, double freq, double amp, double rate, int numSamples,
+                 juce::AudioBuffer<float>& out, int firstChannel, int numChannels, std::string& error)
+{
+    juce::Random rng (1234);
+    for (int ch = firstChannel; ch < firstChannel + numChannels; ++ch)
+    {
+        auto* d = out.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (kind == "sine")
+                d[i] = (float) (amp * std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / rate));
+            else if (kind == "noise")
+                d[i] = (float) (amp * (rng.nextFloat() * 2.0f - 1.0f));
+            else if (kind == "impulse")
+                d[i] = i == 0 ? (float) amp : 0.0f;
+            else if (kind == "silence")
+                d[i] = 0.0f;
+            else
+            {
+                error = "unknown signal " + kind;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int cmdRender (zvhost::HostedPlugin& plugin, const Args& args)
+{
+    double rate = 48000, block = 512, freq = 440, amp = 0.5, seconds = 2;
+    if (! parseNumber (args.get ("--rate", "48000"), rate) || rate < 8000 || rate > 768000)
+        return fail ("bad --rate (8000..768000)");
+    if (! parseNumber (args.get ("--block", "512"), block) || block < 1 || block > 65536)
+        return fail ("bad --block (1..65536)");
+    if (! parseNumber (args.get ("--freq", "440"), freq) || ! parseNumber (args.get ("--amp", "0.5"), amp)
+        || ! parseNumber (args.get ("--seconds", "2"), seconds) || seconds <= 0 || seconds > 3600)
+        return fail ("bad --freq, --amp or --seconds");
+
+    juce::AudioBuffer<float> audio;
+    std::string error;
+    if (auto inPath = args.get ("--in"); ! inPath.empty())
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (inPath))));
+        if (reader == nullptr)
+            return fail ("cannot read audio file " + inPath);
+        if (reader->lengthInSamples > (juce::int64) 3600 * 768000)
+            return fail ("audio file too long: " + inPath);
+        audio.setSize (3, (int) reader->lengthInSamples);
+        audio.clear();
+        reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, reader->numChannels > 1);
+        if (reader->numChannels == 1)
+            audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
+    }
+    else
+    {
+        audio.setSize (3, (int) std::lround (seconds * rate));
+        audio.clear();
+        if (! makeSignal (args.get ("--signal", "sine"), freq, amp, rate, audio.getNumSamples(), audio, 0, 2, error))
+            return fail (error);
+    }
+    if (! makeSignal (args.get ("--sidechain", "silence"), freq, amp, rate, audio.getNumSamples(), audio, 2, 1, error))
+        return fail (error);
+
+    if (! applySettings (plugin, args, error))
+        return fail (error);
+
+    const int n = audio.getNumSamples();
+    juce::AudioBuffer<float> input;
+    input.makeCopyOf (audio);
+
+    plugin.prepare (rate, (int) block);
+    plugin.process (audio.getArrayOfWritePointers(), 3, n);
+    plugin.release();
+
+    bool finite = true;
+    double maxDiff = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = audio.getSample (ch, i);
+            finite = finite && std::isfinite (v);
+            maxDiff = std::max (maxDiff, (double) std::abs (v - input.getSample (ch, i)));
+        }
+
+    std::cout << "rendered " << n << " samples at " << rate << " Hz in blocks of " << (int) block << " through "
+              << plugin.name() << " (" << plugin.format() << ")\n";
+    for (int ch = 0; ch < 2; ++ch)
+        std::cout << "out " << ch << ": peak " << audio.getMagnitude (ch, 0, n) << " rms " << audio.getRMSLevel (ch, 0, n)
+                  << " (in: peak " << input.getMagnitude (ch, 0, n) << ")\n";
+    std::cout << "finite: " << (finite ? "yes" : "no") << "\n"
+              << "max-difference-from-input: " << maxDiff << "\n"
+              << "latency: " << plugin.latencySamples() << "\n";
+
+    if (auto outPath = args.get ("--out"); ! outPath.empty())
+    {
+        auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (outPath));
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), rate, 2, 32, {}, 0));
+        if (writer == nullptr)
+            return fail ("cannot write " + outPath);
+        writer->writeFromAudioSampleBuffer (audio, 0, n);
+        std::cout << "wrote " << file.getFullPathName() << "\n";
+    }
+    if (auto statePath = args.get ("--save-state"); ! statePath.empty())
+    {
+        if (! writeFile (statePath, plugin.getState()))
+            return fail ("cannot write state file " + statePath);
+        std::cout << "saved state to " << statePath << "\n";
+    }
+    return finite ? 0 : 1;
+}
+
+int cmdSaveState (zvhost::HostedPlugin& plugin, const Args& args)
+{
+    std::string error;
+    if (args.positional.size() < 3)
+        return fail ("save-state needs an output file");
+    if (! applySettings (plugin, args, error))
+        return fail (error);
+    auto state = plugin.getState();
+    if (! writeFile (args.positional[2], state))
+        return fail ("cannot write state file " + args.positional[2]);
+    std::cout << "saved " << state.size() << " bytes of state to " << args.positional[2] << "\n";
+    return 0;
+}
+
+// JUCE installs its X error handlers only for full applications; a console host
+// that opens an editor must keep a stray X error from killing the process.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+int cmdEditorImpl (const std::string& path, double seconds);
+
+int main (int argc, char** argv)
+{
+    Args args;
+    std::string error;
+    if (! parseArgs (argc, argv, args, error))
+        return fail (error + "\n" + usageText);
+    if (args.positional.size() < 2)
+    {
+        std::cerr << usageText;
+        return 2;
+    }
+
+    const auto& command = args.positional[0];
+    static const std::vector<std::string> commands { "info", "render", "save-state", "speakers", "editor" };
+    if (std::find (commands.begin(), commands.end(), command) == commands.end())
+        return fail ("unknown command " + command + "\n" + usageText);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (command == "editor")
+    {
+        XSetErrorHandler (ignoreXError);
+        double seconds = 1;
+        if (! parseNumber (args.get ("--seconds", "1"), seconds) || seconds < 0 || seconds > 600)
+            return fail ("bad --seconds");
+        return cmdEditorImpl (args.positional[1], seconds);
+    }
+
+    auto plugin = loadPlugin (args.positional[1], error);
+    if (plugin == nullptr)
+        return fail (error);
+
+    if (command == "info")
+        return cmdInfo (*plugin);
+    if (command == "render")
+        return cmdRender (*plugin, args);
+    if (command == "save-state")
+        return cmdSaveState (*plugin, args);
+    if (command == "speakers")
+    {
+        std::string report;
+        const bool ok = zvhost::queryVst2SpeakerArrangements (*plugin, report);
+        std::cout << report << "\n";
+        return ok ? 0 : 1;
+    }
+    return 2;
+}
+
+// Opens the plug-in's editor in a window (VST3 through JUCE's hosting), runs the
+// message loop for a while and reports its size.
+int cmdEditorImpl (const std::string& path, double seconds)
+{
+    if (! juce::String (path).trimCharactersAtEnd ("/").endsWithIgnoreCase (".vst3"))
+        return fail ("editor needs a .vst3 bundle");
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)).getFullPathName());
+    if (types.isEmpty())
+        return fail ("not a loadable VST3 plug-in: " + path);
+    juce::String message;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, message);
+    if (instance == nullptr)
+        return fail ("the VST3 plug-in failed to instantiate: " + message.toStdString());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    if (editor == nullptr)
+        return fail ("the plug-in has no editor");
+
+    juce::DocumentWindow window ("zvhost", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000));
+    std::cout << "editor: " << editor->getWidth() << " x " << editor->getHeight() << "\n";
+    window.clearContentComponent();
+    editor.reset();
+    return 0;
+}
