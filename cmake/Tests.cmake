@@ -39,3 +39,14 @@ if(ARDOUR_LUA)
     vst2 "$<TARGET_FILE:ZvKaldo3_VST>" "${CMAKE_BINARY_DIR}/ardour-test-vst2")
   set_tests_properties(ardour.vst3 ardour.vst2 PROPERTIES LABELS ardour TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+# The VST2 plug-in asked for its speaker arrangements: under the sanitizer
+# configurations the plug-in and host are instrumented; in the plain one memcheck watches.
+add_test(NAME vst2.speakers COMMAND zvhost speakers "$<TARGET_FILE:ZvKaldo3_VST>")
+set_tests_properties(vst2.speakers PROPERTIES LABELS "host;memory")
+find_program(VALGRIND_PROGRAM valgrind)
+if(VALGRIND_PROGRAM AND ZV_SANITIZER STREQUAL "")
+  add_test(NAME vst2.speakers.memcheck COMMAND ${VALGRIND_PROGRAM} -q --error-exitcode=9
+    "$<TARGET_FILE:zvhost>" speakers "$<TARGET_FILE:ZvKaldo3_VST>")
+  set_tests_properties(vst2.speakers.memcheck PROPERTIES LABELS "host;memory")
+endif()

@@ -2,6 +2,31 @@
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
 
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int latencyPollTimer = 13;   // polls the audio thread's latency report
+constexpr float gainRampSeconds = 0.02f;
+
+float dbToGain (float db) { return std::pow (10.0f, juce::jlimit (-60.0f, 6.0f, db) / 20.0f); }
+} // namespace
+
+int fxInstanceIndexFromId (int fxId) { return juce::jlimit (0, 15, fxId % 100); }
+
+double versionStringToNumber (const juce::String& version)
+{
+    juce::StringArray t;
+    t.addTokens (version, ".", "\"");
+    auto scale = [] (const juce::String& s) { return std::pow (10.0, juce::jmax (s.length(), 1) + 1); };
+    if (t.size() == 3)
+        return t[0].getDoubleValue() + 0.1 * t[1].getDoubleValue() + t[2].getDoubleValue() / scale (t[2]);
+    if (t.size() == 2)
+        return t[0].getDoubleValue() + t[1].getDoubleValue() / scale (t[1]);
+    return 1.0;
+}
+
 AudioPluginAudioProcessor::BusesProperties AudioPluginAudioProcessor::makeBuses()
 {
     return BusesProperties()
@@ -14,23 +39,74 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor (makeBuses()),
       ZvParamBase ("ZVKALDO3free", *this)
 {
+    slotOutlineRefresh = 0.0;
     attachParameters();
+    loadSettings();
+    masterMixer.emplace (EngineMain::maxLatencySamples);
+    masterMixer->setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    engine = std::make_unique<EngineMain> (masterTree, masterData);
+    inputGain.setGainLinear (0.0f);
+    outputGain.setGainLinear (0.0f);
+    masterData.attachToMasterTree (masterTree);
+    startTimer (1, 1000);
+    startTimer (7, 2000);
+    startTimer (latencyPollTimer, 20);
     undoManager.setMaxNumberOfStoredUnits (4096, 64);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 {
-    stopTimer (0);
+    analyser.stop();
+    for (int id : { 0, 1, 2, 3, 4, 5, 7, 11, 12, latencyPollTimer })
+        stopTimer (id);
+    cancelPendingUpdate();
+    engine.reset();
 }
 
+void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    masterData.setValue (parameterID, newValue);
+}
+
+//==============================================================================
 void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    spec.sampleRate = sampleRate;
-    spec.maximumBlockSize = (juce::uint32) juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    spec.sampleRate = sampleRate > 0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    spec.maximumBlockSize = (juce::uint32) maxBlock;
     spec.numChannels = 2;
+
+    sideChainStorage.setSize (1, maxBlock);
+    sideChainStorage.clear();
+    dryStorage.setSize (2, maxBlock);
+    dryStorage.clear();
+    for (auto& s : scratchStorage)
+    {
+        s.setSize (2, maxBlock);
+        s.clear();
+    }
+    sideChainBlock = juce::dsp::AudioBlock<float> (sideChainStorage);
+    dryBlock = juce::dsp::AudioBlock<float> (dryStorage);
+    masterData.scratch[0] = sideChainBlock;
+    for (size_t i = 0; i < scratchStorage.size(); ++i)
+        masterData.scratch[i + 1] = juce::dsp::AudioBlock<float> (scratchStorage[i]);
+
+    analyser.setup (spec.sampleRate);
+
+    masterMixer->prepare (spec);
+    masterMixer->reset();
+    masterMixer->setWetLatency ((float) lastReportedLatency.load());
+
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+    inputGain.setRampDurationSeconds (gainRampSeconds);
+    outputGain.setRampDurationSeconds (gainRampSeconds);
+
+    dryProc.prepare (spec);
+    engine->prepare (spec);
 }
 
-void AudioPluginAudioProcessor::releaseResources() {}
+void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -42,30 +118,366 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
     return in.size() == 1 || in.size() == 2;
 }
 
-void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+//==============================================================================
+void AudioPluginAudioProcessor::updateMasterGains()
+{
+    inputGain.setGainLinear (dbToGain (masterData.inputGainDb));
+    outputGain.setGainLinear (dbToGain (masterData.outputGainDb));
+    masterMixer->setWetMixProportion (masterData.masterPower ? juce::jlimit (0.0f, 1.0f, (float) masterData.masterMix)
+                                                             : 0.0f);
+}
+
+void AudioPluginAudioProcessor::readMidi (const juce::MidiBuffer& midi)
+{
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 3)
+            continue;
+        const auto* d = meta.data;
+        const int status = d[0] & 0xf0;
+        if (status == 0x90 && d[2] > 0)
+        {
+            masterData.lastNote = d[1] & 0x7f;
+            masterData.lastVelocity = (float) (d[2] & 0x7f) / 127.0f;
+        }
+        else if (status == 0xb0)
+            masterData.ccValues[(size_t) (d[1] & 0x7f)] = (float) (d[2] & 0x7f) / 128.0f;
+    }
+}
+
+void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+    const int totalIn = getTotalNumInputChannels();
+    for (int ch = totalIn; ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= 0)
+        return;
+
+    updateMasterGains();
+    readMidi (midi);
+
+    // A host that breaks its promise of the prepared block size gets sub-blocks.
+    const int maxBlock = (int) spec.maximumBlockSize;
+    for (int start = 0; start < numSamples; start += maxBlock)
+        processChunk (buffer, start, juce::jmin (maxBlock, numSamples - start), position);
 }
 
+void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n,
+                                              const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
+{
+    auto mainBus = getBusBuffer (buffer, false, 0);
+    const int mainChannels = juce::jmin (2, mainBus.getNumChannels());
+    juce::dsp::AudioBlock<float> mainBlock = juce::dsp::AudioBlock<float> (mainBus).getSubBlock ((size_t) start, (size_t) n);
+
+    // Side-chain into the mono scratch block.
+    if (getBusCount (true) > 1 && getBus (true, 1)->isEnabled())
+    {
+        auto side = getBusBuffer (buffer, true, 1);
+        if (side.getNumChannels() >= 1)
+        {
+            juce::FloatVectorOperations::copy (sideChainBlock.getChannelPointer (0), side.getReadPointer (0, start), n);
+            if (side.getNumChannels() == 2)
+                juce::FloatVectorOperations::multiply (sideChainBlock.getChannelPointer (0), 0.707f, n);
+        }
+    }
+
+    // A mono main input feeds both sides; the second channel of the buffer may hold the
+    // side-chain, which must never be heard as the right channel.
+    if (getMainBusNumInputChannels() == 1 && mainChannels == 2)
+        juce::FloatVectorOperations::copy (mainBlock.getChannelPointer (1), mainBlock.getChannelPointer (0), n);
+
+    // Dry path into the master mixer.
+    auto dry = dryBlock.getSubsetChannelBlock (0, (size_t) mainChannels).getSubBlock (0, (size_t) n);
+    dry.copyFrom (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
+    dryProc.processDry (dry);
+    masterMixer->pushDrySamples (dry);
+
+    juce::dsp::ProcessContextReplacing<float> context (mainBlock);
+    inputGain.process (context);
+    {
+        const float* chans[2] = { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) mainChannels - 1) };
+        inputLevels.process (chans, mainChannels, n);
+    }
+
+    if (editorOpen.load (std::memory_order_relaxed))
+    {
+        // The whole host chunk, side-chain included, after the input gain.
+        // (A buffer that refers to the host's channels allocates nothing.)
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(),
+                                       juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()), start, n);
+        analyser.pushSamples (view, view.getNumChannels());
+    }
+
+    engine->process (context, position);
+
+    outputGain.process (context);
+    {
+        const float* chans[2] = { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) mainChannels - 1) };
+        outputLevels.process (chans, mainChannels, n);
+    }
+
+    masterMixer->mixWetSamples (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
+
+    // Clip every output channel; NaN becomes silence rather than reaching the host.
+    for (int ch = 0; ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* d = buffer.getWritePointer (ch, start);
+        for (int i = 0; i < n; ++i)
+            d[i] = std::isnan (d[i]) ? 0.0f : juce::jlimit (-20.0f, 20.0f, d[i]);
+    }
+
+    if (masterData.latencyDirty.exchange (false))
+    {
+        const int latency = juce::jlimit (0, EngineMain::maxLatencySamples, engine->computeLatency());
+        if (latency != lastReportedLatency.load())
+            lastReportedLatency.store (latency);
+        masterMixer->setWetLatency ((float) lastReportedLatency.load());
+    }
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
     return new AudioPluginAudioProcessorEditor (*this);
 }
 
+void AudioPluginAudioProcessor::handleAsyncUpdate()
+{
+    const int latency = lastReportedLatency.load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void AudioPluginAudioProcessor::timerCallback (int timerID)
+{
+    auto postToEditor = [this] (int command)
+    {
+        if (auto* editor = getActiveEditor())
+            editor->postCommandMessage (command);
+    };
+
+    switch (timerID)
+    {
+        case 1:
+            stopTimer (1);
+            toggle (modDisplayRefresh);
+            startTimer (0, 150);
+            startTimer (2, 150);
+            startTimer (3, 150);
+            break;
+        case 0:
+            if (masterData.modSources.bipolarChanged.exchange (false))
+                startTimer (5, 100);
+            break;
+        case 5:
+            stopTimer (5);
+            toggle (modDisplayRefresh);
+            break;
+        case 2:
+            if (masterData.modSources.unitsChangedForGui.exchange (false))
+                toggle (modUnitListChanged);
+            break;
+        case 3:
+            // Periodic from timer 1; restarted at 10 ms by the source handles while dragging.
+            slotOutlineRefresh = juce::jmax (1.0 - (double) slotOutlineRefresh.getValue(), 0.1);
+            break;
+        case 7:
+            stopTimer (7);
+            postToEditor (1004);
+            break;
+        case 4:
+            stopTimer (4);
+            postToEditor (1000);
+            break;
+        case 12:
+            stopTimer (12);
+            masterData.modSources.unitsChanged.store (true);
+            masterData.modSources.reload.store (true);
+            for (auto& lane : masterData.lanes)
+            {
+                lane->reload.store (true);
+                lane->orderChanged.store (true);
+            }
+            break;
+        case 11:
+            stopTimer (11);
+            undoManager.clearUndoHistory();
+            break;
+        case latencyPollTimer:
+            if (lastReportedLatency.load() != getLatencySamples())
+                triggerAsyncUpdate();
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void AudioPluginAudioProcessor::writeStateXml (juce::XmlElement& xml)
+{
+    xml.setTagName (presetRootTag);
+    xml.setAttribute ("pluginVersion", versionStringToNumber (JucePlugin_VersionString));
+    const auto name = getPresetName();
+    xml.setAttribute ("pname", name.isEmpty() ? juce::String ("Preset") : name);
+
+    if (auto params = parameterState.copyState().createXml())
+    {
+        params->setTagName ("mainparams");
+        xml.addChildElement (params.release());
+    }
+    if (auto tree = masterTree.createXml())
+        xml.addChildElement (tree.release());
+}
+
+std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::createPresetXml()
+{
+    auto xml = std::make_unique<juce::XmlElement> (presetRootTag);
+    writeStateXml (*xml);
+    return xml;
+}
+
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameterState.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    juce::XmlElement xml (presetRootTag);
+    writeStateXml (xml);
+    copyXmlToBinary (xml, destData);
+}
+
+std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::parseStateBlock (const void* data, int sizeInBytes)
+{
+    // 'V' 'C' '2' '!', a little-endian length, the UTF-8 text and a zero byte.
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+    const auto* bytes = static_cast<const char*> (data);
+    if (std::memcmp (bytes, "VC2!", 4) != 0)
+        return nullptr;
+    const auto length = (juce::uint32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length == 0 || length >= 0x80000000u)
+        return nullptr;
+    const auto textBytes = (size_t) juce::jmin ((juce::int64) sizeInBytes - 8, (juce::int64) length);
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) textBytes);
+    auto xml = juce::parseXML (text);
+    return xml;
 }
 
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameterState.state.getType()))
-            parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    if (auto xml = parseStateBlock (data, sizeInBytes))
+        loadStateXml (xml.get(), {});
+}
+
+void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const juce::String& newPresetName)
+{
+    // The root tag is compared exactly: "ZVKALDO3free" is another document.
+    if (xml != nullptr && xml->getTagName() == presetRootTag)
+    {
+        engine->requestFade();
+
+        if (xml->hasAttribute ("pname"))
+        {
+            const auto stored = xml->getStringAttribute ("pname");
+            setPresetName (stored.isEmpty() ? juce::String ("Preset") : stored);
+        }
+        if (newPresetName.isNotEmpty())
+            setPresetName (newPresetName);
+
+        if (auto* params = xml->getChildByName ("mainparams"))
+        {
+            // Rebuilt under the parameter state's own type; every PARAM without a finite
+            // value takes its parameter's default.
+            juce::ValueTree fresh (parameterState.state.getType());
+            const auto source = juce::ValueTree::fromXml (*params);
+            for (auto child : source)
+            {
+                auto copy = child.createCopy();
+                const auto id = copy.getProperty ("id").toString();
+                const int row = profile.getParamIndex (id);
+                const float def = row >= 0 ? profile.getParamDefault (row) : 0.0f;
+                if (! copy.hasProperty ("value") || ! std::isfinite ((float) copy.getProperty ("value").toString().getFloatValue()))
+                    copy.setProperty ("value", def, nullptr);
+                fresh.appendChild (copy, nullptr);
+            }
+            // A parameter the document does not name keeps its current value.
+            for (int i = 0; i < profile.getNumParams(); ++i)
+            {
+                const auto id = profile.getParamId (i);
+                if (! fresh.getChildWithProperty ("id", id).isValid())
+                    if (auto* param = parameterState.getParameter (id))
+                        fresh.appendChild (juce::ValueTree ("PARAM", { { "id", id },
+                                                                       { "value", param->convertFrom0to1 (param->getValue()) } }),
+                                           nullptr);
+            }
+            parameterState.replaceState (fresh);
+        }
+
+        if (auto* tree = xml->getChildByName ("mastertree"))
+            masterTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*tree), nullptr);
+
+        // The lanes and the rack rebuild from the loaded model at once, so no surviving
+        // unit keeps stale settings; timer 12 repeats it harmlessly.
+        masterData.modSources.readModUnitList();
+        masterData.modSources.unitsChanged.store (true);
+        masterData.modSources.reload.store (true);
+        for (auto& lane : masterData.lanes)
+        {
+            lane->reload.store (true);
+            lane->orderChanged.store (true);
+        }
+    }
+
+    startTimer (11, 1800);
+    startTimer (4, 50);
+    startTimer (12, 350);
+    startTimer (7, 400);
+}
+
+//==============================================================================
+juce::ValueTree AudioPluginAudioProcessor::getModUnitTree (int unitId) const
+{
+    return masterTree.getChildWithName ("M" + juce::String (unitId));
+}
+
+void AudioPluginAudioProcessor::getStepSeqStepFlags (int unitId, bool flags[15]) const
+{
+    const auto unit = getModUnitTree (unitId);
+    for (int k = 0; k < 15; ++k)
+        flags[k] = unit.isValid() && unit.getProperty ("j" + juce::String (10 + k)).toString().getIntValue() > 0;
+}
+
+void AudioPluginAudioProcessor::getStepSeqStepShapes (int unitId, int shapes[16]) const
+{
+    const auto unit = getModUnitTree (unitId);
+    for (int k = 0; k < 16; ++k)
+        shapes[k] = unit.isValid() ? unit.getProperty ("i" + juce::String (10 + k)).toString().getIntValue() : 0;
+}
+
+int AudioPluginAudioProcessor::getStepSeqStepShape (int unitId, int step) const
+{
+    const auto unit = getModUnitTree (unitId);
+    return unit.isValid() ? unit.getProperty ("i" + juce::String (step + 10)).toString().getIntValue() : 0;
+}
+
+void AudioPluginAudioProcessor::resetStepSeqSteps (int unitId, int mode)
+{
+    auto unit = getModUnitTree (unitId);
+    if (! unit.isValid())
+        return;
+    const bool randomise = mode == 1;
+    for (int i = 10; i <= 25; ++i)
+    {
+        unit.setProperty ("h" + juce::String (i), randomise ? random.nextFloat() : 0.0f, &undoManager);
+        unit.setProperty ("i" + juce::String (i), randomise ? random.nextInt (7) : 0, &undoManager);
+        if (i <= 24)
+            unit.setProperty ("j" + juce::String (i), randomise ? random.nextInt (2) : 0, &undoManager);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

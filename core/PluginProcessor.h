@@ -2,13 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Analyser.h"
+#include "core/DryProc.h"
+#include "core/EngineMain.h"
+#include "core/LevTracker.h"
+#include "core/MasterData.h"
+#include "core/PluginSettingState.h"
 #include "core/ZvParamBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <optional>
+
 class AudioPluginAudioProcessor : public juce::AudioProcessor,
-                                  public ZvParamBase
+                                  public ZvParamBase,
+                                  public PluginSettingState,
+                                  public juce::AsyncUpdater
 {
 public:
     AudioPluginAudioProcessor();
@@ -37,11 +47,66 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    // Host state and preset document.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void writeStateXml (juce::XmlElement& xml);
+    std::unique_ptr<juce::XmlElement> createPresetXml();
+    void loadStateXml (const juce::XmlElement* xml, const juce::String& presetName);
+    // The document inside the host-state wrapper, or nullptr when the block is malformed.
+    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+    void handleAsyncUpdate() override;
+    void timerCallback (int timerID) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Step-sequencer helpers of the editor (message thread).
+    juce::ValueTree getModUnitTree (int unitId) const;
+    void getStepSeqStepFlags (int unitId, bool flags[15]) const;
+    void getStepSeqStepShapes (int unitId, int shapes[16]) const;
+    int getStepSeqStepShape (int unitId, int step) const;
+    void resetStepSeqSteps (int unitId, int mode);
+
+    // The editor tells the processor it exists, so the audio thread can feed the
+    // analyser without taking the editor lock.
+    void setEditorOpen (bool open) { editorOpen.store (open); }
+
+    int getLastReportedLatency() const { return lastReportedLatency.load(); }
 
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
 
+    Analyser<float> analyser;
+    MasterData masterData;
+    DryProc dryProc { &masterData };
+    juce::Value modDisplayRefresh, modUnitListChanged, slotOutlineRefresh;
+    LevTracker inputLevels, outputLevels;
+    const juce::Identifier modUnitListKey { "Z_b" };
+
+    // Declared after masterData, so the engine goes first on destruction.
+    std::unique_ptr<EngineMain> engine;
+
 private:
+    void updateMasterGains();
+    void readMidi (const juce::MidiBuffer& midi);
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int n,
+                       const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void toggle (juce::Value& v) { v = 1 - (int) v.getValue(); }
+
+    std::atomic<int> lastReportedLatency { 0 };
+    std::atomic<bool> editorOpen { false };
+    // Sized in prepareToPlay for the largest latency the engine can report.
+    std::optional<juce::dsp::DryWetMixer<float>> masterMixer;
+    juce::dsp::Gain<float> inputGain, outputGain;
+
+    juce::AudioBuffer<float> sideChainStorage, dryStorage;
+    std::array<juce::AudioBuffer<float>, 9> scratchStorage;
+    juce::dsp::AudioBlock<float> sideChainBlock, dryBlock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
+
+// Selects one of the 16 per-instance scope records: fxId mod 100, within 0..15.
+int fxInstanceIndexFromId (int fxId);
+
+// "1.0.2" -> 1.02; see the state document's "pluginVersion".
+double versionStringToNumber (const juce::String& version);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ZvParamBase.h"
+#include "core/ZvHostParameter.h"
 
 ZvKALDO3_PrmProf ZvParamBase::makeProfile()
 {
@@ -25,27 +26,17 @@ ZvParamBase::~ZvParamBase()
 
 juce::AudioProcessorValueTreeState::ParameterLayout ZvParamBase::createParameterLayout()
 {
-    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
-
     auto group = std::make_unique<juce::AudioProcessorParameterGroup> ("global", "Global", " | ");
 
     for (int i = 0; i < profile.getNumParams(); ++i)
-    {
-        auto textFn = profile.getValueToText (i);
-        auto attributes = Attributes()
-                              .withStringFromValueFunction ([textFn] (float v, int len) { return textFn (v, len); })
-                              .withDiscrete (profile.isDiscrete (i))
-                              .withBoolean (false)
-                              .withAutomatable (profile.isAutomatable (i))
-                              .withLabel (profile.getParamLabel (i));
-
-        group->addChild (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { profile.getParamId (i), 1 },
-            profile.getParamName (i),
-            profile.getParamRange (i),
-            profile.getParamDefault (i),
-            attributes));
-    }
+        group->addChild (std::make_unique<ZvHostParameter> (juce::ParameterID { profile.getParamId (i), 1 },
+                                                            profile.getParamName (i),
+                                                            profile.getParamRange (i),
+                                                            profile.getParamDefault (i),
+                                                            profile.getValueToText (i),
+                                                            profile.isDiscrete (i),
+                                                            profile.isAutomatable (i),
+                                                            profile.getParamLabel (i)));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::move (group));

@@ -3,12 +3,18 @@
 #include "core/PluginProcessor.h"
 
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& p)
-    : AudioProcessorEditor (p)
+    : AudioProcessorEditor (p), processor (p)
 {
+    processor.setEditorOpen (true);
     setResizable (true, true);
     setResizeLimits (baseWidth / 2, baseHeight / 2, baseWidth * 2, baseHeight * 2);
     getConstrainer()->setFixedAspectRatio ((double) baseWidth / baseHeight);
     setSize (baseWidth, baseHeight);
+}
+
+AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
+{
+    processor.setEditorOpen (false);
 }
 
 void AudioPluginAudioProcessorEditor::paint (juce::Graphics& g)

@@ -13,9 +13,11 @@ public:
     static constexpr int baseHeight = 836;
 
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor&);
+    ~AudioPluginAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
 
 private:
+    AudioPluginAudioProcessor& processor;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };

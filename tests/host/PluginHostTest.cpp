@@ -156,6 +156,7 @@ TEST_P (BuiltPlugin, ParametersSurviveStateIntoFreshInstance)
         EXPECT_NEAR (b->getParameter (i), before[(size_t) i], 1e-6f) << i;
 }
 
+// At defaults the plug-in is transparent once its gains have faded in (0.02 s).
 TEST_P (BuiltPlugin, SinePassesFiniteAndUnchanged)
 {
     auto p = load();
@@ -171,8 +172,12 @@ TEST_P (BuiltPlugin, SinePassesFiniteAndUnchanged)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; ++i)
         {
-            ASSERT_TRUE (std::isfinite (out[(size_t) ch][(size_t) i]));
-            ASSERT_NEAR (out[(size_t) ch][(size_t) i], in[(size_t) ch][(size_t) i], 1e-6f) << ch << ":" << i;
+            const float o = out[(size_t) ch][(size_t) i], x = in[(size_t) ch][(size_t) i];
+            ASSERT_TRUE (std::isfinite (o));
+            if (i < 960)
+                ASSERT_LE (std::abs (o), std::abs (x) + 1e-6f) << ch << ":" << i;
+            else
+                ASSERT_NEAR (o, x, 1e-5f) << ch << ":" << i;
         }
 }
 

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ModSrcData.h"
+#include "core/FxData.h"
+
+void ModSrcData::readModUnitList()
+{
+    int ids[maxUnits];
+    const auto text = masterTree.isValid() ? masterTree.getProperty ("Z_b").toString() : juce::String();
+    unitIds.write (ids, parseIdList (text, 4, ids, maxUnits));
+    startTimer (0, 100);
+}
+
+void ModSrcData::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+    stopTimer (0);
+    unitsChanged.store (true, std::memory_order_release);
+    unitsChangedForGui.store (true, std::memory_order_release);
+}
