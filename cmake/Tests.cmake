@@ -6,6 +6,7 @@ include(GoogleTest)
 file(GLOB_RECURSE ZV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/tests/unit/*.cpp")
 add_executable(zv_unit_tests ${ZV_UNIT_TEST_SOURCES} tests/support/TestMain.cpp)
+target_sources(zv_unit_tests PRIVATE tests/support/AllocationCounter.cpp)
 target_include_directories(zv_unit_tests PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(zv_unit_tests PRIVATE zv_plugin_lib GTest::gtest)
 gtest_discover_tests(zv_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
@@ -50,3 +51,8 @@ if(VALGRIND_PROGRAM AND ZV_SANITIZER STREQUAL "")
     "$<TARGET_FILE:zvhost>" speakers "$<TARGET_FILE:ZvKaldo3_VST>")
   set_tests_properties(vst2.speakers.memcheck PROPERTIES LABELS "host;memory")
 endif()
+
+# The editor opened by a host under the virtual display (skipped without one).
+add_test(NAME zvhost.editor COMMAND zvhost editor "${ZV_VST3_BUNDLE}" --seconds 1)
+set_tests_properties(zvhost.editor PROPERTIES LABELS "host;gui" SKIP_RETURN_CODE 77
+  PASS_REGULAR_EXPRESSION "editor: 1276 x 836")

@@ -1,8 +1,9 @@
-// The master dry path: the dry copy of the input, split and re-summed like the wet
-// path when bands are active. For now it leaves the dry copy as it is.
+// The master dry path: while power is on and bands are active, the dry copy is split
+// and re-summed like the wet path, so blending the two never comb-filters.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/BandSplitter.h"
 #include "core/MasterData.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -10,15 +11,19 @@
 class DryProc : public juce::dsp::ProcessorBase
 {
 public:
-    explicit DryProc (MasterData* data) : masterData (data) {}
+    explicit DryProc (MasterData* data);
 
-    void prepare (const juce::dsp::ProcessSpec& s) override { spec = s; }
+    void prepare (const juce::dsp::ProcessSpec& s) override;
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
-    void reset() override {}
+    void reset() override;
 
-    void processDry (juce::dsp::AudioBlock<float>) {}
+    // In place on the processor's dry copy, before the engine runs.
+    void processDry (juce::dsp::AudioBlock<float> block);
 
 private:
     MasterData* masterData;
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+    BandSplitter bandSplitter;
+    juce::dsp::LookupTableTransform<float> crossoverCurve;
+    juce::dsp::DryWetMixer<float> mixer { 128 };
 };

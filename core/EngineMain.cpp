@@ -1,26 +1,241 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/EngineMain.h"
 
-EngineMain::EngineMain (juce::ValueTree& tree, MasterData& data) : masterTree (tree), masterData (data) {}
+#include <cmath>
+
+namespace
+{
+constexpr float fadeSeconds = 0.04f;
+constexpr float minTempo = 10.0f, maxTempo = 999.0f;
+
+juce::dsp::AudioBlock<float> view (const juce::dsp::AudioBlock<float>& scratch, size_t channels, int n)
+{
+    return scratch.getSubsetChannelBlock (0, juce::jmin (channels, scratch.getNumChannels())).getSubBlock (0, (size_t) n);
+}
+
+void addInto (const juce::dsp::AudioBlock<float>& dest, const juce::dsp::AudioBlock<float>& src)
+{
+    dest.add (src);
+}
+} // namespace
+
+EngineMain::EngineMain (juce::ValueTree& tree, MasterData& data)
+    : masterTree (tree), masterData (data), modEngineMain (tree, data)
+{
+    for (int i = 0; i < 3; ++i)
+        lanes[(size_t) i] = std::make_unique<FxEngineMain> (i, &data, tree);
+    fadeGain.setGainLinear (0.0f);
+    crossoverCurve.initialise ([] (float x) { return std::exp ((std::log (20000.0f) - std::log (20.0f)) * x + std::log (20.0f)); },
+                               0.0f, 1.0f, 256);
+}
 
 void EngineMain::prepare (const juce::dsp::ProcessSpec& s)
 {
     spec = s;
+    bandSplitter.prepare (spec);
+    modEngineMain.prepare (spec);
+    for (auto& lane : lanes)
+        lane->prepare (spec);
+    fadeGain.prepare (spec);
+    fadeGain.setRampDurationSeconds (fadeSeconds);
     reset();
 }
 
 void EngineMain::reset()
 {
+    modEngineMain.reset();
+    for (auto& lane : lanes)
+        lane->reset();
     masterData.lastNote = 0;
     masterData.lastVelocity = 0.0f;
     for (auto& cc : masterData.ccValues)
         cc = 0.0f;
+    restartRequested = false;
+    needsReset = false;
 }
 
-void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>&,
-                          const juce::Optional<juce::AudioPlayHead::PositionInfo>&)
+float EngineMain::crossoverHz (float position) const
 {
-    fadeRequested.store (false);
+    const float x = std::isfinite (position) ? juce::jlimit (0.0f, 1.0f, position) : 0.5f;
+    return crossoverCurve.processSample (x);
 }
 
-int EngineMain::computeLatency() { return 0; }
+void EngineMain::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int)
+{
+    const bool playing = position.hasValue() && position->getIsPlaying();
+    if (playing)
+    {
+        const double ppq = position->getPpqPosition().orFallback (0.0);
+        masterData.ppqPosition = (float) ppq;
+        const auto loop = position->getLoopPoints();
+        const bool looping = position->getIsLooping() && loop.hasValue() && loop->ppqStart <= ppq && ppq <= loop->ppqEnd;
+
+        // Only a sane tempo is published: nothing downstream divides by zero or sizes from it.
+        if (auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        {
+            const float tempo = juce::jlimit (minTempo, maxTempo, (float) *bpm);
+            if (! juce::approximatelyEqual (tempo, lastTempo))
+            {
+                lastTempo = tempo;
+                masterData.bpm = tempo;
+                masterData.inverseBpm = 1.0f / tempo;
+            }
+        }
+
+        if (needsReset)
+            reset();
+
+        if (looping)
+        {
+            if (lastPpq > ppq)
+                restartRequested = true;
+            lastPpq = ppq;
+        }
+    }
+    else
+        needsReset = true;
+
+    if (restartRequested)
+    {
+        modEngineMain.restartSequences();
+        restartRequested = false;
+    }
+    masterData.isPlaying = playing;
+}
+
+void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto main = context.getOutputBlock();
+    const int n = (int) main.getNumSamples();
+
+    if (fadeRequested.exchange (false))
+        fadeGain.setGainLinear (0.0f);
+    if (! fadeGain.isSmoothing() && fadeGain.getGainLinear() <= 0.001f)
+        fadeGain.setGainLinear (1.0f);
+
+    modEngineMain.process (context);
+    wire (main, n);
+
+    if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
+        fadeGain.process (context);
+}
+
+void EngineMain::runLane (int lane, const juce::dsp::AudioBlock<float>& block)
+{
+    auto b = block;
+    lanes[(size_t) lane]->process (juce::dsp::ProcessContextReplacing<float> (b));
+}
+
+void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
+{
+    const auto channels = main.getNumChannels();
+    auto s1 = view (masterData.scratch[7], channels, n);
+    auto s2 = view (masterData.scratch[8], channels, n);
+    auto s3 = view (masterData.scratch[9], channels, n);
+    auto mainView = main;
+    juce::dsp::ProcessContextReplacing<float> mainContext (mainView);
+
+    const int mode = masterData.bandMode;
+    if (mode == 2)
+    {
+        bandSplitter.split3 (mainContext, s3, s2, s1, crossoverHz (masterData.crossoverLow),
+                             crossoverHz (masterData.crossoverHigh), n);
+        runLane (0, s1);
+        runLane (1, s2);
+        runLane (2, s3);
+        main.replaceWithSumOf (s1, s2);
+        addInto (main, s3);
+        main.multiplyBy (splitMakeUp);
+    }
+    else if (mode == 1)
+    {
+        const int midPosition = masterData.midLanePosition;
+        if (midPosition == 0)
+            runLane (1, main);
+        bandSplitter.split2 (mainContext, s3, s1, crossoverHz (masterData.crossoverTwoBand), n);
+        runLane (0, s1);
+        runLane (2, s3);
+        main.replaceWithSumOf (s1, s3);
+        if (midPosition == 1)
+            runLane (1, main);
+        main.multiplyBy (splitMakeUp);
+    }
+    else if (mode == 0)
+    {
+        switch ((int) masterData.singleBandRouting)
+        {
+            case 0:
+                s1.copyFrom (main);
+                s2.copyFrom (main);
+                s3.copyFrom (main);
+                runLane (0, s1);
+                runLane (1, s2);
+                runLane (2, s3);
+                main.replaceWithSumOf (s1, s2);
+                addInto (main, s3);
+                main.multiplyBy (parallelMakeUp);
+                break;
+            case 1:
+                runLane (0, main);
+                runLane (1, main);
+                runLane (2, main);
+                break;
+            case 2:
+                runLane (1, main);
+                s1.copyFrom (main);
+                s2.copyFrom (main);
+                runLane (0, s1);
+                runLane (2, s2);
+                main.replaceWithSumOf (s1, s2);
+                main.multiplyBy (0.5f);
+                break;
+            case 3:
+                s1.copyFrom (main);
+                s2.copyFrom (main);
+                runLane (0, s1);
+                runLane (2, s2);
+                main.replaceWithSumOf (s1, s2);
+                main.multiplyBy (0.5f);
+                runLane (1, main);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int EngineMain::computeLatency()
+{
+    for (int i = 0; i < 3; ++i)
+        laneLatency[(size_t) i] = lanes[(size_t) i]->getChainLatency();
+    const int l0 = laneLatency[0], l1 = laneLatency[1], l2 = laneLatency[2];
+    const int m = juce::jmax (l0, l1, l2);
+    const int mode = masterData.bandMode;
+    const int routing = masterData.singleBandRouting;
+
+    auto align = [this] (int t0, int t1, int t2)
+    {
+        const int targets[3] = { t0, t1, t2 };
+        for (int i = 0; i < 3; ++i)
+            lanes[(size_t) i]->setAlignmentDelay (targets[i] - laneLatency[(size_t) i]);
+    };
+
+    int total = 0;
+    if ((mode != 0 && mode != 1) || (mode == 0 && routing == 0))
+    {
+        align (m, m, m);
+        total = m;
+    }
+    else if (mode == 0 && routing == 1)
+    {
+        align (l0, l1, l2);
+        total = l0 + l1 + l2;
+    }
+    else if (mode == 1 || (mode == 0 && (routing == 2 || routing == 3)))
+    {
+        const int outer = juce::jmax (l0, l2);
+        align (outer, l1, outer);
+        total = outer + l1;
+    }
+    return juce::jlimit (0, maxLatencySamples, total);
+}

@@ -1,10 +1,13 @@
-// The audio engine the processor calls once per block after the input gain.
-// For now it passes audio through; the band splitter, lanes and modulation driver
-// come with the routing work.
+// The audio engine the processor calls once per block after the input gain: host
+// transport into the model, the modulation driver, the band split and the wiring of
+// the three lanes by band mode and routing, and the engine's fade.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/BandSplitter.h"
+#include "core/FxEngineMain.h"
 #include "core/MasterData.h"
+#include "core/ModEngineMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -12,23 +15,47 @@
 class EngineMain
 {
 public:
-    // The largest total latency computeLatency can ever report, in samples. The master
-    // dry delay is sized for it so the master mix stays aligned with what the host is told.
+    // The largest total latency computeLatency can report, in samples. Alignment and
+    // master dry delays are sized for it so every mix stays aligned with what the host is told.
     static constexpr int maxLatencySamples = 16384;
+    static constexpr float splitMakeUp = 0.96f;
+    static constexpr float parallelMakeUp = 0.34641016f; // 0.6 / sqrt (3)
 
     EngineMain (juce::ValueTree& masterTree, MasterData& data);
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
-    void process (const juce::dsp::ProcessContextReplacing<float>& context,
-                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+
+    // The transport pre-pass; the processor calls it before it reads the block's MIDI,
+    // so a reset at transport start never erases that block's notes and controllers.
+    void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     int computeLatency();
     void requestFade() { fadeRequested.store (true); }
 
+    // Crossover position 0..1 to Hz: 20 x 1000^x, kept below the splitter's limit.
+    float crossoverHz (float position) const;
+
+    FxEngineMain& getLane (int i) { return *lanes[(size_t) i]; }
+    ModEngineMain& getModEngine() { return modEngineMain; }
+    int getLaneLatency (int i) const { return laneLatency[(size_t) i]; }
+
 private:
+    void wire (const juce::dsp::AudioBlock<float>& main, int n);
+    void runLane (int lane, const juce::dsp::AudioBlock<float>& block);
+
     juce::ValueTree masterTree;
     MasterData& masterData;
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+    bool needsReset = true, restartRequested = false;
+    double lastPpq = -1.0;
+    float lastTempo = 10.0f;
+    juce::dsp::Gain<float> fadeGain;
     std::atomic<bool> fadeRequested { true };
+    BandSplitter bandSplitter;
+    ModEngineMain modEngineMain;
+    std::array<std::unique_ptr<FxEngineMain>, 3> lanes;
+    std::array<int, 3> laneLatency {};
+    juce::dsp::LookupTableTransform<float> crossoverCurve;
 };

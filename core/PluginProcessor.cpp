@@ -162,16 +162,17 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
 
     updateMasterGains();
+    // Transport first: a reset at transport start must not erase this block's MIDI.
+    engine->syncTransport (position, numSamples);
     readMidi (midi);
 
     // A host that breaks its promise of the prepared block size gets sub-blocks.
     const int maxBlock = (int) spec.maximumBlockSize;
     for (int start = 0; start < numSamples; start += maxBlock)
-        processChunk (buffer, start, juce::jmin (maxBlock, numSamples - start), position);
+        processChunk (buffer, start, juce::jmin (maxBlock, numSamples - start));
 }
 
-void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n,
-                                              const juce::Optional<juce::AudioPlayHead::PositionInfo>& position)
+void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n)
 {
     auto mainBus = getBusBuffer (buffer, false, 0);
     const int mainChannels = juce::jmin (2, mainBus.getNumChannels());
@@ -216,7 +217,7 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         analyser.pushSamples (view, view.getNumChannels());
     }
 
-    engine->process (context, position);
+    engine->process (context);
 
     outputGain.process (context);
     {

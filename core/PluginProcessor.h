@@ -88,8 +88,7 @@ public:
 private:
     void updateMasterGains();
     void readMidi (const juce::MidiBuffer& midi);
-    void processChunk (juce::AudioBuffer<float>& buffer, int start, int n,
-                       const juce::Optional<juce::AudioPlayHead::PositionInfo>& position);
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int n);
     void toggle (juce::Value& v) { v = 1 - (int) v.getValue(); }
 
     std::atomic<int> lastReportedLatency { 0 };

@@ -25,7 +25,7 @@ inline float floorBpm (float value) noexcept
     return value > 10.0f ? value : 10.0f;
 }
 
-inline void snap (LinearRamp& ramp) noexcept
+inline void snap (PhasorRamp& ramp) noexcept
 {
     ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 }
@@ -64,7 +64,7 @@ void renderSteady (float* out, int n, float a, float& phase, float* lanePhase, f
     std::memcpy (laneIncrement, inc, sizeof (inc));
 }
 
-void renderFreeRunning (float* out, int n, LinearRamp& increment, float& phase,
+void renderFreeRunning (float* out, int n, PhasorRamp& increment, float& phase,
                         float* lanePhase, float* laneIncrement) noexcept
 {
     if (increment.isSmoothing())
@@ -84,7 +84,7 @@ void renderFreeRunning (float* out, int n, LinearRamp& increment, float& phase,
 }
 
 // Adds a per-sample offset (ramped or fixed) to phases in place, wrapping.
-void addOffset (float* dst, const float* src, int n, LinearRamp& offset) noexcept
+void addOffset (float* dst, const float* src, int n, PhasorRamp& offset) noexcept
 {
     if (offset.isSmoothing())
     {

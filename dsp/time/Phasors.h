@@ -9,14 +9,14 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+using PhasorRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
 // Free-running single-channel phase, 0.3 ms increment ramp.
 struct BasicPhasor
 {
     bool synced = false;
     bool resyncPending = false;
-    LinearRamp increment;
+    PhasorRamp increment;
     float sampleRate = 48000.0f;
     float inverseRate = 1.0f / 48000.0f;
     float samplesPerBeat = 24000.0f;
@@ -42,9 +42,9 @@ struct StereoLfoPhasor
 
     bool synced = false;
     bool resyncPending = false;
-    LinearRamp increment;
-    LinearRamp stereoOffset;   // target written by the owner
-    LinearRamp phaseOffset;
+    PhasorRamp increment;
+    PhasorRamp stereoOffset;   // target written by the owner
+    PhasorRamp phaseOffset;
     float sampleRate = 48000.0f;
     float inverseRate = 1.0f / 48000.0f;
     float samplesPerBeat = 24000.0f;
@@ -76,7 +76,7 @@ struct SmoothPhasor
     bool resyncPending = false;
     bool oneShot = false;
     bool finished = false;
-    LinearRamp increment;
+    PhasorRamp increment;
     float sampleRate = 48000.0f;
     float inverseRate = 1.0f / 48000.0f;
     float samplesPerBeat = 24000.0f;
@@ -107,7 +107,7 @@ struct PhaseRamp
     float frequency = 0.0f;
     float increment = 0.0f;
     bool negative = false;
-    LinearRamp magnitude;
+    PhasorRamp magnitude;
 
     // Sample rate (floor 1000 Hz) and glide length in samples; the glide is snapped.
     void prepare (double sampleRate, int magnitudeRampSteps) noexcept;

@@ -156,8 +156,9 @@ TEST_P (BuiltPlugin, ParametersSurviveStateIntoFreshInstance)
         EXPECT_NEAR (b->getParameter (i), before[(size_t) i], 1e-6f) << i;
 }
 
-// At defaults the plug-in is transparent once its gains have faded in (0.02 s).
-TEST_P (BuiltPlugin, SinePassesFiniteAndUnchanged)
+// At defaults (three bands, empty lanes) a sine comes out at the split's make-up level
+// 0.96 once the gains and the engine have faded in.
+TEST_P (BuiltPlugin, SinePassesFiniteAtTheSplitLevel)
 {
     auto p = load();
     ASSERT_NE (p, nullptr);
@@ -170,15 +171,21 @@ TEST_P (BuiltPlugin, SinePassesFiniteAndUnchanged)
     p->process (channels, 3, n);
     p->release();
     for (int ch = 0; ch < 2; ++ch)
+    {
+        double inEnergy = 0, outEnergy = 0;
         for (int i = 0; i < n; ++i)
         {
             const float o = out[(size_t) ch][(size_t) i], x = in[(size_t) ch][(size_t) i];
             ASSERT_TRUE (std::isfinite (o));
-            if (i < 960)
-                ASSERT_LE (std::abs (o), std::abs (x) + 1e-6f) << ch << ":" << i;
-            else
-                ASSERT_NEAR (o, x, 1e-5f) << ch << ":" << i;
+            ASSERT_LE (std::abs (o), 0.5f * 1.01f) << ch << ":" << i;
+            if (i >= 4800) // whole cycles of 440 Hz after the fades
+            {
+                inEnergy += (double) x * x;
+                outEnergy += (double) o * o;
+            }
         }
+        EXPECT_NEAR (std::sqrt (outEnergy / inEnergy), 0.96, 0.005) << ch;
+    }
 }
 
 void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }

@@ -78,8 +78,35 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (o.statePath == nullptr)
+    {
+        // The empty plug-in in each wiring: the cost of the processor road and routing alone.
+        struct Wiring
+        {
+            const char* name;
+            int bandMode, midPosition, routing;
+        };
+        const Wiring wirings[] = {
+            { "three bands", 2, 0, 0 },          { "two bands, Mid before", 1, 0, 0 },
+            { "two bands, Mid after", 1, 1, 0 }, { "one band, parallel", 0, 0, 0 },
+            { "one band, serial", 0, 0, 1 },     { "one band, Mid then Hi|Lo", 0, 0, 2 },
+            { "one band, Hi|Lo then Mid", 0, 0, 3 },
+        };
+        for (const auto& w : wirings)
+        {
+            auto p = std::make_unique<AudioPluginAudioProcessor>();
+            p->masterTree.setProperty ("Z_a", w.bandMode, nullptr);
+            p->masterTree.setProperty ("Z_g", w.midPosition, nullptr);
+            p->masterTree.setProperty ("Z_h", w.routing, nullptr);
+            const auto r = render (*p, o);
+            std::printf ("%-28s %8.1fx real time  %6.2f%% of one core\n", w.name, r.realTimeFactor, r.coreShare * 100.0);
+        }
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each)\n", o.seconds, o.rate, o.block);
+        return 0;
+    }
+
     auto p = std::make_unique<AudioPluginAudioProcessor>();
-    if (o.statePath != nullptr)
     {
         juce::MemoryBlock mb;
         if (! juce::File (juce::String (o.statePath)).loadFileAsData (mb))
@@ -91,8 +118,7 @@ int main (int argc, char** argv)
     }
 
     const auto r = render (*p, o);
-    std::printf ("%-28s %8.1fx real time  %6.2f%% of one core  (%.0f s at %.0f Hz, blocks of %d)\n",
-                 o.statePath != nullptr ? o.statePath : "default state", r.realTimeFactor, r.coreShare * 100.0,
-                 o.seconds, o.rate, o.block);
+    std::printf ("%-28s %8.1fx real time  %6.2f%% of one core  (%.0f s at %.0f Hz, blocks of %d)\n", o.statePath,
+                 r.realTimeFactor, r.coreShare * 100.0, o.seconds, o.rate, o.block);
     return 0;
 }

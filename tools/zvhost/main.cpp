@@ -364,6 +364,11 @@ int cmdEditorImpl (const std::string& path, double seconds)
 {
     if (! juce::String (path).trimCharactersAtEnd ("/").endsWithIgnoreCase (".vst3"))
         return fail ("editor needs a .vst3 bundle");
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "zvhost: no display to open an editor on\n";
+        return 77;
+    }
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path)).getFullPathName());

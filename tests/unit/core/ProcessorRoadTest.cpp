@@ -21,6 +21,9 @@ struct Rig
         layout.inputBuses.add (side);
         layout.outputBuses.add (juce::AudioChannelSet::stereo());
         EXPECT_TRUE (p.setBusesLayout (layout));
+        // One band, lanes in series: the empty engine is then transparent.
+        p.masterTree.setProperty ("Z_a", 0, nullptr);
+        p.masterTree.setProperty ("Z_h", 1, nullptr);
         p.prepareToPlay (rate, block);
     }
 
@@ -66,8 +69,9 @@ TEST (ProcessorRoad, GainsFadeInThenDefaultsAreTransparent)
     Rig r;
     auto first = r.run (block / rate, [] (int, juce::int64) { return 1.0f; });
     EXPECT_LT (first.getSample (0, 0), 0.01f);      // wet path fades in from gain 0
-    // Input and output gains each ramp over 959 samples: half-way through both, 0.25.
-    EXPECT_NEAR (first.getSample (0, block - 1), 0.25f, 0.01f);
+    // Input and output gains each ramp over 959 samples, the engine's fade over 1919.
+    const float x = (float) block;
+    EXPECT_NEAR (first.getSample (0, block - 1), (x / 959.0f) * (x / 959.0f) * (x / 1919.0f), 0.002f);
     auto later = r.run (0.05, sineAt);
     const juce::int64 offset = 2400 - block; // start of the last of the five blocks
     for (int ch = 0; ch < 2; ++ch)

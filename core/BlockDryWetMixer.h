@@ -1,0 +1,69 @@
+// Dry/wet mixer with JUCE DryWetMixer's rules, gain ramps and latency compensation, whose
+// dry samples wait in a block lent by the owner instead of an own buffer, so that many
+// engines can share one block-sized store.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+
+class BlockDryWetMixer
+{
+public:
+    // Same values as JUCE's: 0 linear ... 6 squareRoot4p5dB; any other value mixes with
+    // both gains limited to 0.5.
+    using MixingRule = juce::dsp::DryWetMixingRule;
+
+    static constexpr double rampSeconds = 0.05;
+
+    explicit BlockDryWetMixer (int maximumWetLatencyInSamples);
+
+    // Message thread (owner's prepare): sizes the delay line, snaps the gains.
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // The ring storage; the lender keeps it alive and sized. Length 0 disables the dry path.
+    // A different block than before starts with an empty ring.
+    void setDryBlock (juce::dsp::AudioBlock<float> block) noexcept;
+    juce::dsp::AudioBlock<float> getDryBlock() const noexcept { return lentBlock; }
+
+    // Clamped to 0..1; a non-finite proportion counts as fully wet.
+    void setWetMixProportion (float newWetMixProportion) noexcept;
+    void setMixingRule (MixingRule newRule) noexcept;
+    void setMixingRule (int ruleIndex) noexcept { setMixingRule (static_cast<MixingRule> (ruleIndex)); }
+
+    // Clamped to 0..maximum latency; NaN counts as 0. Takes effect from the next pushed sample.
+    void setWetLatency (float wetLatencyInSamples) noexcept;
+
+    // New gain targets from the proportion and the rule; they ramp over the ramp length.
+    void update() noexcept;
+    // Gains jump to their targets, delay line cleared, ring emptied.
+    void reset() noexcept;
+
+    void pushDrySamples (juce::dsp::AudioBlock<const float> drySamples) noexcept;
+    void pushDrySamples (juce::dsp::AudioBlock<float> drySamples) noexcept
+    {
+        pushDrySamples (juce::dsp::AudioBlock<const float> (drySamples));
+    }
+
+    // In place: wet = wetGain * wet + dryGain * stored dry.
+    void mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept;
+
+    float getWetMixProportion() const noexcept { return mix; }
+    MixingRule getMixingRule() const noexcept { return rule; }
+    int getMaximumWetLatency() const noexcept { return maximumWetLatency; }
+    std::uint64_t getNumStoredSamples() const noexcept { return storedCount; }
+
+private:
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> dryDelayLine;
+    juce::dsp::AudioBlock<float> lentBlock;
+
+    float mix = 1.0f;
+    MixingRule rule = MixingRule::linear;
+    double sampleRate = 44100.0;
+    std::uint64_t readPosition = 0, storedCount = 0;
+    bool delayActive = false;
+    int maximumWetLatency = 0;
+    size_t delayChannels = 0; // channels the delay line was prepared for
+};

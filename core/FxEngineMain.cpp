@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/FxEngineMain.h"
+#include "core/EngineMain.h"
+
+namespace
+{
+constexpr float laneRampSeconds = 0.03f;
+constexpr float bandGainRampSeconds = 0.04f;
+
+void applyRamp (juce::dsp::AudioBlock<float>& block, juce::SmoothedValue<float>& ramp)
+{
+    const auto channels = block.getNumChannels();
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const float g = ramp.getNextValue();
+        for (size_t ch = 0; ch < channels; ++ch)
+            block.getChannelPointer (ch)[i] *= g;
+    }
+}
+} // namespace
+
+FxEngineMain::FxEngineMain (int b, MasterData* data, juce::ValueTree& masterTree)
+    : band (b), masterData (data), dryWet (EngineMain::maxLatencySamples),
+      alignmentDelay (EngineMain::maxLatencySamples + 1), builder (b, masterTree, *data)
+{
+    dryWet.setMixingRule (0); // linear
+    bandGain.setGainLinear (1.0f);
+}
+
+void FxEngineMain::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    alignmentDelay.prepare (spec);
+    alignmentDelay.setDelay ((float) alignment);
+    builder.prepareAll (spec);
+
+    dryWet.prepare (spec);
+    dryWet.update();
+    dryWet.reset();
+    dryWet.setDryBlock (masterData->scratch[6]);
+
+    bandGain.prepare (spec);
+    bandGain.setRampDurationSeconds (bandGainRampSeconds);
+
+    const int steps = (int) std::floor ((double) laneRampSeconds * spec.sampleRate);
+    muteRamp.reset (steps);
+    fadeRamp.reset (steps);
+    reset();
+}
+
+void FxEngineMain::reset()
+{
+    for (int i = 0; i < chainSize; ++i)
+        chain[(size_t) i]->reset();
+    // A muted lane stays silent across a reset.
+    muteRamp.setCurrentAndTargetValue (muteRamp.getTargetValue());
+    // A swap that was waiting for the fade happens at the next block, not never.
+    fadeRamp.setCurrentAndTargetValue (rebuildPending ? 0.0f : 1.0f);
+    alignmentDelay.reset();
+}
+
+void FxEngineMain::setAlignmentDelay (int samples)
+{
+    const int fresh = juce::jlimit (0, EngineMain::maxLatencySamples, samples);
+    if (alignment == 0 && fresh > 0)
+        alignmentDelay.reset(); // the line was idle: start it from silence
+    alignment = fresh;
+    alignmentDelay.setDelay ((float) alignment);
+    dryWet.setWetLatency ((float) (alignment + getChainLatency()));
+}
+
+int FxEngineMain::getChainLatency() const
+{
+    int sum = 0;
+    for (int i = 0; i < chainSize; ++i)
+        sum += juce::jmax (0, chain[(size_t) i]->getLatencySamples());
+    return sum;
+}
+
+void FxEngineMain::updateBandState()
+{
+    auto& lanes = masterData->lanes;
+    const auto& own = *lanes[(size_t) band];
+    bool otherSolo = false;
+    for (int i = 0; i < 3; ++i)
+        otherSolo = otherSolo || (i != band && lanes[(size_t) i]->solo);
+    muted = own.mute || (otherSolo && ! own.solo);
+    bypassed = own.bypass;
+
+    const bool allMuted = lanes[0]->mute && lanes[1]->mute && lanes[2]->mute;
+    const int mode = masterData->bandMode;
+    const int routing = masterData->singleBandRouting;
+
+    // A silenced lane in series with others passes its input instead of cutting the signal.
+    auto passThrough = [this] { muted = false; bypassed = true; };
+    if (mode == 0 && routing >= 1 && routing <= 3)
+    {
+        if (muted && ! allMuted)
+            passThrough();
+    }
+    else if (mode == 1)
+    {
+        if (band == 1 && muted && ! allMuted)
+            passThrough();
+        else if (band == 0 && muted && otherSolo && lanes[1]->solo && ! lanes[2]->solo)
+            passThrough();
+        else if (band == 2 && muted && otherSolo && lanes[1]->solo && ! lanes[0]->solo)
+            passThrough();
+    }
+
+    dryWet.setWetMixProportion (bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, (float) own.mix));
+
+    const float db = own.gain * 24.0f - 12.0f;
+    bandGain.setGainLinear (db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f);
+    muteRamp.setTargetValue (muted ? 0.0f : 1.0f);
+}
+
+void FxEngineMain::rebuildFxChain()
+{
+    if (auto* list = builder.takePending())
+    {
+        chainSize = list->size;
+        std::copy (list->engines.begin(), list->engines.begin() + list->size, chain.begin());
+        const bool resetAll = list->resetOnSwap;
+        builder.markTaken (list->serial);
+        if (resetAll)
+            for (int i = 0; i < chainSize; ++i)
+                chain[(size_t) i]->reset();
+    }
+    masterData->lanes[(size_t) band]->reload.store (false);
+    rebuildPending = false;
+    fadeRamp.setTargetValue (1.0f);
+}
+
+void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateBandState();
+
+    auto& fx = *masterData->lanes[(size_t) band];
+    if (fx.orderChanged.exchange (false))
+    {
+        rebuildPending = true;
+        fadeRamp.setTargetValue (1.0f);
+        fadeRamp.setTargetValue (0.0f);
+    }
+    else if (rebuildPending && fadeRamp.getCurrentValue() < 0.001f)
+    {
+        rebuildFxChain();
+        setAlignmentDelay (alignment); // the dry delay follows the new chain's latency
+        masterData->latencyDirty.store (true);
+    }
+
+    auto block = context.getOutputBlock();
+    dryWet.pushDrySamples (block);
+    if (alignment > 0)
+        alignmentDelay.process (context);
+    for (int i = 0; i < chainSize; ++i)
+        chain[(size_t) i]->process (context);
+    dryWet.mixWetSamples (block);
+    bandGain.process (context);
+
+    if (muted || muteRamp.isSmoothing())
+        applyRamp (block, muteRamp);
+    if (rebuildPending || fadeRamp.isSmoothing())
+        applyRamp (block, fadeRamp);
+
+    for (int i = 0; i < chainSize; ++i)
+        chain[(size_t) i]->afterLaneProcess();
+}

@@ -1,0 +1,52 @@
+// One effect lane (0 Hi, 1 Mid, 2 Lo): its effect chain in the user's order, its
+// mute, solo, bypass, gain and mix, the fade around chain swaps, and the alignment
+// delay that keeps parallel lanes in time.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/BlockDryWetMixer.h"
+#include "core/FxChainBuilder.h"
+#include "core/MasterData.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+class FxEngineMain : public juce::dsp::ProcessorBase
+{
+public:
+    FxEngineMain (int band, MasterData* data, juce::ValueTree& masterTree);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    // Delay of the wet input so every path has the engine's total latency; the lane's
+    // dry signal is delayed to match the lane's whole latency.
+    void setAlignmentDelay (int samples);
+    void updateBandState();
+    void rebuildFxChain();
+
+    // Sum of the latencies of the chain the audio thread runs.
+    int getChainLatency() const;
+    int getNumEngines() const { return chainSize; }
+    ZvFxEngineBase* getEngine (int index) const { return chain[(size_t) index]; }
+    bool isMuted() const { return muted; }
+    bool isBypassed() const { return bypassed; }
+    bool isRebuildPending() const { return rebuildPending; }
+    int getAlignmentDelay() const { return alignment; }
+
+    FxChainBuilder& getBuilder() { return builder; }
+
+private:
+    const int band;
+    MasterData* masterData;
+    bool muted = false, bypassed = false, rebuildPending = false;
+    juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+    BlockDryWetMixer dryWet;
+    juce::SmoothedValue<float> muteRamp { 1.0f }, fadeRamp { 1.0f };
+    juce::dsp::Gain<float> bandGain;
+    juce::dsp::DelayLine<float> alignmentDelay;
+    int alignment = 0;
+    std::array<ZvFxEngineBase*, FxData::maxUnits> chain {};
+    int chainSize = 0;
+    FxChainBuilder builder;
+};
