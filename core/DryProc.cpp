@@ -6,8 +6,7 @@
 
 DryProc::DryProc (MasterData* data) : masterData (data)
 {
-    crossoverCurve.initialise ([] (float x) { return std::exp ((std::log (20000.0f) - std::log (20.0f)) * x + std::log (20.0f)); },
-                               0.0f, 1.0f, 256);
+    EngineMain::initialiseCrossoverCurve (crossoverCurve);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     mixer.setWetMixProportion (1.0f);
 }
@@ -38,7 +37,7 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
         const auto& s = masterData->scratch[(size_t) slot];
         return s.getSubsetChannelBlock (0, juce::jmin (channels, s.getNumChannels())).getSubBlock (0, (size_t) n);
     };
-    auto curve = [this] (float x) { return crossoverCurve.processSample (std::isfinite (x) ? x : 0.5f); };
+    auto curve = [this] (float x) { return EngineMain::crossoverHz (crossoverCurve, x); };
     juce::dsp::ProcessContextReplacing<float> context (block);
 
     const int mode = masterData->bandMode;

@@ -23,10 +23,29 @@ EngineMain::EngineMain (juce::ValueTree& tree, MasterData& data)
     : masterTree (tree), masterData (data), modEngineMain (tree, data)
 {
     for (int i = 0; i < 3; ++i)
+    {
         lanes[(size_t) i] = std::make_unique<FxEngineMain> (i, &data, tree);
+        auto& builder = lanes[(size_t) i]->getBuilder();
+        data.lanes[(size_t) i]->onOrderParsed = [&builder] { builder.rebuild(); };
+        data.lanes[(size_t) i]->onReload = [&builder] { builder.reload(); };
+    }
     fadeGain.setGainLinear (0.0f);
-    crossoverCurve.initialise ([] (float x) { return std::exp ((std::log (20000.0f) - std::log (20.0f)) * x + std::log (20.0f)); },
-                               0.0f, 1.0f, 256);
+    initialiseCrossoverCurve (crossoverCurve);
+}
+
+void EngineMain::initialiseCrossoverCurve (juce::dsp::LookupTableTransform<float>& curve)
+{
+    curve.initialise ([] (float x) { return std::exp ((std::log (20000.0f) - std::log (20.0f)) * x + std::log (20.0f)); },
+                      0.0f, 1.0f, 256);
+}
+
+EngineMain::~EngineMain()
+{
+    for (auto& lane : masterData.lanes)
+    {
+        lane->onOrderParsed = nullptr;
+        lane->onReload = nullptr;
+    }
 }
 
 void EngineMain::prepare (const juce::dsp::ProcessSpec& s)
@@ -54,10 +73,9 @@ void EngineMain::reset()
     needsReset = false;
 }
 
-float EngineMain::crossoverHz (float position) const
+float EngineMain::crossoverHz (const juce::dsp::LookupTableTransform<float>& curve, float position)
 {
-    const float x = std::isfinite (position) ? juce::jlimit (0.0f, 1.0f, position) : 0.5f;
-    return crossoverCurve.processSample (x);
+    return curve.processSample (std::isfinite (position) ? position : 0.5f); // clamps to 0..1
 }
 
 void EngineMain::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int)

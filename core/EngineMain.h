@@ -22,6 +22,7 @@ public:
     static constexpr float parallelMakeUp = 0.34641016f; // 0.6 / sqrt (3)
 
     EngineMain (juce::ValueTree& masterTree, MasterData& data);
+    ~EngineMain();
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset();
@@ -34,8 +35,10 @@ public:
     int computeLatency();
     void requestFade() { fadeRequested.store (true); }
 
-    // Crossover position 0..1 to Hz: 20 x 1000^x, kept below the splitter's limit.
-    float crossoverHz (float position) const;
+    // Crossover position 0..1 to Hz: 20 x 1000^x over 256 points; shared with the dry path.
+    static void initialiseCrossoverCurve (juce::dsp::LookupTableTransform<float>& curve);
+    static float crossoverHz (const juce::dsp::LookupTableTransform<float>& curve, float position);
+    float crossoverHz (float position) const { return crossoverHz (crossoverCurve, position); }
 
     FxEngineMain& getLane (int i) { return *lanes[(size_t) i]; }
     ModEngineMain& getModEngine() { return modEngineMain; }

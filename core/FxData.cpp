@@ -29,5 +29,15 @@ void FxData::parseFxOrder()
                                            : juce::String();
     const int n = parseIdList (text, 3, ids, maxUnits);
     fxIds.write (ids, n);
+    if (onOrderParsed != nullptr)
+        onOrderParsed();
+    orderChanged.store (true, std::memory_order_release);
+}
+
+void FxData::requestReload()
+{
+    if (onReload != nullptr)
+        onReload();
+    reload.store (true, std::memory_order_release);
     orderChanged.store (true, std::memory_order_release);
 }

@@ -6,6 +6,8 @@
 #include "core/Relaxed.h"
 #include "core/ZvDataModelBase.h"
 
+#include <functional>
+
 class FxData : public ZvDataModelBase
 {
 public:
@@ -16,6 +18,13 @@ public:
 
     // Message thread: re-reads "Z_c" + lane, publishes the new list, then raises orderChanged.
     void parseFxOrder();
+
+    // Message thread: the chain builder re-binds every engine to the tree as it is now,
+    // then the lane is told to swap in the result and reset it.
+    void requestReload();
+
+    // Message-thread hooks of the lane's chain builder (set by the engine).
+    std::function<void()> onOrderParsed, onReload;
 
     // Any thread: copies the current list; false while a new one is being written.
     bool readFxIds (int* dest, int& count) const { return fxIds.read (dest, count); }

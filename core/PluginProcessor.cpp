@@ -303,10 +303,7 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
             masterData.modSources.unitsChanged.store (true);
             masterData.modSources.reload.store (true);
             for (auto& lane : masterData.lanes)
-            {
-                lane->reload.store (true);
-                lane->orderChanged.store (true);
-            }
+                lane->requestReload();
             break;
         case 11:
             stopTimer (11);
@@ -428,10 +425,7 @@ void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const
         masterData.modSources.unitsChanged.store (true);
         masterData.modSources.reload.store (true);
         for (auto& lane : masterData.lanes)
-        {
-            lane->reload.store (true);
-            lane->orderChanged.store (true);
-        }
+            lane->requestReload();
     }
 
     startTimer (11, 1800);
