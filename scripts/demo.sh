@@ -17,6 +17,7 @@ echo "installed: $HOME/.vst/ZV-KALDO3 free.so"
 
 out="$PWD/build/demo.wav"
 echo "rendering a 2 s sine through the installed VST3:"
-build/zvhost info "$HOME/.vst3/ZV-KALDO3 free.vst3" | head -12
+build/zvhost info "$HOME/.vst3/ZV-KALDO3 free.vst3" > build/demo-info.txt
+sed -n '1,12p' build/demo-info.txt
 build/zvhost render "$HOME/.vst3/ZV-KALDO3 free.vst3" --signal sine --freq 220 --amp 0.5 --seconds 2 \
   --rate 48000 --block 256 --out "$out"
