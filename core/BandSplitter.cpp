@@ -8,9 +8,11 @@ namespace
 constexpr float flushLevel = 1.0e-8f;
 constexpr float minCutoffHz = 1.0f;
 
+// Tiny values flush to exact zero; a non-finite state (an overload that slipped
+// through) restarts from silence instead of keeping the channel dead.
 inline void flush (float& v) noexcept
 {
-    if (std::abs (v) <= flushLevel)
+    if (! (std::abs (v) > flushLevel) || ! std::isfinite (v))
         v = 0.0f;
 }
 

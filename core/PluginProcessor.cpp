@@ -11,6 +11,13 @@ constexpr int latencyPollTimer = 13;   // polls the audio thread's latency repor
 constexpr float gainRampSeconds = 0.02f;
 
 float dbToGain (float db) { return std::pow (10.0f, juce::jlimit (-60.0f, 6.0f, db) / 20.0f); }
+
+// NaN and infinities become silence, and samples are kept within +-1000 (+60 dBFS).
+void sanitise (float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = std::isfinite (d[i]) ? juce::jlimit (-1000.0f, 1000.0f, d[i]) : 0.0f;
+}
 } // namespace
 
 int fxInstanceIndexFromId (int fxId) { return juce::jlimit (0, 15, fxId % 100); }
@@ -190,6 +197,11 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         }
     }
 
+    // Non-finite or absurd input never reaches the filters, whose state would keep it.
+    for (int ch = 0; ch < mainChannels; ++ch)
+        sanitise (mainBlock.getChannelPointer ((size_t) ch), n);
+    sanitise (sideChainBlock.getChannelPointer (0), n);
+
     // A mono main input feeds both sides; the second channel of the buffer may hold the
     // side-chain, which must never be heard as the right channel.
     if (getMainBusNumInputChannels() == 1 && mainChannels == 2)
@@ -361,8 +373,14 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::parseStateBlock (co
     if (length == 0 || length >= 0x80000000u)
         return nullptr;
     const auto textBytes = (size_t) juce::jmin ((juce::int64) sizeInBytes - 8, (juce::int64) length);
-    const auto text = juce::String::fromUTF8 (bytes + 8, (int) textBytes);
-    auto xml = juce::parseXML (text);
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) textBytes).trimEnd();
+    // The parser closes what a cut text left open; a whole document always ends in '>'.
+    if (! text.endsWithChar ('>'))
+        return nullptr;
+    juce::XmlDocument doc (text);
+    auto xml = doc.getDocumentElement();
+    if (! doc.getLastParseError().isEmpty())
+        return nullptr;
     return xml;
 }
 

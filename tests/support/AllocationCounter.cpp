@@ -6,15 +6,22 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define ZV_ALLOCATIONS_OWNED_BY_SANITIZER 1
+#if defined(__SANITIZE_THREAD__)
+ #define ZV_COUNTER_UNDER_TSAN 1
+#elif defined(__SANITIZE_ADDRESS__)
+ #define ZV_COUNTER_UNDER_ASAN 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define ZV_ALLOCATIONS_OWNED_BY_SANITIZER 1
+ #if __has_feature(thread_sanitizer)
+  #define ZV_COUNTER_UNDER_TSAN 1
+ #elif __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+  #define ZV_COUNTER_UNDER_ASAN 1
  #endif
 #endif
-#ifndef ZV_ALLOCATIONS_OWNED_BY_SANITIZER
- #define ZV_ALLOCATIONS_OWNED_BY_SANITIZER 0
+#ifndef ZV_COUNTER_UNDER_TSAN
+ #define ZV_COUNTER_UNDER_TSAN 0
+#endif
+#ifndef ZV_COUNTER_UNDER_ASAN
+ #define ZV_COUNTER_UNDER_ASAN 0
 #endif
 
 namespace
@@ -25,20 +32,25 @@ thread_local bool counting = false;
 thread_local long allocationCount = 0;
 thread_local long deallocationCount = 0;
 
-inline void noteAllocation() noexcept
+[[maybe_unused]] inline void noteAllocation() noexcept
 {
     if (counting)
         ++allocationCount;
 }
 
-inline void noteDeallocation (const void* p) noexcept
+[[maybe_unused]] inline void noteDeallocation (const void* p) noexcept
 {
     if (counting && p != nullptr)
         ++deallocationCount;
 }
 } // namespace
 
-#if ZV_ALLOCATIONS_OWNED_BY_SANITIZER
+#if ZV_COUNTER_UNDER_TSAN
+
+// ThreadSanitizer owns malloc and operator new alike (with clang its runtime's definitions
+// would clash with ours): nothing is replaced and nothing is counted.
+
+#elif ZV_COUNTER_UNDER_ASAN
 
 namespace
 {
@@ -142,6 +154,8 @@ void* pvalloc (std::size_t n) noexcept
 
 #endif
 
+#if ! ZV_COUNTER_UNDER_TSAN
+
 namespace
 {
 void* allocateOrThrow (std::size_t n)
@@ -218,12 +232,16 @@ void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); 
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 
+#endif
+
 namespace zvtest
 {
 AllocationCoverage allocationCoverage() noexcept
 {
-   #if ZV_ALLOCATIONS_OWNED_BY_SANITIZER
-    return { true, false, "operator new/delete only (a sanitizer owns malloc in this build)" };
+   #if ZV_COUNTER_UNDER_TSAN
+    return { false, false, "nothing (ThreadSanitizer owns the allocator in this build)" };
+   #elif ZV_COUNTER_UNDER_ASAN
+    return { true, false, "operator new/delete only (AddressSanitizer owns malloc in this build)" };
    #else
     return { true, true, "operator new/delete and the malloc family" };
    #endif

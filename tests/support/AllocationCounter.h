@@ -2,13 +2,14 @@
 // (the audio thread). The test executable's global operator new/delete are replaced, and
 // in plain builds malloc, calloc, realloc and free as well; all of them forward to the C
 // library's allocator and count only on a thread inside a ScopedAllocationCounter.
+// The executable that links AllocationCounter.cpp gets the replacements.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 namespace zvtest
 {
-// What the counter sees in this build. Under AddressSanitizer and ThreadSanitizer the
-// sanitizer owns malloc, so only operator new/delete are counted there.
+// What the counter sees in this build. Under AddressSanitizer the sanitizer owns malloc, so
+// only operator new/delete are counted; under ThreadSanitizer nothing is (tests skip).
 struct AllocationCoverage
 {
     bool operatorNew = false;

@@ -1,0 +1,389 @@
+// The processor's state document through the built binaries, as a host carries it: a
+// document written by hand survives set-state, get-state and a fresh instance, and bad
+// blobs handed over by a host change nothing.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace
+{
+//==============================================================================
+// The processor's host-state blob: "VC2!", little-endian text length, UTF-8 XML, zero byte.
+
+juce::MemoryBlock blobOfText (const juce::String& text, std::optional<juce::uint32> lengthField = {})
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    const auto n = (juce::uint32) text.getNumBytesAsUTF8();
+    out.writeInt ((int) lengthField.value_or (n));
+    out.write (text.toRawUTF8(), n);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blobOf (const juce::XmlElement& xml)
+{
+    return blobOfText (xml.toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+std::unique_ptr<juce::XmlElement> documentOf (const void* data, size_t size)
+{
+    if (size <= 8 || std::memcmp (data, "VC2!", 4) != 0)
+        return nullptr;
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    const auto n = juce::jmin ((size_t) length, size - 8);
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) n));
+}
+
+std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& blob)
+{
+    return documentOf (blob.getData(), blob.getSize());
+}
+
+// The document as one line of text, for messages.
+std::string describe (const juce::MemoryBlock& blob)
+{
+    auto doc = documentOf (blob);
+    return doc != nullptr ? doc->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString()
+                          : std::string ("<no document>");
+}
+
+//==============================================================================
+// How each format's host state carries the processor's blob.
+//
+// VST2: the chunk is the blob itself.
+//
+// VST3: JUCE's hosting side wraps the component and controller states in its own blob of the
+// same kind, a "VST3PluginState" document whose "IComponent" text is the component state in
+// JUCE's base-64 form. JUCE's VST3 wrapper writes the component state as the processor's blob
+// followed by its private data: an int64 zero, a ValueTree, the int64 size of that tree and
+// the text "JUCEPrivateData". A blob is delivered by putting it in place of the processor's
+// part of a state the instance gave, keeping the private tail and every other element.
+
+constexpr const char* privateDataMagic = "JUCEPrivateData";
+
+struct ComponentState
+{
+    juce::MemoryBlock processor, privateTail;
+};
+
+ComponentState splitComponentState (const juce::MemoryBlock& component)
+{
+    const auto magicLength = std::strlen (privateDataMagic);
+    const auto size = component.getSize();
+    const auto* bytes = static_cast<const char*> (component.getData());
+    if (size >= magicLength + 16 && std::memcmp (bytes + size - magicLength, privateDataMagic, magicLength) == 0)
+    {
+        juce::int64 privateSize = 0;
+        std::memcpy (&privateSize, bytes + size - magicLength - 8, 8);
+        privateSize = (juce::int64) juce::ByteOrder::swapIfBigEndian ((juce::uint64) privateSize);
+        const auto tail = (juce::int64) magicLength + 8 + privateSize + 8;
+        if (privateSize >= 0 && tail <= (juce::int64) size)
+        {
+            const auto processorSize = (size_t) ((juce::int64) size - tail);
+            return { juce::MemoryBlock (bytes, processorSize), juce::MemoryBlock (bytes + processorSize, (size_t) tail) };
+        }
+    }
+    return { component, {} };
+}
+
+struct Format
+{
+    const char* name;
+    const char* path;
+    std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
+    bool hostWrapsState;
+};
+
+const Format formats[] = {
+    { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
+    { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
+};
+
+void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
+std::vector<uint8_t> bytesOf (const juce::MemoryBlock& mb)
+{
+    auto* p = static_cast<const uint8_t*> (mb.getData());
+    return { p, p + mb.getSize() };
+}
+
+// The processor's blob inside a host state of this format.
+juce::MemoryBlock processorBlobOf (const Format& f, const std::vector<uint8_t>& hostState)
+{
+    juce::MemoryBlock raw (hostState.data(), hostState.size());
+    if (! f.hostWrapsState)
+        return raw;
+    auto outer = documentOf (raw);
+    if (outer == nullptr || ! outer->hasTagName ("VST3PluginState"))
+        return {};
+    auto* component = outer->getChildByName ("IComponent");
+    juce::MemoryBlock componentState;
+    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    return splitComponentState (componentState).processor;
+}
+
+// A host state of this format that delivers `blob` to the processor, made from a state
+// that the plug-in gave.
+std::vector<uint8_t> hostStateFor (const Format& f, zvhost::HostedPlugin& plugin, const juce::MemoryBlock& blob)
+{
+    if (! f.hostWrapsState)
+        return bytesOf (blob);
+    const auto given = plugin.getState();
+    auto outer = documentOf (given.data(), given.size());
+    if (outer == nullptr)
+        return {};
+    auto* component = outer->getChildByName ("IComponent");
+    juce::MemoryBlock componentState;
+    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    auto replaced = blob;
+    replaced.append (splitComponentState (componentState).privateTail.getData(),
+                     splitComponentState (componentState).privateTail.getSize());
+    component->deleteAllTextElements();
+    component->addTextElement (replaced.toBase64Encoding());
+    return bytesOf (blobOf (*outer));
+}
+
+//==============================================================================
+// The hand-built document: every parameter away from its default, and a master tree of
+// root properties, units and a nested child.
+
+struct ParamValue
+{
+    const char* id;
+    const char* text;   // as written in the document
+    float normalised;   // as a host reads it
+};
+
+const ParamValue handValues[] = {
+    { "Z_d", "0.25", 0.25f },   { "Z_e", "0.875", 0.875f },  { "C_a", "1", 1.0f },        { "C_b", "1", 1.0f },
+    { "C_c", "1", 1.0f },       { "C_d", "0.75", 0.75f },    { "C_e", "1", 1.0f },        { "C_f", "0", 0.0f },
+    { "C_g", "1", 1.0f },       { "C_h", "0.125", 0.125f },  { "C_i", "0", 0.0f },        { "C_j", "1", 1.0f },
+    { "C_k", "0", 0.0f },       { "C_l", "0.625", 0.625f },  { "Z_i", "-12.5", 47.5f / 66.0f },
+    { "Z_j", "3.25", 63.25f / 66.0f },                       { "A_a", "0.5", 0.5f },      { "A_b", "0.0625", 0.0625f },
+    { "A_c", "1", 1.0f },       { "A_d", "0.375", 0.375f },  { "A_e", "0.25", 0.25f },    { "A_f", "0.125", 0.125f },
+    { "A_g", "0.9375", 0.9375f }, { "A_h", "0.5", 0.5f },    { "C_m", "0.25", 0.25f },    { "C_n", "0.5", 0.5f },
+    { "C_o", "0.75", 0.75f },   { "Z_p", "0.625", 0.625f },  { "Z_q", "0", 0.0f },
+};
+
+std::unique_ptr<juce::XmlElement> handBuiltDocument()
+{
+    auto doc = std::make_unique<juce::XmlElement> ("ZVKALDO3FREE");
+    doc->setAttribute ("pluginVersion", "1.02");
+    doc->setAttribute ("pname", "Hand Built");
+
+    auto* params = doc->createNewChildElement ("mainparams");
+    for (const auto& v : handValues)
+    {
+        auto* row = params->createNewChildElement ("PARAM");
+        row->setAttribute ("id", v.id);
+        row->setAttribute ("value", v.text);
+    }
+
+    auto* tree = doc->createNewChildElement ("mastertree");
+    tree->setAttribute ("Z_a", "1");
+    tree->setAttribute ("Z_b", "MOD: 10001 13001");
+    tree->setAttribute ("Z_c0", "FX: 15001 18001");
+    tree->setAttribute ("Z_h", "2");
+    auto* fx = tree->createNewChildElement ("F15001");
+    fx->setAttribute ("a", "1");
+    fx->setAttribute ("b0", "0.25");
+    fx->setAttribute ("b1", "10001");
+    auto* mod = tree->createNewChildElement ("M10001");
+    mod->setAttribute ("c", "1");
+    mod->setAttribute ("j10", "1");
+    mod->setAttribute ("i12", "3");
+    auto* shape = mod->createNewChildElement ("edtrvt");
+    shape->setAttribute ("S1", "0.,0.,0.");
+    shape->createNewChildElement ("pt")->setAttribute ("x", "0.5");
+    return doc;
+}
+
+std::map<juce::String, float> parameterValuesOf (const juce::XmlElement& doc)
+{
+    std::map<juce::String, float> values;
+    if (auto* params = doc.getChildByName ("mainparams"))
+        for (auto* row : params->getChildIterator())
+            values[row->getStringAttribute ("id")] = (float) row->getDoubleAttribute ("value");
+    return values;
+}
+
+class StateRoundTrip : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<zvhost::HostedPlugin> load()
+    {
+        std::string error;
+        auto p = GetParam().load (GetParam().path, error);
+        EXPECT_NE (p, nullptr) << error;
+        return p;
+    }
+
+    // The processor document a plug-in gives back, checked against the hand-built one.
+    void expectHandBuiltState (zvhost::HostedPlugin& plugin, const char* when)
+    {
+        SCOPED_TRACE (when);
+        const auto expected = handBuiltDocument();
+        const auto blob = processorBlobOf (GetParam(), plugin.getState());
+        auto doc = documentOf (blob);
+        ASSERT_NE (doc, nullptr) << "no processor document in the state";
+        EXPECT_EQ (doc->getTagName(), "ZVKALDO3FREE");
+        EXPECT_EQ (doc->getStringAttribute ("pname"), "Hand Built");
+
+        const auto values = parameterValuesOf (*doc);
+        for (const auto& v : handValues)
+        {
+            const auto it = values.find (v.id);
+            ASSERT_NE (it, values.end()) << v.id;
+            EXPECT_NEAR (it->second, juce::String (v.text).getFloatValue(), 1e-6f) << v.id;
+        }
+        for (int i = 0; i < 29; ++i)
+            EXPECT_NEAR (plugin.getParameter (i), handValues[i].normalised, 1e-6f) << handValues[i].id;
+
+        auto* tree = doc->getChildByName ("mastertree");
+        ASSERT_NE (tree, nullptr);
+        EXPECT_TRUE (tree->isEquivalentTo (expected->getChildByName ("mastertree"), false))
+            << tree->toString() << "\nexpected\n" << expected->getChildByName ("mastertree")->toString();
+    }
+};
+} // namespace
+
+TEST_P (StateRoundTrip, HandBuiltDocumentSurvivesIntoFreshInstances)
+{
+    const auto handBlob = blobOf (*handBuiltDocument());
+
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    {
+        // The carrier is understood: the processor's part is exactly one blob (its length field
+        // accounts for every byte), and a VST3 state has the wrapper's private tail after it.
+        const auto given = first->getState();
+        const auto blob = processorBlobOf (GetParam(), given);
+        ASSERT_GT (blob.getSize(), 9u);
+        EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9, blob.getSize());
+        if (GetParam().hostWrapsState)
+        {
+            auto outer = documentOf (given.data(), given.size());
+            ASSERT_NE (outer, nullptr);
+            juce::MemoryBlock component;
+            ASSERT_TRUE (component.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText()));
+            EXPECT_GT (splitComponentState (component).privateTail.getSize(), std::strlen (privateDataMagic) + 16);
+        }
+    }
+    ASSERT_TRUE (first->setState (hostStateFor (GetParam(), *first, handBlob)));
+    expectHandBuiltState (*first, "set into a fresh instance");
+
+    // The host state the instance gives, as a host would save it, into another fresh instance.
+    const auto saved = first->getState();
+    first.reset();
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    ASSERT_TRUE (second->setState (saved));
+    expectHandBuiltState (*second, "saved state into a second fresh instance");
+
+    // And the processor's blob from that one, delivered raw to a third.
+    auto third = load();
+    ASSERT_NE (third, nullptr);
+    const auto again = processorBlobOf (GetParam(), second->getState());
+    ASSERT_TRUE (third->setState (hostStateFor (GetParam(), *third, again)));
+    expectHandBuiltState (*third, "the second instance's blob into a third");
+}
+
+TEST_P (StateRoundTrip, BadBlobsChangeNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const auto handBlob = blobOf (*handBuiltDocument());
+    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam(), *plugin, handBlob)));
+
+    const auto handText = handBuiltDocument()->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto otherDoc = [&]
+    {
+        auto d = handBuiltDocument();
+        d->setAttribute ("pname", "Other");
+        d->getChildByName ("mainparams")->getChildByAttribute ("id", "Z_p")->setAttribute ("value", "0.125");
+        d->getChildByName ("mastertree")->setAttribute ("Z_a", "0");
+        return d;
+    }();
+    const auto otherBlob = blobOf (*otherDoc);
+    const auto otherLength = (juce::uint32) (otherBlob.getSize() - 9);
+
+    struct Bad
+    {
+        const char* what;
+        std::function<juce::MemoryBlock()> make;
+    };
+    const Bad bad[] = {
+        { "wrong magic", [&] { auto b = otherBlob; std::memcpy (b.getData(), "VC3!", 4); return b; } },
+        { "length 0", [&] { return blobOfText (otherDoc->toString (juce::XmlElement::TextFormat().singleLine()), 0u); } },
+        { "length 2^31", [&] { return blobOfText (otherDoc->toString (juce::XmlElement::TextFormat().singleLine()), 0x80000000u); } },
+        { "cut inside a parameter row", [&]
+          {
+              const auto text = otherDoc->toString (juce::XmlElement::TextFormat().singleLine());
+              const auto cut = text.indexOf ("id=\"Z_i\"") + 5;
+              return juce::MemoryBlock (otherBlob.getData(), (size_t) (8 + cut));
+          } },
+        // Known failure, reported: JUCE's parser closes every open element when the text ends
+        // inside a closing tag, so this loads the parameters and keeps the old master tree.
+        { "cut inside the closing tag of the parameters", [&]
+          {
+              const auto text = otherDoc->toString (juce::XmlElement::TextFormat().singleLine());
+              const auto cut = text.indexOf ("</mainparams>") + 5;
+              return juce::MemoryBlock (otherBlob.getData(), (size_t) (8 + cut));
+          } },
+        { "header only", [&] { return juce::MemoryBlock (otherBlob.getData(), 8); } },
+        { "root of another case", [&] { return blobOfText (handText.replace ("ZVKALDO3FREE", "ZVKALDO3free").replace ("Hand Built", "Other")); } },
+        { "root of another document", [] { return blobOfText ("<PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>"); } },
+        { "not XML", [] { return blobOfText ("{\"pname\": \"Other\"}"); } },
+        { "random bytes", []
+          {
+              juce::MemoryBlock b (777);
+              juce::Random (5).fillBitsRandomly (b.getData(), b.getSize());
+              return b;
+          } },
+        { "random bytes after a good header", [&]
+          {
+              juce::MemoryBlock b (otherBlob.getData(), 8);
+              juce::MemoryBlock noise ((size_t) otherLength);
+              juce::Random (6).fillBitsRandomly (noise.getData(), noise.getSize());
+              b.append (noise.getData(), noise.getSize());
+              return b;
+          } },
+    };
+
+    const auto before = plugin->getState();
+    ASSERT_FALSE (before.empty());
+    for (const auto& b : bad)
+    {
+        SCOPED_TRACE (b.what);
+        plugin->setState (hostStateFor (GetParam(), *plugin, b.make()));
+        const auto after = plugin->getState();
+        EXPECT_EQ (describe (processorBlobOf (GetParam(), after)), describe (processorBlobOf (GetParam(), before)));
+        EXPECT_TRUE (after == before) << "the host state's bytes changed";
+        if (after != before)
+        {
+            plugin->setState (before); // so the next case starts from the same state
+            ASSERT_TRUE (processorBlobOf (GetParam(), plugin->getState()) == processorBlobOf (GetParam(), before));
+        }
+    }
+    expectHandBuiltState (*plugin, "after every bad blob");
+
+    // The same carrier with a good blob does change the state, so the checks above can fail.
+    plugin->setState (hostStateFor (GetParam(), *plugin, otherBlob));
+    auto doc = documentOf (processorBlobOf (GetParam(), plugin->getState()));
+    ASSERT_NE (doc, nullptr);
+    EXPECT_EQ (doc->getStringAttribute ("pname"), "Other");
+    EXPECT_NEAR (parameterValuesOf (*doc)["Z_p"], 0.125f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, StateRoundTrip, ::testing::ValuesIn (formats),
+                          [] (const auto& info) { return std::string (info.param.name); });
