@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/EngineMain.h"
+#include "core/fx/FxEngineFactory.h"
 
 #include <cmath>
 
@@ -26,6 +27,7 @@ EngineMain::EngineMain (juce::ValueTree& tree, MasterData& data)
     {
         lanes[(size_t) i] = std::make_unique<FxEngineMain> (i, &data, tree);
         auto& builder = lanes[(size_t) i]->getBuilder();
+        builder.setFactory (createFxEngine);
         data.lanes[(size_t) i]->onOrderParsed = [&builder] { builder.rebuild(); };
         data.lanes[(size_t) i]->onReload = [&builder] { builder.reload(); };
     }

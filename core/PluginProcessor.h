@@ -9,6 +9,13 @@
 #include "core/MasterData.h"
 #include "core/PluginSettingState.h"
 #include "core/ZvParamBase.h"
+#include "modulation/CalcUtils.h"
+#include "modulation/ModSrcHandler.h"
+#include "modulation/Scurve.h"
+#include "modulation/SharedFuncs.h"
+#include "modulation/SharedTable.h"
+#include "modulation/TimeData.h"
+#include "modulation/WaveTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -74,6 +81,16 @@ public:
     int getLastReportedLatency() const { return lastReportedLatency.load(); }
 
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+
+    // One holder of every process-wide table for the processor's life, so engines made
+    // and deleted later never build or free one.
+    SharedFuncsPtr sharedFuncs;
+    ScurvePtr scurve;
+    CalcUtils calcUtils;
+    SharedTablePtr sharedTable;
+    WaveTablesPtr waveTables;
+    TimeDataPtr timeData;
+    ModSrcHandlerPtr modSrcHandler;
 
     Analyser<float> analyser;
     MasterData masterData;

@@ -12,6 +12,11 @@ ZvFxEngineBase::ZvFxEngineBase (int id, juce::ValueTree& masterTree, MasterData&
 ZvFxEngineBase::~ZvFxEngineBase()
 {
     unitTree.removeListener (this);
+    // Free this unit's keys, so adding and removing units for a whole session never
+    // fills the fixed-capacity tables (engines are deleted on the message thread).
+    masterData->fxValues.eraseRange (displayKeyBase, displayKeyBase + 99);
+    masterData->filterDisplay.erase (fxId);
+    masterData->displayVectors.erase (fxId);
 }
 
 void ZvFxEngineBase::copyScratchViews()

@@ -5,6 +5,10 @@
 #pragma once
 
 #include "core/MasterData.h"
+#include "modulation/CalcUtils.h"
+#include "modulation/Scurve.h"
+#include "modulation/SharedFuncs.h"
+#include "modulation/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -38,6 +42,13 @@ public:
     const juce::ValueTree& getUnitTree() const { return unitTree; }
 
 protected:
+    // This engine's share of the process-wide tables (taken on the message thread,
+    // where engines are made and deleted).
+    SharedTablePtr sharedTable, sharedTableAgain;
+    SharedFuncsPtr sharedFuncs;
+    ScurvePtr scurve;
+    CalcUtils calcUtils;
+
     const int fxId;
     const int displayKeyBase;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
