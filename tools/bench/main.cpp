@@ -1,6 +1,8 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types] [--seconds 60] [--rate 48000] [--block 128]
+// Without --state it measures the empty plug-in in every wiring; --types measures each
+// of the 42 effect types alone in one lane (one band, serial).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 
@@ -14,14 +16,23 @@ namespace
 struct Options
 {
     const char* statePath = nullptr;
+    bool types = false;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
 };
 
 bool parse (int argc, char** argv, Options& o)
 {
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
+        if (! std::strcmp (argv[i], "--types"))
+        {
+            o.types = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
         if (! std::strcmp (argv[i], "--state"))
             o.statePath = argv[i + 1];
         else if (! std::strcmp (argv[i], "--seconds"))
@@ -33,7 +44,7 @@ bool parse (int argc, char** argv, Options& o)
         else
             return false;
     }
-    return (argc % 2) == 1 && o.seconds > 0 && o.rate >= 8000 && o.block > 0;
+    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! (o.types && o.statePath != nullptr);
 }
 
 struct Result
@@ -73,11 +84,30 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE] [--seconds S] [--rate HZ] [--block N]\n");
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (o.types)
+    {
+        for (int type = 10; type <= 51; ++type)
+        {
+            auto p = std::make_unique<AudioPluginAudioProcessor>();
+            p->masterTree.setProperty ("Z_a", 0, nullptr);
+            p->masterTree.setProperty ("Z_h", 1, nullptr);
+            const int id = type * 1000 + 1;
+            p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
+            p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
+            const auto r = render (*p, o);
+            std::printf ("type %2d %-20s %8.1fx real time  %6.2f%% of one core\n", type,
+                         p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
+                         r.coreShare * 100.0);
+        }
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each)\n", o.seconds, o.rate, o.block);
+        return 0;
+    }
 
     if (o.statePath == nullptr)
     {
