@@ -41,6 +41,10 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
     juce::dsp::ProcessContextReplacing<float> context (block);
 
     const int mode = masterData->bandMode;
+    // States left from an earlier stretch in this mode would not fit the signal now.
+    if (mode != lastMode)
+        bandSplitter.reset();
+    lastMode = mode;
     if (mode == 2)
     {
         auto s1 = band (7), s2 = band (8), s3 = band (9);

@@ -26,4 +26,5 @@ private:
     BandSplitter bandSplitter;
     juce::dsp::LookupTableTransform<float> crossoverCurve;
     juce::dsp::DryWetMixer<float> mixer { 128 };
+    int lastMode = -1;
 };

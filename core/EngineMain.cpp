@@ -59,6 +59,9 @@ void EngineMain::prepare (const juce::dsp::ProcessSpec& s)
         lane->prepare (spec);
     fadeGain.prepare (spec);
     fadeGain.setRampDurationSeconds (fadeSeconds);
+    active = { masterData.bandMode, masterData.midLanePosition, masterData.singleBandRouting };
+    for (auto& lane : lanes)
+        lane->setWiring (active.bandMode, active.routing);
     reset();
 }
 
@@ -130,7 +133,8 @@ void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     if (fadeRequested.exchange (false))
         fadeGain.setGainLinear (0.0f);
-    if (! fadeGain.isSmoothing() && fadeGain.getGainLinear() <= 0.001f)
+    followWiring();
+    if (! switching && ! fadeGain.isSmoothing() && fadeGain.getGainLinear() <= 0.001f)
         fadeGain.setGainLinear (1.0f);
 
     modEngineMain.process (context);
@@ -138,6 +142,31 @@ void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
         fadeGain.process (context);
+}
+
+void EngineMain::followWiring()
+{
+    const Wiring wanted { masterData.bandMode, masterData.midLanePosition, masterData.singleBandRouting };
+    if (wanted == active)
+    {
+        switching = false;
+        return;
+    }
+    if (! switching)
+    {
+        switching = true;
+        fadeGain.setGainLinear (0.0f);
+    }
+    if (! fadeGain.isSmoothing() && fadeGain.getGainLinear() <= 0.001f)
+    {
+        // Silent now: take the new wiring with fresh crossover states, then fade back in.
+        active = wanted;
+        switching = false;
+        bandSplitter.reset();
+        for (auto& lane : lanes)
+            lane->setWiring (active.bandMode, active.routing);
+        masterData.latencyDirty.store (true);
+    }
 }
 
 void EngineMain::runLane (int lane, const juce::dsp::AudioBlock<float>& block)
@@ -155,7 +184,7 @@ void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
     auto mainView = main;
     juce::dsp::ProcessContextReplacing<float> mainContext (mainView);
 
-    const int mode = masterData.bandMode;
+    const int mode = active.bandMode;
     if (mode == 2)
     {
         bandSplitter.split3 (mainContext, s3, s2, s1, crossoverHz (masterData.crossoverLow),
@@ -169,7 +198,7 @@ void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
     }
     else if (mode == 1)
     {
-        const int midPosition = masterData.midLanePosition;
+        const int midPosition = active.midPosition;
         if (midPosition == 0)
             runLane (1, main);
         bandSplitter.split2 (mainContext, s3, s1, crossoverHz (masterData.crossoverTwoBand), n);
@@ -182,7 +211,7 @@ void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
     }
     else if (mode == 0)
     {
-        switch ((int) masterData.singleBandRouting)
+        switch (active.routing)
         {
             case 0:
                 s1.copyFrom (main);
@@ -230,8 +259,8 @@ int EngineMain::computeLatency()
         laneLatency[(size_t) i] = lanes[(size_t) i]->getChainLatency();
     const int l0 = laneLatency[0], l1 = laneLatency[1], l2 = laneLatency[2];
     const int m = juce::jmax (l0, l1, l2);
-    const int mode = masterData.bandMode;
-    const int routing = masterData.singleBandRouting;
+    const int mode = active.bandMode;
+    const int routing = active.routing;
 
     auto align = [this] (int t0, int t1, int t2)
     {

@@ -44,8 +44,19 @@ public:
     ModEngineMain& getModEngine() { return modEngineMain; }
     int getLaneLatency (int i) const { return laneLatency[(size_t) i]; }
 
+    // The wiring the engine runs: a new band mode or routing takes over only at the bottom
+    // of a fade, so switching never glitches.
+    struct Wiring
+    {
+        int bandMode = 2, midPosition = 0, routing = 0;
+        bool operator== (const Wiring& o) const { return bandMode == o.bandMode && midPosition == o.midPosition && routing == o.routing; }
+        bool operator!= (const Wiring& o) const { return ! operator== (o); }
+    };
+    const Wiring& getActiveWiring() const { return active; }
+
 private:
     void wire (const juce::dsp::AudioBlock<float>& main, int n);
+    void followWiring();
     void runLane (int lane, const juce::dsp::AudioBlock<float>& block);
 
     juce::ValueTree masterTree;
@@ -53,12 +64,14 @@ private:
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
     bool needsReset = true, restartRequested = false;
     double lastPpq = -1.0;
-    float lastTempo = 10.0f;
+    float lastTempo = 0.0f; // no tempo seen yet: the first valid one always publishes
     juce::dsp::Gain<float> fadeGain;
     std::atomic<bool> fadeRequested { true };
     BandSplitter bandSplitter;
     ModEngineMain modEngineMain;
     std::array<std::unique_ptr<FxEngineMain>, 3> lanes;
     std::array<int, 3> laneLatency {};
+    Wiring active;
+    bool switching = false;
     juce::dsp::LookupTableTransform<float> crossoverCurve;
 };

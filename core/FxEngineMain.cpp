@@ -88,8 +88,8 @@ void FxEngineMain::updateBandState()
     bypassed = own.bypass;
 
     const bool allMuted = lanes[0]->mute && lanes[1]->mute && lanes[2]->mute;
-    const int mode = masterData->bandMode;
-    const int routing = masterData->singleBandRouting;
+    const int mode = wiringMode;
+    const int routing = wiringRouting;
 
     // A silenced lane in series with others passes its input instead of cutting the signal.
     auto passThrough = [this] { muted = false; bypassed = true; };

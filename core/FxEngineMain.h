@@ -23,6 +23,8 @@ public:
     // dry signal is delayed to match the lane's whole latency.
     void setAlignmentDelay (int samples);
     void updateBandState();
+    // The band mode and routing the engine runs (they decide the pass-through rules).
+    void setWiring (int bandMode, int routing) { wiringMode = bandMode; wiringRouting = routing; }
     void rebuildFxChain();
 
     // Sum of the latencies of the chain the audio thread runs.
@@ -46,6 +48,7 @@ private:
     juce::dsp::Gain<float> bandGain;
     juce::dsp::DelayLine<float> alignmentDelay;
     int alignment = 0;
+    int wiringMode = 2, wiringRouting = 0;
     std::array<ZvFxEngineBase*, FxData::maxUnits> chain {};
     int chainSize = 0;
     FxChainBuilder builder;
