@@ -161,6 +161,19 @@ void BandSplitter::reset() noexcept
     allPassState[0] = allPassState[1] = 0.0f;
 }
 
+void BandCrossover::snapCutoff (float hz) noexcept
+{
+    cutoff.setCurrentAndTargetValue (clampCutoff (hz));
+    updateCoefficients (cutoff.getCurrentValue());
+}
+
+void BandSplitter::resetAt (float lowerCutoffHz, float upperCutoffHz) noexcept
+{
+    reset();
+    upper.snapCutoff (upperCutoffHz);
+    lower.snapCutoff (lowerCutoffHz);
+}
+
 void BandSplitter::split2 (const juce::dsp::ProcessContextReplacing<float>& context,
                            const juce::dsp::AudioBlock<float>& low,
                            const juce::dsp::AudioBlock<float>& high,

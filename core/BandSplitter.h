@@ -25,6 +25,9 @@ public:
     // First-order all-pass with this crossover's current coefficient, in place.
     void allPass (const juce::dsp::AudioBlock<float>& block, float (&state)[2], int numSamples) const noexcept;
 
+    // Jumps to a cutoff with no glide (for a restart from silence).
+    void snapCutoff (float hz) noexcept;
+
     float getCurrentCutoff() const noexcept { return cutoff.getCurrentValue(); }
     float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
     int getGlideBlocks() const noexcept { return glideSteps; }
@@ -60,6 +63,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     // Clears the filter states; the cutoffs keep their values.
     void reset() noexcept;
+    // Clears the states and jumps to the given cutoffs (in two bands only the upper,
+    // crossover A, is used): a new wiring starts from silence with no glide.
+    void resetAt (float lowerCutoffHz, float upperCutoffHz) noexcept;
 
     // Two bands from the context's block at one cutoff (crossover A).
     void split2 (const juce::dsp::ProcessContextReplacing<float>& context,

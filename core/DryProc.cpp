@@ -17,6 +17,9 @@ void DryProc::prepare (const juce::dsp::ProcessSpec& s)
     bandSplitter.prepare (spec);
     mixer.prepare (spec);
     mixer.setWetLatency (0.0f);
+    // Like the wet path: a mode change later starts the splitter afresh, the first
+    // blocks glide from where the splitter stands.
+    lastMode = masterData->activeBandMode;
 }
 
 void DryProc::reset()
@@ -40,10 +43,11 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
     auto curve = [this] (float x) { return EngineMain::crossoverHz (crossoverCurve, x); };
     juce::dsp::ProcessContextReplacing<float> context (block);
 
-    const int mode = masterData->bandMode;
+    const int mode = masterData->activeBandMode;
     // States left from an earlier stretch in this mode would not fit the signal now.
     if (mode != lastMode)
-        bandSplitter.reset();
+        bandSplitter.resetAt (curve (masterData->crossoverLow),
+                              curve (mode == 1 ? masterData->crossoverTwoBand : masterData->crossoverHigh));
     lastMode = mode;
     if (mode == 2)
     {

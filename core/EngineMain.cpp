@@ -60,6 +60,7 @@ void EngineMain::prepare (const juce::dsp::ProcessSpec& s)
     fadeGain.prepare (spec);
     fadeGain.setRampDurationSeconds (fadeSeconds);
     active = { masterData.bandMode, masterData.midLanePosition, masterData.singleBandRouting };
+    masterData.activeBandMode = active.bandMode;
     for (auto& lane : lanes)
         lane->setWiring (active.bandMode, active.routing);
     reset();
@@ -144,6 +145,12 @@ void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& conte
         fadeGain.process (context);
 }
 
+void EngineMain::startSplitterAtCutoffs()
+{
+    const float upper = active.bandMode == 1 ? masterData.crossoverTwoBand : masterData.crossoverHigh;
+    bandSplitter.resetAt (crossoverHz (masterData.crossoverLow), crossoverHz (upper));
+}
+
 void EngineMain::followWiring()
 {
     const Wiring wanted { masterData.bandMode, masterData.midLanePosition, masterData.singleBandRouting };
@@ -161,8 +168,9 @@ void EngineMain::followWiring()
     {
         // Silent now: take the new wiring with fresh crossover states, then fade back in.
         active = wanted;
+        masterData.activeBandMode = active.bandMode;
         switching = false;
-        bandSplitter.reset();
+        startSplitterAtCutoffs();
         for (auto& lane : lanes)
             lane->setWiring (active.bandMode, active.routing);
         masterData.latencyDirty.store (true);

@@ -57,6 +57,7 @@ public:
 private:
     void wire (const juce::dsp::AudioBlock<float>& main, int n);
     void followWiring();
+    void startSplitterAtCutoffs();
     void runLane (int lane, const juce::dsp::AudioBlock<float>& block);
 
     juce::ValueTree masterTree;

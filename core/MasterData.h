@@ -50,6 +50,9 @@ public:
     Relaxed<float> crossoverLow { 0.3333f }, crossoverHigh { 0.6666f }, crossoverTwoBand { 0.5f };
     Relaxed<int> bandMode { 2 }, midLanePosition { 0 }, singleBandRouting { 0 };
     Relaxed<bool> masterPower { true };
+    // The band mode the engine runs: it follows bandMode at the bottom of a fade, and the
+    // dry path follows it, so dry and wet always share one wiring.
+    Relaxed<int> activeBandMode { 2 };
 
     ModSrcData modSources;
     std::array<std::unique_ptr<FxData>, 3> lanes;

@@ -1,28 +1,64 @@
-// The modulation driver: runs the rack's modulation engines once per block.
-// For now it holds no engines; the modulation sources come with the rack work.
+// The modulation driver: runs the rack's source engines once per block, before the
+// effect lanes, and publishes the eight macros as sources. Its engine list follows the
+// rack list: engines are made, re-bound and deleted on the message thread by its
+// builder, and the complete list reaches the audio thread through a lock-free hand-over.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/EngineListBuilder.h"
 #include "core/MasterData.h"
+#include "modulation/ZvModEngineBase.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-class ModEngineMain
+struct ModEngineTraits
+{
+    static int idOf (const ZvModEngineBase& e) { return e.getUnitId(); }
+    static void rebind (ZvModEngineBase& e, juce::ValueTree& masterTree) { ZvModEngineBase::rebindToTree (e, masterTree); }
+};
+
+using ModEngineList = EngineList<ZvModEngineBase, ModSrcData::maxUnits>;
+
+class ModEngineBuilder : public EngineListBuilder<ZvModEngineBase, ModSrcData::maxUnits, ModEngineTraits>
 {
 public:
-    ModEngineMain (juce::ValueTree& masterTree, MasterData& data) : masterTree (masterTree), masterData (data) {}
+    ModEngineBuilder (juce::ValueTree& masterTree, MasterData& data);
 
-    void prepare (const juce::dsp::ProcessSpec& s) { spec = s; }
-    void reset() {}
-    void process (const juce::dsp::ProcessContextReplacing<float>&) {}
-    // Restarts the sequencing engines after a jump back inside a host loop.
-    void restartSequences() { ++restarts; }
+    // Units without an engine (Y outputs, macros, notepad, unknown types) get none,
+    // whatever the factory makes.
+    void setFactory (Factory f);
+};
+
+class ModEngineMain : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int firstMacroKey = 20100;
+    static constexpr int numMacros = 8;
+
+    // Hooks the rack model's list and reload changes to the builder (message thread).
+    ModEngineMain (juce::ValueTree& masterTree, MasterData& data);
+    ~ModEngineMain() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    // Audio thread: takes a newly built list, publishes the macros, runs every engine,
+    // then lets each publish its display values.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Audio thread: after a jump back inside a host loop, every engine in list order.
+    void restartSequences();
 
     int getRestartCount() const { return restarts; }
+    int getNumEngines() const { return count; }
+    ZvModEngineBase* getEngine (int index) const { return engines[(size_t) index]; }
+    ModEngineBuilder& getBuilder() { return builder; }
 
 private:
-    juce::ValueTree masterTree;
+    void takeNewList() noexcept;
+
     MasterData& masterData;
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+    std::array<ZvModEngineBase*, ModSrcData::maxUnits> engines {};
+    int count = 0;
     int restarts = 0;
+    ModEngineBuilder builder;
 };

@@ -15,6 +15,16 @@ void ModSrcData::timerCallback (int timerID)
     if (timerID != 0)
         return;
     stopTimer (0);
+    if (onUnitsChanged != nullptr)
+        onUnitsChanged();
     unitsChanged.store (true, std::memory_order_release);
     unitsChangedForGui.store (true, std::memory_order_release);
+}
+
+void ModSrcData::requestReload()
+{
+    if (onReload != nullptr)
+        onReload();
+    unitsChanged.store (true, std::memory_order_release);
+    reload.store (true, std::memory_order_release);
 }

@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 class ModSrcData : public ZvDataModelBase,
                    public juce::MultiTimer
 {
@@ -21,7 +23,15 @@ public:
     void readModUnitList();
     void timerCallback (int timerID) override;
 
+    // Message thread: every unit re-reads its properties (after a host-state load); the
+    // modulation driver's builder re-binds its engines, then both flags rise.
+    void requestReload();
+
     bool readUnitIds (int* dest, int& count) const { return unitIds.read (dest, count); }
+
+    // Message-thread hooks of the modulation driver's builder: the debounced list change
+    // (called just before unitsChanged rises) and the reload.
+    std::function<void()> onUnitsChanged, onReload;
 
     std::atomic<bool> unitsChanged { false };
     std::atomic<bool> unitsChangedForGui { false };

@@ -312,8 +312,7 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
             break;
         case 12:
             stopTimer (12);
-            masterData.modSources.unitsChanged.store (true);
-            masterData.modSources.reload.store (true);
+            masterData.modSources.requestReload();
             for (auto& lane : masterData.lanes)
                 lane->requestReload();
             break;
@@ -440,8 +439,7 @@ void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const
         // The lanes and the rack rebuild from the loaded model at once, so no surviving
         // unit keeps stale settings; timer 12 repeats it harmlessly.
         masterData.modSources.readModUnitList();
-        masterData.modSources.unitsChanged.store (true);
-        masterData.modSources.reload.store (true);
+        masterData.modSources.requestReload();
         for (auto& lane : masterData.lanes)
             lane->requestReload();
     }

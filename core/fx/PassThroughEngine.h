@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ZvFxEngineBase.h"
+#include "core/fx/KnobModulation.h"
 
 template <typename Record, void (*Setter) (Record&, const juce::Identifier&, float)>
 class PassThroughEngine : public ZvFxEngineBase
@@ -27,13 +28,20 @@ public:
 
     void reset() override { resetCommon(); }
 
-    // process stays the base's: the block passes unchanged. Latency stays 0 as well;
-    // the types with oversampling or look-ahead report theirs once that DSP exists.
+    // The block passes unchanged; only the knobs' modulation sums are taken and published.
+    // Latency stays 0 as well; the types with oversampling or look-ahead report theirs
+    // once that DSP exists.
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override
+    {
+        knobs.update (params, *masterData, displayKeyBase);
+    }
 
     void setParam (const juce::Identifier& name, float value) override { Setter (params, name, value); }
 
     const Record& getParams() const noexcept { return params; }
+    const KnobModulation<Record>& getKnobs() const noexcept { return knobs; }
 
 private:
     Record params;
+    KnobModulation<Record> knobs;
 };

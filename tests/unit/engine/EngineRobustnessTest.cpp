@@ -62,8 +62,7 @@ TEST (EngineRobustness, EveryWiringRateAndOddBlockSize)
 }
 
 // Band mode and routing changed at every block under a steady sine: no sample beyond twice
-// the input's peak. Fails today (up to 4x): the splitter resumes three bands with states left
-// from other inputs and cutoffs; see the next test.
+// the input's peak.
 TEST (EngineRobustness, WiringChangedEveryBlockStaysBounded)
 {
     for (int blockSize : { 32, 113, 512 })
@@ -89,9 +88,9 @@ TEST (EngineRobustness, WiringChangedEveryBlockStaysBounded)
 }
 
 // The same bound for the simplest switching: three bands, a few blocks of two bands, a block
-// of one band, three bands again. Crossover A runs at another cutoff in two bands and
-// crossover B and the high band's all-pass wait with their old states meanwhile. Fails today
-// for the rows with two-band blocks (peaks 1.03 to 1.76 from a 0.5 sine).
+// of one band, three bands again. Crossover A runs at another cutoff in two bands, while
+// crossover B and the high band's all-pass sit idle: resuming three bands with those old
+// states gave peaks of 1.03 to 1.76 from a 0.5 sine.
 TEST (EngineRobustness, ReturnToThreeBandsStaysBounded)
 {
     struct Case

@@ -135,8 +135,8 @@ TEST (EngineTempo, HostTemposNeverPublishAbsurdValues)
         { "5000 is limited to 999", { 140.0, 5000.0 }, 999.0f },
         { "5 is limited to 10", { 140.0, 5.0 }, 10.0f },
         { "an absurd first tempo keeps the default", { nan, 0.0, -1.0 }, 120.0f },
-        // The host's first tempo must reach the model even at the lowest limit. Fails today:
-        // EngineMain starts with lastTempo 10 while MasterData holds 120, so 10 is never published.
+        // The host's first tempo reaches the model even at the lowest limit (the model starts
+        // at 120, so "unchanged since the last one" must not be judged against 10).
         { "first tempo 10 BPM", { 10.0 }, 10.0f },
         { "first tempo 5 BPM, limited to 10", { 5.0 }, 10.0f },
     };

@@ -107,6 +107,7 @@ TEST (EngineDryPath, MagnitudeIsFlat)
         {
             EngineRig r (rate, block); // lends the scratch blocks
             r.set ("Z_a", c.mode);
+            r.data.activeBandMode = c.mode; // as once the engine has switched to it
             r.set ("Z_q", c.power ? 1 : 0);
             DryProc dry (&r.data);
             dry.prepare (r.spec);
@@ -136,7 +137,8 @@ TEST (EngineDryPath, MagnitudeIsFlat)
 }
 
 // Blending dry and wet never comb-filters only if the dry path is the empty wet path sample
-// by sample, phase included; the same holds while the crossovers are moved.
+// by sample, phase included; the same holds after the crossovers move and, once the
+// engine's switching fade is over, after a change between two and three bands.
 TEST (EngineDryPath, EqualsTheEmptyWetPath)
 {
     struct Case
@@ -164,7 +166,7 @@ TEST (EngineDryPath, EqualsTheEmptyWetPath)
         juce::Random random (7);
         juce::AudioBuffer<float> wet (2, block), dryBuf (2, block);
         float worst = 0, level = 0;
-        for (int b = 0; b < 200; ++b)
+        for (int b = 0; b < 300; ++b)
         {
             if (b == 100) // move the crossovers: both paths glide alike
             {
@@ -172,13 +174,15 @@ TEST (EngineDryPath, EqualsTheEmptyWetPath)
                 r.set ("Z_e", c.low);
                 r.set ("Z_k", 1.0f - c.twoBand);
             }
+            if (b == 200)
+                r.set ("Z_a", 3 - c.mode);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block; ++i)
                     wet.setSample (ch, i, random.nextFloat() - 0.5f);
             dryBuf.makeCopyOf (wet);
             dry.processDry (juce::dsp::AudioBlock<float> (dryBuf));
             r.processBlock (juce::dsp::AudioBlock<float> (wet));
-            if (b < 20) // the engine's own fade-in
+            if (b < 20 || (b >= 200 && b < 270)) // the engine's fades, and the switched splitters converging
                 continue;
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block; ++i)

@@ -151,6 +151,51 @@ TEST (EngineFade, RampsAfterPrepareAndAroundStateLoads)
     }
 }
 
+// A change of band mode or routing is taken at the bottom of the engine's fade: the output
+// passes through silence and never steps faster than the sine itself. Fails today for the
+// rows that enter a split: after the switch the crossovers glide from their old cutoffs for
+// 38 blocks, and each per-block coefficient step jumps the output (0.06 on this 0.5 sine).
+TEST (EngineFade, WiringChangesSwitchAtSilence)
+{
+    struct Case
+    {
+        const char* what;
+        int fromMode, fromRouting, toMode, toRouting;
+    };
+    const Case cases[] = {
+        { "serial to three bands", 0, 1, 2, 0 },
+        { "three bands to two", 2, 0, 1, 0 },
+        { "two bands to parallel", 1, 0, 0, 0 },
+        { "parallel to serial", 0, 0, 0, 1 },
+        { "serial to Hi|Lo then Mid", 0, 1, 0, 3 },
+    };
+    const double hz = 200.0;
+    auto sine = [&] (juce::int64 i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / rate); };
+    const float sineStep = 0.5f * 1.04f * (float) (juce::MathConstants<double>::twoPi * hz / rate);
+    for (const auto& c : cases)
+    {
+        EngineRig r (rate, block);
+        r.set ("Z_a", c.fromMode);
+        r.set ("Z_h", c.fromRouting);
+        r.run (r.samples (0.3), sine);
+        r.set ("Z_a", c.toMode);
+        r.set ("Z_h", c.toRouting);
+        auto out = r.run (r.samples (0.3), sine);
+        EXPECT_LT (largestStep (out), sineStep + 0.002f) << c.what;
+        const auto envelopeLow = std::min_element (out.begin(), out.begin() + r.samples (0.1),
+                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        EXPECT_LT (std::abs (*envelopeLow), 1e-3f) << c.what;
+        EXPECT_EQ (r.engine->getActiveWiring().bandMode, c.toMode) << c.what;
+        EXPECT_EQ (r.engine->getActiveWiring().routing, c.toRouting) << c.what;
+        // Back at full level in the new wiring.
+        const float expectedPeak = 0.5f * (c.toMode == 0 && c.toRouting == 0 ? 1.03923048f : (c.toMode == 0 ? 1.0f : 0.96f));
+        float peak = 0;
+        for (size_t i = out.size() - (size_t) r.samples (0.05); i < out.size(); ++i)
+            peak = std::max (peak, std::abs (out[i]));
+        EXPECT_NEAR (peak, expectedPeak, 0.01f) << c.what;
+    }
+}
+
 // A chain change whose fade is cut by a reset (transport start or engine reset) still
 // happens, in the next block, and starts from silence.
 TEST (LaneRebuild, PendingChangeSurvivesResetMidFade)

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modulation/ModEngineFactory.h"
+
+#include "modulation/sources/ModSources.h"
+
+namespace
+{
+template <typename Engine>
+std::unique_ptr<ZvModEngineBase> make (int unitId, juce::ValueTree& masterTree, MasterData& data)
+{
+    return std::make_unique<Engine> (unitId, masterTree, data);
+}
+} // namespace
+
+bool modTypeHasEngine (int type) noexcept
+{
+    return type >= 10 && type <= 24 && type != 12 && type != 16 && type != 20;
+}
+
+std::unique_ptr<ZvModEngineBase> createModEngine (int unitId, juce::ValueTree& masterTree, MasterData& data)
+{
+    // One line per source type whose engine exists; the others make none yet.
+    switch (unitId / 1000)
+    {
+        case 10: return make<ZvLfoEngine> (unitId, masterTree, data);
+        case 13: return make<ZvRndEngine> (unitId, masterTree, data);
+        case 15: return make<ZvXyEngine> (unitId, masterTree, data);
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modulation/ZvModEngineBase.h"
+
+#include <cmath>
+
+ZvModEngineBase::ZvModEngineBase (int id, juce::ValueTree& masterTree, MasterData& data)
+    : unitId (id), displayKeyBase (id * 100), master (&data)
+{
+    copyScratchViews();
+    unitTree = masterTree.getChildWithName ("M" + juce::String (unitId));
+    unitTree.addListener (this);
+}
+
+ZvModEngineBase::~ZvModEngineBase()
+{
+    unitTree.removeListener (this);
+    // Engines are deleted on the message thread once the audio thread no longer runs
+    // them, so nothing publishes these keys again after they are freed.
+    master->sourceValues.erase (unitId);
+    master->sourceValues.erase (unitId + secondOutputOffset);
+    master->sourcePolarity.erase (unitId);
+    master->sourcePolarity.erase (unitId + secondOutputOffset);
+    master->unitValues.eraseRange (displayKeyBase, displayKeyBase + 99);
+}
+
+void ZvModEngineBase::copyScratchViews() noexcept
+{
+    scratchA = master->scratch[1];
+    scratchB = master->scratch[2];
+}
+
+void ZvModEngineBase::prepare (const juce::dsp::ProcessSpec& s)
+{
+    spec = s;
+    copyScratchViews();
+}
+
+void ZvModEngineBase::prepareCommon()
+{
+    copyScratchViews();
+    const double rate = spec.sampleRate;
+    outputLevel.reset ((int) std::floor (512.0 / juce::jmax (rate, 8000.0) * rate));
+    outputLevel.setCurrentAndTargetValue (0.0f);
+}
+
+void ZvModEngineBase::resetCommon()
+{
+    outputLevel.setCurrentAndTargetValue (outputLevel.getTargetValue());
+}
+
+void ZvModEngineBase::syncToHost (float, bool) {}
+
+void ZvModEngineBase::setParam (const juce::String&, float) {}
+
+namespace
+{
+float propertyAsFloat (const juce::var& v)
+{
+    return (float) v.toString().getDoubleValue();
+}
+} // namespace
+
+void ZvModEngineBase::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Children of the unit tree (shaper points and the like) report here too; only the
+    // unit's own properties are settings.
+    if (tree != unitTree)
+        return;
+    setParam (property.toString(), propertyAsFloat (tree.getProperty (property)));
+}
+
+void ZvModEngineBase::applyAllProperties (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        setParam (name.toString(), propertyAsFloat (tree.getProperty (name)));
+    }
+}
+
+void ZvModEngineBase::rebindToTree (ZvModEngineBase& engine, juce::ValueTree& masterTree)
+{
+    auto fresh = masterTree.getChildWithName ("M" + juce::String (engine.unitId));
+    if (fresh != engine.unitTree)
+    {
+        engine.unitTree.removeListener (&engine);
+        engine.unitTree = fresh;
+        engine.unitTree.addListener (&engine);
+    }
+    engine.applyAllProperties (engine.unitTree);
+}
+
+void ZvModEngineBase::allocateOutputBuffer (int samples, int channels)
+{
+    samples = juce::jmax (1, samples);
+    channels = juce::jmax (1, channels);
+    output = {};
+    outputStorage.free();
+    output = juce::dsp::AudioBlock<float> (outputStorage, (size_t) channels, (size_t) samples, 16);
+    output.clear();
+}
+
+void ZvModEngineBase::publishOutput (int n, int channel, int key) noexcept
+{
+    float v = 0.0f;
+    if (n > 0 && (size_t) channel < output.getNumChannels() && output.getNumSamples() > 0)
+    {
+        const int last = juce::jmin (n, (int) output.getNumSamples()) - 1;
+        v = output.getChannelPointer ((size_t) channel)[juce::jmin (last, publishedSample)];
+    }
+    master->sourceValues.publish (key == 0 ? unitId : key, finiteOrZero (v));
+}
+
+void ZvModEngineBase::setOutputLevelTarget (float level) noexcept
+{
+    const float l = std::isfinite (level) ? level : 0.0f;
+    outputLevel.setTargetValue (juce::jlimit (1.0e-7f, 0.9999999f, l));
+}
+
+void ZvModEngineBase::applyOutputLevel (int n) noexcept
+{
+    n = juce::jmin (n, (int) output.getNumSamples());
+    const auto channels = output.getNumChannels();
+    if (outputLevel.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = outputLevel.getNextValue();
+            for (size_t ch = 0; ch < channels; ++ch)
+                output.getChannelPointer (ch)[i] *= g;
+        }
+        return;
+    }
+    const float g = outputLevel.getCurrentValue();
+    if (g != 1.0f)
+        output.getSubBlock (0, (size_t) juce::jmax (0, n)).multiplyBy (g);
+}
+
+void ZvModEngineBase::clearOutput (int n) noexcept
+{
+    n = juce::jmin (n, (int) output.getNumSamples());
+    if (n > 0)
+        output.getSubBlock (0, (size_t) n).clear();
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modulation/sources/LfoCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace zvsrc;
+
+LfoCore::LfoCore() : sharedTable (getSharedTable()), waveTables (getSharedWaveTables())
+{
+    level.reset (levelRampSamples (48000.0));
+}
+
+void LfoCore::prepare (double sampleRate, int maxBlock)
+{
+    sampleRateF = juce::jmax ((float) sampleRate, 1000.0f);
+    if (! std::isfinite (sampleRateF))
+        sampleRateF = 1000.0f;
+
+    juce::dsp::ProcessSpec spec { (double) sampleRateF, (juce::uint32) juce::jmax (maxBlock, 1), 1 };
+    phasor.prepare (spec);
+
+    level.reset (levelRampSamples (sampleRateF));
+    level.setCurrentAndTargetValue (0.0f); // a fresh source fades in
+
+    out.assign ((size_t) juce::jmax (maxBlock, 1), 0.0f);
+    scratch.assign (out.size(), 0.0f);
+    last = 0.0f;
+    lastBlock = 0;
+}
+
+void LfoCore::reset() noexcept
+{
+    phasor.reset();
+    level.setCurrentAndTargetValue (level.getTargetValue());
+    std::fill (out.begin(), out.end(), 0.0f);
+}
+
+float LfoCore::freeRate (float x) const noexcept
+{
+    return sharedTable->curve (0).processSample (x);
+}
+
+void LfoCore::updateRate (bool synced, float rateBase, float rateSum, float bpm) noexcept
+{
+    phasor.synced = synced;
+    phasor.bpm = juce::jmax (std::isfinite (bpm) ? bpm : 120.0f, 10.0f);
+    phasor.samplesPerBeat = sampleRateF * 60.0f / phasor.bpm;
+
+    const float x = rateBase + rateSum;
+    float hz;
+    if (phasor.synced)
+        hz = syncDivisionRate (juce::jlimit (0.0f, 1.0f, std::isnan (x) ? 0.0f : x), phasor.bpm);
+    else
+        hz = juce::jlimit (0.01f, 20.0f, freeRate (clampKnob (x)));
+
+    phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
+}
+
+void LfoCore::syncToHost (const LfoParams& params, float ppq, bool force) noexcept
+{
+    align (params.synced, params.rate.value, ppq, force);
+}
+
+void LfoCore::align (bool synced, float rateBase, float ppq, bool force) noexcept
+{
+    const bool recompute = force || alignPending;
+    if (recompute)
+    {
+        const float hz = synced ? syncDivisionRate (rateBase, phasor.bpm) : freeRate (rateBase);
+        phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
+    }
+
+    if (std::isfinite (ppq))
+    {
+        // Beats times cycles per beat can be large; double keeps the fraction exact enough.
+        const double a = std::abs ((double) ppq);
+        if (synced)
+            phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
+        else if (recompute && ppq >= 0.0f)
+            phasor.phase = (float) fracToward0 ((a + 0.05) * (double) phasor.increment.getTargetValue()
+                                                * (double) phasor.samplesPerBeat);
+    }
+
+    alignPending = false;
+}
+
+float LfoCore::process (const LfoParams& params, const LfoModSums& sums, float bpm, float ppq,
+                        bool isPlaying, int n) noexcept
+{
+    n = juce::jlimit (0, (int) out.size(), n);
+    if (n == 0)
+        return 0.0f;
+    lastBlock = n;
+
+    float* o = out.data();
+
+    if (! params.on)
+    {
+        std::fill (o, o + n, 0.0f);
+        return 0.0f;
+    }
+
+    // Every field is read once for the whole block.
+    const bool bipolar = params.bipolar;
+    const int w1 = juce::jlimit (0, WaveTables::numWaves - 1, params.wave1 - 1);
+    const int w2 = juce::jlimit (0, WaveTables::numWaves - 1, params.wave2 - 1);
+    const float phase1 = params.phase1;
+    const float phase2 = params.phase2;
+
+    const float rateBase = params.rate.value;
+    const bool rateModulated = params.rate.modulated;
+    updateRate (params.synced, rateBase, sums.rate, bpm);
+    const float morph = clampKnob (params.morph.value + sums.morph);
+    level.setTargetValue (clampKnob (params.level.value + sums.level));
+
+    if ((phasor.synced && ! rateModulated && isPlaying) || alignPending)
+        align (phasor.synced, rateBase, ppq, false);
+
+    juce::dsp::AudioBlock<float> block (&o, 1, (size_t) n);
+    phasor.render (block, n);
+
+    float* s = scratch.data();
+    std::copy (o, o + n, s);
+    if (phase2 != 0.0f)
+        for (int i = 0; i < n; ++i)
+            s[i] = fracToward0 (s[i] + phase2);
+    if (phase1 != 0.0f)
+        for (int i = 0; i < n; ++i)
+            o[i] = fracToward0 (o[i] + phase1);
+
+    waveTables->wave (w2).process (s, s, (size_t) n);
+    juce::FloatVectorOperations::multiply (s, morph, n);
+    waveTables->wave (w1).process (o, o, (size_t) n);
+    juce::FloatVectorOperations::multiply (o, 1.0f - morph, n);
+    juce::FloatVectorOperations::add (o, s, n);
+
+    if (bipolar)
+        juce::FloatVectorOperations::add (o, -0.5f, n);
+
+    applyLevel (o, n, level);
+
+    if (bipolar)
+        juce::FloatVectorOperations::clip (o, o, -0.5f, 0.5f, n);
+    else
+        juce::FloatVectorOperations::clip (o, o, 0.0f, 1.0f, n);
+
+    wasBipolar = bipolar;
+    last = o[n - 1] + (bipolar ? 0.5f : 0.0f);
+    return o[juce::jmin (n - 1, 35)];
+}
