@@ -148,7 +148,14 @@ void AudioPluginAudioProcessor::readMidi (const juce::MidiBuffer& midi)
             masterData.lastVelocity = (float) (d[2] & 0x7f) / 127.0f;
         }
         else if (status == 0xb0)
-            masterData.ccValues[(size_t) (d[1] & 0x7f)] = (float) (d[2] & 0x7f) / 128.0f;
+        {
+            const int controller = d[1] & 0x7f;
+            const int value = d[2] & 0x7f;
+            masterData.ccValues[(size_t) controller] = (float) value / 128.0f;
+            // Controller 1 is the mod wheel: 0..+0.5, so a wheel at rest moves nothing.
+            if (controller == 1)
+                masterData.modWheel = (float) value / 127.0f * 0.5f;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "modulation/ModEngineFactory.h"
 
 #include "modulation/sources/ModSources.h"
+#include "modulation/sources/MoreSources.h"
 
 namespace
 {
@@ -25,6 +26,12 @@ std::unique_ptr<ZvModEngineBase> createModEngine (int unitId, juce::ValueTree& m
         case 10: return make<ZvLfoEngine> (unitId, masterTree, data);
         case 13: return make<ZvRndEngine> (unitId, masterTree, data);
         case 15: return make<ZvXyEngine> (unitId, masterTree, data);
+        case 11: return make<ZvTwodLfoEngine> (unitId, masterTree, data);
+        case 14: return make<ZvEnvfEngine> (unitId, masterTree, data);
+        case 21: return make<ZvMidiNoteEngine> (unitId, masterTree, data);
+        case 22: return make<ZvMidiVelEngine> (unitId, masterTree, data);
+        case 23: return make<ZvMidiCcEngine> (unitId, masterTree, data);
+        case 24: return make<ZvMidiMwEngine> (unitId, masterTree, data);
         default: return nullptr;
     }
 }

@@ -16,7 +16,7 @@ namespace
 struct Options
 {
     const char* statePath = nullptr;
-    bool types = false;
+    bool types = false, rack = false;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
 };
@@ -25,9 +25,9 @@ bool parse (int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; i += 2)
     {
-        if (! std::strcmp (argv[i], "--types"))
+        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack"))
         {
-            o.types = true;
+            (argv[i][2] == 't' ? o.types : o.rack) = true;
             --i;
             continue;
         }
@@ -44,7 +44,7 @@ bool parse (int argc, char** argv, Options& o)
         else
             return false;
     }
-    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! (o.types && o.statePath != nullptr);
+    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
 }
 
 struct Result
@@ -84,11 +84,47 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types] [--seconds S] [--rate HZ] [--block N]\n");
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (o.rack)
+    {
+        // A full rack: every source type built so far, several instances each, every one
+        // modulating a knob of a pass-through effect, against the same plug-in without it.
+        const int sourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
+        for (bool withRack : { false, true })
+        {
+            auto p = std::make_unique<AudioPluginAudioProcessor>();
+            auto& t = p->masterTree;
+            t.setProperty ("Z_a", 2, nullptr);
+            juce::String rackList = "MOD:", lane = "FX:";
+            int n = 0;
+            for (int type : sourceTypes)
+                for (int instance = 1; withRack && instance <= 4; ++instance, ++n)
+                {
+                    const int id = type * 1000 + instance;
+                    rackList << " " << id;
+                    t.appendChild (juce::ValueTree ("M" + juce::String (id), { { "a", 1 } }), nullptr);
+                    const int fx = 15000 + n + 1;
+                    lane << " " << fx;
+                    t.appendChild (juce::ValueTree ("F" + juce::String (fx), { { "a", 1 }, { "c0", 0.5 }, { "c1", id }, { "c2", 50 } }),
+                                   nullptr);
+                }
+            t.setProperty ("Z_b", rackList, nullptr);
+            t.setProperty ("Z_c0", lane, nullptr);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the rack list settles
+            const auto r = render (*p, o);
+            const double perBlock = r.coreShare * o.block / o.rate * 1.0e6;
+            std::printf ("%-34s %8.1fx real time  %6.2f%% of one core  %7.2f us per block\n",
+                         withRack ? "48 sources modulating 48 effects" : "empty plug-in, three bands",
+                         r.realTimeFactor, r.coreShare * 100.0, perBlock);
+        }
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each)\n", o.seconds, o.rate, o.block);
+        return 0;
+    }
 
     if (o.types)
     {

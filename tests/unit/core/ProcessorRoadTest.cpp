@@ -182,6 +182,7 @@ TEST (ProcessorRoad, MidiPrePass)
     EXPECT_FLOAT_EQ (r.p.masterData.lastVelocity, 1.0f);
     EXPECT_FLOAT_EQ (r.p.masterData.ccValues[7], 0.5f);
     EXPECT_FLOAT_EQ (r.p.masterData.ccValues[1], 127.0f / 128.0f);
+    EXPECT_FLOAT_EQ (r.p.masterData.modWheel, 0.5f); // controller 1 also drives the mod wheel
 }
 
 TEST (ProcessorRoad, LevelTrackersFollowTheRoad)

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "modulation/sources/TwodLfoCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace zvsrc;
+
+float TwodLfoCore::shapeReach (int figure) noexcept
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+    switch (juce::jlimit (0, numFigures - 1, figure))
+    {
+        case 0: return 3.14f; // the figure-eight's reach is 3.14, not pi
+        case 3: return 2.0f * pi;
+        case 5: return pi * 0.5f;
+        default: return pi;
+    }
+}
+
+void TwodLfoCore::figurePoint (int figure, float t, float s, float& x, float& y) noexcept
+{
+    switch (juce::jlimit (0, numFigures - 1, figure))
+    {
+        case 0:
+            x = std::sin (t + s);
+            y = std::sin (2.0f * t);
+            break;
+        case 1:
+        {
+            const float c = std::cos (t + s), d = std::sin (t - s);
+            x = c * c * c;
+            y = d * d * d;
+            break;
+        }
+        case 2:
+            x = 0.666667f * std::cos (t + s) + 0.333333f * std::cos (-2.000003f * t);
+            y = 0.666667f * std::sin (t - s) + 0.333333f * std::sin (-2.000003f * t);
+            break;
+        case 3:
+        {
+            const float r = 0.7f * std::cos (t) + 0.3f;
+            x = std::cos (t + s) * r;
+            y = std::sin (t - s) * r;
+            break;
+        }
+        case 4:
+            x = std::cos (t + s);
+            y = std::sin (t - s);
+            break;
+        default:
+            x = 0.8f * std::cos (t + s) - 0.2f * std::cos (4.0f * t);
+            y = 0.8f * std::sin (t - s) - 0.2f * std::sin (4.0f * t);
+            break;
+    }
+}
+
+TwodLfoCore::TwodLfoCore() : sharedTable (getSharedTable())
+{
+    shapeRamp.reset (levelRampSamples (48000.0));
+}
+
+void TwodLfoCore::prepare (double sampleRate, int maxBlock)
+{
+    sampleRateF = juce::jmax ((float) sampleRate, 1000.0f);
+    if (! std::isfinite (sampleRateF))
+        sampleRateF = 1000.0f;
+
+    juce::dsp::ProcessSpec spec { (double) sampleRateF, (juce::uint32) juce::jmax (maxBlock, 1), 1 };
+    phasor.prepare (spec);
+
+    shapeRampSamples = levelRampSamples (sampleRateF);
+    shapeRamp.reset (shapeRampSamples);
+
+    xs.assign ((size_t) juce::jmax (maxBlock, 1), 0.0f);
+    ys.assign (xs.size(), 0.0f);
+    reset();
+}
+
+void TwodLfoCore::reset() noexcept
+{
+    phasor.reset();
+    // The Shape knob ramps in again from 0.
+    shapeRamp.setCurrentAndTargetValue (0.0f);
+    std::fill (xs.begin(), xs.end(), 0.0f);
+    std::fill (ys.begin(), ys.end(), 0.0f);
+    displayX = displayY = 0.0f;
+}
+
+float TwodLfoCore::freeRate (float x) const noexcept
+{
+    return sharedTable->curve (0).processSample (x);
+}
+
+void TwodLfoCore::updateRate (bool synced, float rateBase, float rateSum, float bpm) noexcept
+{
+    phasor.synced = synced;
+    phasor.bpm = juce::jmax (std::isfinite (bpm) ? bpm : 120.0f, 10.0f);
+    phasor.samplesPerBeat = sampleRateF * 60.0f / phasor.bpm;
+
+    const float x = rateBase + rateSum;
+    float hz;
+    if (phasor.synced)
+        hz = syncDivisionRate (juce::jlimit (0.0f, 1.0f, std::isnan (x) ? 0.0f : x), phasor.bpm);
+    else
+        hz = juce::jlimit (0.01f, 20.0f, freeRate (clampKnob (x)));
+
+    phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
+}
+
+void TwodLfoCore::syncToHost (const TwodLfoParams& params, float ppq, bool force) noexcept
+{
+    align (params.synced, params.rate.value, ppq, force);
+}
+
+void TwodLfoCore::align (bool synced, float rateBase, float ppq, bool force) noexcept
+{
+    const bool recompute = force || alignPending;
+    if (recompute)
+    {
+        const float hz = synced ? syncDivisionRate (rateBase, phasor.bpm) : freeRate (rateBase);
+        phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
+    }
+
+    if (std::isfinite (ppq))
+    {
+        const double a = std::abs ((double) ppq);
+        if (synced)
+            phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
+        else if (recompute && ppq >= 0.0f)
+            phasor.phase = (float) fracToward0 ((a + 0.05) * (double) phasor.increment.getTargetValue()
+                                                * (double) phasor.samplesPerBeat);
+    }
+
+    alignPending = false;
+}
+
+TwodLfoCore::Published TwodLfoCore::process (const TwodLfoParams& params, const TwodLfoModSums& sums, float bpm,
+                                             float ppq, bool isPlaying, int n) noexcept
+{
+    n = juce::jlimit (0, (int) xs.size(), n);
+    if (n == 0)
+        return {};
+
+    float* x = xs.data();
+    float* y = ys.data();
+
+    if (! params.on)
+    {
+        std::fill (x, x + n, 0.0f);
+        std::fill (y, y + n, 0.0f);
+        return {};
+    }
+
+    // Every field is read once for the whole block.
+    const int figure = juce::jlimit (0, numFigures - 1, params.figure - 1);
+    const float rateBase = params.rate.value;
+    const bool rateModulated = params.rate.modulated;
+    updateRate (params.synced, rateBase, sums.rate, bpm);
+    shapeRamp.setTargetValue (clampKnob (params.shape.value + sums.shape));
+    const float size = clampKnob (params.size.value + sums.size);
+
+    if ((phasor.synced && ! rateModulated && isPlaying) || alignPending)
+        align (phasor.synced, rateBase, ppq, false);
+
+    juce::dsp::AudioBlock<float> block (&x, 1, (size_t) n);
+    phasor.render (block, n);
+
+    const float w = shapeReach (figure);
+    for (int i = 0; i < n; ++i)
+        y[i] = w * shapeRamp.getNextValue();
+
+    const float twoPi = juce::MathConstants<float>::twoPi;
+    for (int i = 0; i < n; ++i)
+        figurePoint (figure, twoPi * x[i], y[i], x[i], y[i]);
+
+    if (size != 1.0f)
+    {
+        juce::FloatVectorOperations::multiply (x, size, n);
+        juce::FloatVectorOperations::multiply (y, size, n);
+    }
+
+    displayX = x[n - 1];
+    displayY = y[n - 1];
+
+    juce::FloatVectorOperations::multiply (x, 0.5f, n);
+    juce::FloatVectorOperations::multiply (y, 0.5f, n);
+
+    const int k = juce::jmin (n - 1, 35);
+    return { x[k], y[k] };
+}
+
+void addTwodLfoShapeToPath (juce::Path& path, int figure, juce::Rectangle<float> bounds, float offset, float shape,
+                            float amount)
+{
+    const int v = juce::jlimit (0, TwodLfoCore::numFigures - 1, figure);
+    const float s = shape * TwodLfoCore::shapeReach (v);
+    for (int i = 0; i <= 100; ++i)
+    {
+        const float theta = juce::MathConstants<float>::twoPi * (float) i * 0.01f;
+        float x = 0.0f, y = 0.0f;
+        TwodLfoCore::figurePoint (v, theta, s, x, y);
+        const float px = (x * amount * 0.5f + 0.5f) * bounds.getWidth() + offset;
+        const float py = (1.0f - (y * amount * 0.5f + 0.5f)) * bounds.getHeight() + offset;
+        if (i == 0)
+            path.startNewSubPath (px, py);
+        else
+            path.lineTo (px, py);
+    }
+}
