@@ -36,7 +36,7 @@ void ModEngineBuilder::setFactory (Factory f)
 }
 
 ModEngineMain::ModEngineMain (juce::ValueTree& tree, MasterData& data)
-    : masterData (data), builder (tree, data)
+    : masterData (data), builder (tree, data), shaperModel (tree, data)
 {
     auto& rack = data.modSources;
     rack.onUnitsChanged = [this] { builder.rebuild(); };

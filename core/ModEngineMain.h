@@ -8,6 +8,7 @@
 #include "core/EngineListBuilder.h"
 #include "core/MasterData.h"
 #include "modulation/ZvModEngineBase.h"
+#include "modulation/sources/ShaperModel.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -61,4 +62,6 @@ private:
     int count = 0;
     int restarts = 0;
     ModEngineBuilder builder;
+    // Hands every shaper unit's stored shape to its engine, editor open or not.
+    ShaperModel shaperModel;
 };

@@ -3,6 +3,8 @@
 
 #include "modulation/sources/ModSources.h"
 #include "modulation/sources/MoreSources.h"
+#include "modulation/sources/SeqEngines.h"
+#include "modulation/sources/ShaperEngine.h"
 
 namespace
 {
@@ -28,6 +30,9 @@ std::unique_ptr<ZvModEngineBase> createModEngine (int unitId, juce::ValueTree& m
         case 15: return make<ZvXyEngine> (unitId, masterTree, data);
         case 11: return make<ZvTwodLfoEngine> (unitId, masterTree, data);
         case 14: return make<ZvEnvfEngine> (unitId, masterTree, data);
+        case 17: return make<ZvStepSeqEngine> (unitId, masterTree, data);
+        case 18: return make<ZvGateSeqEngine> (unitId, masterTree, data);
+        case 19: return make<ZvShaperEngine> (unitId, masterTree, data);
         case 21: return make<ZvMidiNoteEngine> (unitId, masterTree, data);
         case 22: return make<ZvMidiVelEngine> (unitId, masterTree, data);
         case 23: return make<ZvMidiCcEngine> (unitId, masterTree, data);
