@@ -1,36 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/MoreSourceParams.h"
+#include "modulation/sources/SourceSetters.h"
 
 #include <cmath>
 
-namespace
-{
-bool toBool (float v, bool fallback) noexcept
-{
-    return std::isfinite (v) ? v > 0.5f : fallback;
-}
-
-// Truncates toward zero after limiting in float, so no value can overflow the cast.
-int toIndex (float v, int fallback, int lo, int hi) noexcept
-{
-    if (! std::isfinite (v))
-        return fallback;
-    return (int) juce::jlimit ((float) lo, (float) hi, v);
-}
-
-// A knob's base value falls back to the knob's default; a slot field to 0 (no source,
-// no depth), which ModParam::setField then stores as usual.
-void setKnob (ModParam& p, const juce::String& id, float v, float knobDefault)
-{
-    if (! std::isfinite (v))
-    {
-        const auto last = id.getLastCharacters (1);
-        const bool isBase = id.length() < 2 || ! juce::CharacterFunctions::isDigit (last[0]) || last[0] == '0';
-        v = isBase ? knobDefault : 0.0f;
-    }
-    ModParam::setField (p, id, v);
-}
-} // namespace
+using namespace sourcesetters;
 
 void setTwodLfoParam (TwodLfoParams& p, const juce::String& id, float v)
 {

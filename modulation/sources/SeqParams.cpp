@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/SeqParams.h"
+#include "modulation/sources/SourceSetters.h"
 
 #include "core/ModSrcData.h"
 
@@ -7,34 +8,7 @@
 
 namespace
 {
-float finiteOr (float v, float fallback) noexcept
-{
-    return std::isfinite (v) ? v : fallback;
-}
-
-bool toBool (float v, bool fallback) noexcept
-{
-    return std::isfinite (v) ? v > 0.5f : fallback;
-}
-
-// Truncates toward zero after limiting in float, so no value can overflow the cast.
-int toIndex (float v, int fallback, int lo, int hi) noexcept
-{
-    if (! std::isfinite (v))
-        return fallback;
-    return (int) juce::jlimit ((float) lo, (float) hi, v);
-}
-
-void setKnob (ModParam& p, const juce::String& id, float v, float knobDefault)
-{
-    if (! std::isfinite (v))
-    {
-        const auto last = id.getLastCharacters (1);
-        const bool isBase = id.length() < 2 || ! juce::CharacterFunctions::isDigit (last[0]) || last[0] == '0';
-        v = isBase ? knobDefault : 0.0f;
-    }
-    ModParam::setField (p, id, v);
-}
+using namespace sourcesetters;
 
 // Element index of an indexed property ("h10" is 0, "h25" is 15), or -1 when the id
 // does not end in two digits or the element is outside 0..size - 1.
@@ -48,12 +22,6 @@ int elementIndex (const juce::String& id, int size) noexcept
         return -1;
     const int index = (int) (tens - '0') * 10 + (int) (units - '0') - 10;
     return index >= 0 && index < size ? index : -1;
-}
-
-void raiseBipolarChanged (ModSrcData* rack) noexcept
-{
-    if (rack != nullptr)
-        rack->bipolarChanged.store (true);
 }
 } // namespace
 

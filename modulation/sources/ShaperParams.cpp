@@ -1,29 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/ShaperParams.h"
+#include "modulation/sources/SourceSetters.h"
 
 #include "core/ModSrcData.h"
 
 #include <cmath>
 
-namespace
-{
-bool toBool (float v, bool fallback) noexcept
-{
-    return std::isfinite (v) ? v > 0.5f : fallback;
-}
-
-// A non-finite knob base falls back to the knob's default, a slot field to 0.
-void setKnob (ModParam& p, const juce::String& id, float v, float knobDefault)
-{
-    if (! std::isfinite (v))
-    {
-        const auto last = id.getLastCharacters (1);
-        const bool isBase = id.length() < 2 || ! juce::CharacterFunctions::isDigit (last[0]) || last[0] == '0';
-        v = isBase ? knobDefault : 0.0f;
-    }
-    ModParam::setField (p, id, v);
-}
-} // namespace
+using namespace sourcesetters;
 
 void setShaperParam (ShaperParams& p, const juce::String& id, float v)
 {
