@@ -71,16 +71,7 @@ void LfoCore::align (bool synced, float rateBase, float ppq, bool force) noexcep
         phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
     }
 
-    if (std::isfinite (ppq))
-    {
-        // Beats times cycles per beat can be large; double keeps the fraction exact enough.
-        const double a = std::abs ((double) ppq);
-        if (synced)
-            phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
-        else if (recompute && ppq >= 0.0f)
-            phasor.phase = (float) fracToward0 ((a + 0.05) * (double) phasor.increment.getTargetValue()
-                                                * (double) phasor.samplesPerBeat);
-    }
+    alignPhaseToHost (phasor, synced, ppq, recompute, 0.05);
 
     alignPending = false;
 }

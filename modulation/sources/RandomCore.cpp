@@ -78,15 +78,7 @@ void RandomCore::align (bool synced, float rateBase, float ppq, bool force) noex
         phasor.increment.setTargetValue (std::abs (f) / sampleRateF);
     }
 
-    if (! std::isfinite (ppq))
-        return;
-
-    const double a = std::abs ((double) ppq);
-    if (synced)
-        phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
-    else if (force && ppq >= 0.0f)
-        phasor.phase = (float) fracToward0 (a * (double) phasor.increment.getTargetValue()
-                                            * (double) phasor.samplesPerBeat);
+    alignPhaseToHost (phasor, synced, ppq, force, 0.0);
 }
 
 void RandomCore::fill (float* o, int from, int to, bool glideOn) noexcept

@@ -152,15 +152,7 @@ void SeqClock::align (bool synced, float rateBase, float ppq, bool force) noexce
         phasor.increment.setTargetValue (std::abs (hz / 16.0f) / sampleRateF);
     }
 
-    if (std::isfinite (ppq))
-    {
-        const double a = std::abs ((double) ppq);
-        if (synced)
-            phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
-        else if ((force || alignPending) && ppq >= 0.0f)
-            phasor.phase = (float) fracToward0 (a * (double) phasor.increment.getTargetValue()
-                                                * (double) phasor.samplesPerBeat);
-    }
+    alignPhaseToHost (phasor, synced, ppq, force || alignPending, 0.0);
 
     restartPending = false;
     alignPending = false;

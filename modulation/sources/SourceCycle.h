@@ -62,4 +62,21 @@ inline double fracToward0 (double x) noexcept
 {
     return x - std::trunc (x);
 }
+// Puts a source's phase where the host position says: a synced cycle follows the beats
+// exactly; a free one, when asked, starts where it would stand had it run since beat 0
+// (plus a lead in beats). A non-finite position changes nothing.
+template <typename Phasor>
+inline void alignPhaseToHost (Phasor& phasor, bool synced, float ppq, bool alignFree, double leadBeats) noexcept
+{
+    if (! std::isfinite (ppq))
+        return;
+    // Beats times cycles per beat can be large; double keeps the fraction exact enough.
+    const double a = std::abs ((double) ppq);
+    if (synced)
+        phasor.phase = (float) fracToward0 (a * (double) steadyIncrement (phasor) * (double) phasor.samplesPerBeat);
+    else if (alignFree && ppq >= 0.0f)
+        phasor.phase = (float) fracToward0 ((a + leadBeats) * (double) phasor.increment.getTargetValue()
+                                            * (double) phasor.samplesPerBeat);
+}
+
 } // namespace zvsrc
