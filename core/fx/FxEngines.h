@@ -7,6 +7,7 @@
 #include "core/fx/FxParams.h"
 #include "core/fx/PassThroughEngine.h"
 #include "core/fx/ScopeEngine.h"
+#include "dsp/modfx/FlangerEngines.h"
 
 class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
 {
@@ -56,22 +57,22 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class FlangerEngine final : public PassThroughEngine<FlangerParams, &setFlangerParam>
+class FlangerEngine final : public FlangerEngineDsp
 {
 public:
-    using PassThroughEngine::PassThroughEngine;
+    using FlangerEngineDsp::FlangerEngineDsp;
 };
 
-class BbpFlangerEngine final : public PassThroughEngine<BbpFlangerParams, &setBbpFlangerParam>
+class BbpFlangerEngine final : public BbpFlangerEngineDsp
 {
 public:
-    using PassThroughEngine::PassThroughEngine;
+    using BbpFlangerEngineDsp::BbpFlangerEngineDsp;
 };
 
-class PhaserEngine final : public PassThroughEngine<PhaserParams, &setPhaserParam>
+class PhaserEngine final : public PhaserEngineDsp
 {
 public:
-    using PassThroughEngine::PassThroughEngine;
+    using PhaserEngineDsp::PhaserEngineDsp;
 };
 
 class DualCombEngine final : public PassThroughEngine<DualCombParams, &setDualCombParam>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -85,12 +87,15 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
             EXPECT_TRUE (fxtest::engineTypeOf (type)->snapshot (*engine).has_value())
                 << "not a " << fxtest::engineTypeOf (type)->className;
 
-        // Until the DSP is in, every type passes audio through without latency.
+        // Until its DSP is in, a type passes audio through without latency; the types
+        // with their DSP change the sound (their own tests measure how).
+        static const std::set<int> typesWithDsp { 18, 19, 20 };
+        const bool hasDsp = typesWithDsp.count (type) > 0;
         engine->prepare (spec);
         auto buffer = ramp (2, 64, 0.25f);
         const auto before = buffer;
         run (*engine, buffer);
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < 2 && ! hasDsp; ++c)
             for (int i = 0; i < 64; ++i)
                 ASSERT_EQ (buffer.getSample (c, i), before.getSample (c, i));
         EXPECT_EQ (engine->getLatencySamples(), 0);

@@ -1,0 +1,77 @@
+// Endlessly rising or falling flanger: three delay voices a third of an LFO cycle
+// apart, each sweeping from 0 to its maximum delay and jumping back where a triangle
+// window has faded it out. Each voice feeds its own saturated output back.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dsp/time/Phasors.h"
+#include "modulation/CurveTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+class ZvBbpFlanger : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int numVoices = 3;
+    static constexpr float sweepMs = 6.0f;
+
+    ZvBbpFlanger();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    void updateParameters() noexcept;
+
+    void setRate (float hz, bool sync) noexcept;
+    void setDepth (float x) noexcept;        // normalised knob value
+    void setFeedback (float x) noexcept;     // normalised knob value
+    void setStereo (float x) noexcept;       // normalised knob value
+    void setGain (float x) noexcept;         // normalised knob value
+    void setMix (float x) noexcept;
+    void setDirection (int d) noexcept;      // 0 falling, anything else rising
+    void setHighPass (float hz) noexcept;    // held below 0.49 x the sample rate
+    void setLowPass (float hz) noexcept;
+
+    float feedbackCurve (float x) const noexcept { return feedbackTable (x); }
+
+    float rate = 1.0f;
+    float depth = 0.25f;
+    float feedback = 0.0f;
+    float wet = 0.5f;
+    int direction = 0;
+    float stereoTarget = 0.0f;
+    bool synced = false;
+
+    StereoLfoPhasor phasor;
+
+private:
+    void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    struct Voice
+    {
+        Line line { 5000 };
+        std::array<float, maxChannels> memory {};
+        juce::AudioBuffer<float> phase, window;
+        Ramp depthRamp;
+    };
+
+    CurveTable<float> windowTable, feedbackTable;
+    std::array<Voice, numVoices> voices;
+    std::array<Ramp, maxChannels> feedbackRamp;
+    Ramp stereoRamp;
+    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    juce::dsp::Gain<float> gain;
+    juce::dsp::DryWetMixer<float> mixer;
+
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+    int maxBlock = 0;
+    int numChannels = 0;
+};

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/modfx/ZvFlanger.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831853071795864f;
+
+inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
+} // namespace
+
+ZvFlanger::ZvFlanger()
+{
+    shapeTables[0].initialise ([] (float p) { return 0.5f * std::sin (twoPi * (p + 0.75f)) + 0.5f; }, 0.0f, 1.0f);
+    shapeTables[1].initialise ([] (float p) { return std::pow (1.0f - std::abs (2.0f * p - 1.0f), 0.7f); }, 0.0f, 1.0f);
+    feedbackTable.initialise (
+        [] (float x)
+        {
+            const float b = 2.0f * x - 1.0f;
+            const float s = b > 0.0f ? 1.0f : (b < 0.0f ? -1.0f : 0.0f);
+            return s * std::pow (std::abs (b), 0.7f) * 0.95f;
+        },
+        0.0f, 1.0f);
+    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+}
+
+void ZvFlanger::setHighPass (float hz) noexcept
+{
+    // The TPT coefficient takes tan (pi f / fs), which blows up towards Nyquist.
+    highPassHz = juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz);
+    highPass.setCutoffFrequency (highPassHz);
+}
+
+void ZvFlanger::setLowPass (float hz) noexcept
+{
+    lowPassHz = juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz);
+    lowPass.setCutoffFrequency (lowPassHz);
+}
+
+void ZvFlanger::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    samplesPerMs = (float) (sampleRate / 1000.0);
+    maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    numChannels = juce::jlimit (1, maxChannels, (int) spec.numChannels);
+    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+
+    phasor.prepare (own);
+
+    highPass.prepare (own);
+    lowPass.prepare (own);
+    setHighPass (100.0f);
+    setLowPass (14000.0f);
+
+    delay.prepare (own);
+    delay.setMaximumDelayInSamples (juce::jmax (64, (int) (0.3 * sampleRate)));
+
+    mixer.prepare (own);
+    modBuffer.setSize (maxChannels, maxBlock);
+
+    updateParameters();
+    reset();
+}
+
+void ZvFlanger::reset()
+{
+    feedbackMemory.fill (0.0f);
+    delay.reset();
+    mixer.reset();
+    phasor.reset();
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        baseDelayRamp[(size_t) ch].reset ((double) std::floor (0.055 * sampleRate), 1.0);
+        feedbackRamp[(size_t) ch].reset ((double) std::floor (0.05 * sampleRate), 1.0);
+    }
+    depthRamp.reset ((double) std::floor (0.05 * sampleRate), 1.0);
+    stereoRamp.reset ((double) std::floor (0.0001 * sampleRate), 1.0);
+    highPass.reset();
+    lowPass.reset();
+}
+
+void ZvFlanger::updateParameters() noexcept
+{
+    phasor.increment.setTargetValue (std::abs (rate) / (float) sampleRate);
+    stereoRamp.setTargetValue (stereoTarget);
+    phasor.stereoOffset.setTargetValue (stereoRamp.getNextValue());
+    depthRamp.setTargetValue (depth);
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wet));
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        baseDelayRamp[(size_t) ch].setTargetValue (baseDelayMs);
+        feedbackRamp[(size_t) ch].setTargetValue (feedback);
+    }
+}
+
+void ZvFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (context.isBypassed)
+    {
+        if (context.usesSeparateInputAndOutputBlocks())
+            context.getOutputBlock().copyFrom (context.getInputBlock());
+        return;
+    }
+
+    auto block = context.getOutputBlock();
+    const auto channels = juce::jmin ((size_t) numChannels, block.getNumChannels());
+    if (channels == 0 || maxBlock == 0)
+        return;
+    block = block.getSubsetChannelBlock (0, channels);
+
+    // Blocks longer than prepared run in prepared-size pieces.
+    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) maxBlock)
+        processChunk (block.getSubBlock (start, juce::jmin ((size_t) maxBlock, block.getNumSamples() - start)));
+
+    for (auto& m : feedbackMemory)
+        m = flushTiny (m);
+    highPass.snapToZero();
+    lowPass.snapToZero();
+}
+
+void ZvFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
+
+    mixer.pushDrySamples (block);
+
+    juce::dsp::AudioBlock<float> mod (modBuffer);
+    mod = mod.getSubBlock (0, (size_t) n);
+    phasor.render (mod, n);
+
+    const auto& curve = shapeTables[(size_t) juce::jlimit (0, numShapes - 1, shape)];
+    float* m0 = modBuffer.getWritePointer (0);
+    float* m1 = modBuffer.getWritePointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        const float d = depthRamp.getNextValue();
+        m0[i] = curve (m0[i]) * d;
+        m1[i] = curve (m1[i]) * d;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* m = modBuffer.getWritePointer (ch);
+        auto& baseRamp = baseDelayRamp[(size_t) ch];
+        for (int i = 0; i < n; ++i)
+            m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* data = block.getChannelPointer ((size_t) ch);
+        const float* d = modBuffer.getReadPointer (ch);
+        auto& fbRamp = feedbackRamp[(size_t) ch];
+        float memory = feedbackMemory[(size_t) ch];
+        for (int i = 0; i < n; ++i)
+        {
+            delay.pushSample (ch, data[i] + memory);
+            float y = delay.popSample (ch, d[i] + extraReadDelay);
+            y = highPass.processSample (ch, y);
+            y = lowPass.processSample (ch, y);
+            data[i] = y;
+            memory = std::tanh (fbRamp.getNextValue() * y);
+        }
+        feedbackMemory[(size_t) ch] = memory;
+    }
+
+    mixer.mixWetSamples (block);
+}

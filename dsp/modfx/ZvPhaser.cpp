@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/modfx/ZvPhaser.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831853071795864f;
+constexpr float pi = 3.1415926535897932f;
+
+inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
+} // namespace
+
+ZvPhaser::ZvPhaser()
+{
+    shapeTables[0].initialise ([] (float p) { return 0.5f * std::sin (twoPi * (p + 0.75f)) + 0.5f; }, 0.0f, 1.0f);
+    shapeTables[1].initialise ([] (float p) { return 1.0f - std::pow (std::abs (std::sin (pi * (p + 0.5f))), 0.8f); },
+                               0.0f, 1.0f);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    for (auto& chain : chains)
+        for (auto& s : chain)
+            setStageCutoff (s, s.cutoff);
+}
+
+void ZvPhaser::setStageCutoff (Stage& s, float hz) const noexcept
+{
+    // tan (pi f / fs) runs away towards Nyquist; the sweep already stops below it.
+    s.cutoff = juce::jlimit (1.0f, nyquistGuard, hz);
+    const float g = std::tan (pi * s.cutoff / (float) sampleRate);
+    s.G = g / (1.0f + g);
+}
+
+float ZvPhaser::cutoffAt (float s) const noexcept
+{
+    const float top = juce::jmin (nyquistGuard, fMax);
+    const float lo = std::log10 (fMin);
+    return std::pow (10.0f, (std::log10 (top) - lo) * juce::jlimit (0.0f, 1.0f, s) + lo);
+}
+
+void ZvPhaser::setRate (float hz, bool sync) noexcept
+{
+    rate = hz;
+    synced = sync;
+    updateParameters();
+}
+
+void ZvPhaser::setCentre (float x) noexcept
+{
+    for (auto& r : centreRamp)
+        r.setTargetValue (x);
+}
+
+void ZvPhaser::setDepth (float x) noexcept
+{
+    depthSetting = x;
+    updateParameters();
+}
+
+void ZvPhaser::setFeedback (float x) noexcept
+{
+    feedbackSetting = x;
+    updateParameters();
+}
+
+void ZvPhaser::setStereo (float x) noexcept { stereoTarget = 0.5f * x; }
+
+void ZvPhaser::setMix (float x) noexcept
+{
+    wet = x;
+    updateParameters();
+}
+
+void ZvPhaser::setStages (int count) noexcept { stages = juce::jlimit (minStages, maxStages, count); }
+
+void ZvPhaser::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    nyquistGuard = 0.49f * (float) sampleRate;
+    maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    numChannels = juce::jlimit (1, maxChannels, (int) spec.numChannels);
+    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+
+    for (auto& chain : chains)
+        for (auto& s : chain)
+        {
+            s.state = 0.0f;
+            setStageCutoff (s, s.cutoff);
+        }
+
+    mixer.prepare (own);
+
+    for (auto& r : centreRamp)
+    {
+        r.reset ((double) std::floor (0.03 * sampleRate), 1.0);
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    }
+
+    controlLength = maxBlock / controlInterval + 1;
+    phasor.prepare ({ sampleRate / controlInterval, (juce::uint32) controlLength, (juce::uint32) maxChannels });
+    control.setSize (maxChannels, controlLength);
+
+    updateParameters();
+    reset();
+}
+
+void ZvPhaser::reset() noexcept
+{
+    feedbackMemory.fill (0.0f);
+    for (auto& chain : chains)
+        for (auto& s : chain)
+            s.state = 0.0f;
+    phasor.reset();
+    mixer.reset();
+    for (auto& r : centreRamp)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    depthRamp.reset ((double) std::floor (sampleRate * 0.25 * 0.05), 1.0);
+    stereoRamp.reset ((double) std::floor (0.0001 * sampleRate), 1.0);
+    for (auto& r : feedbackRamp)
+        r.reset ((double) std::floor (0.05 * sampleRate), 1.0);
+    counter = 0;
+}
+
+void ZvPhaser::updateParameters() noexcept
+{
+    phasor.increment.setTargetValue (std::abs (rate) / (float) (sampleRate / controlInterval));
+    stereoRamp.setTargetValue (stereoTarget);
+    phasor.stereoOffset.setTargetValue (stereoRamp.getNextValue());
+    depthRamp.setTargetValue (0.5f * depthSetting);
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wet));
+    for (auto& r : feedbackRamp)
+        r.setTargetValue (0.4f + 0.575f * feedbackSetting);
+}
+
+void ZvPhaser::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (context.isBypassed)
+    {
+        if (context.usesSeparateInputAndOutputBlocks())
+            context.getOutputBlock().copyFrom (context.getInputBlock());
+        return;
+    }
+
+    auto block = context.getOutputBlock();
+    const auto channels = juce::jmin ((size_t) numChannels, block.getNumChannels());
+    if (channels == 0 || maxBlock == 0)
+        return;
+    block = block.getSubsetChannelBlock (0, channels);
+
+    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) maxBlock)
+        processChunk (block.getSubBlock (start, juce::jmin ((size_t) maxBlock, block.getNumSamples() - start)));
+
+    for (auto& m : feedbackMemory)
+        m = flushTiny (m);
+    for (auto& chain : chains)
+        for (auto& s : chain)
+            s.state = flushTiny (s.state);
+}
+
+void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
+    const int used = juce::jlimit (minStages, maxStages, stages);
+
+    // Control points: the samples at which the running counter is 0.
+    const int first = (controlInterval - counter) % controlInterval;
+    const int m = first < n ? (n - 1 - first) / controlInterval + 1 : 0;
+
+    if (m > 0)
+    {
+        juce::dsp::AudioBlock<float> ctl (control);
+        phasor.render (ctl.getSubBlock (0, (size_t) m), m);
+        const auto& curve = shapeTables[(size_t) juce::jlimit (0, numShapes - 1, shape)];
+        float* c0 = control.getWritePointer (0);
+        float* c1 = control.getWritePointer (1);
+        for (int i = 0; i < m; ++i)
+        {
+            const float d = depthRamp.getNextValue();
+            c0[i] = curve (c0[i]) * d;
+            c1[i] = curve (c1[i]) * d;
+        }
+        for (int ch = 0; ch < maxChannels; ++ch)
+        {
+            float* c = control.getWritePointer (ch);
+            auto& centre = centreRamp[(size_t) ch];
+            for (int i = 0; i < m; ++i)
+                c[i] = cutoffAt (juce::jlimit (0.0f, 1.0f, centre.getNextValue() + c[i]));
+        }
+    }
+
+    mixer.pushDrySamples (block);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* data = block.getChannelPointer ((size_t) ch);
+        const float* c = control.getReadPointer (ch);
+        auto& chain = chains[(size_t) ch];
+        auto& fbRamp = feedbackRamp[(size_t) ch];
+        float memory = feedbackMemory[(size_t) ch];
+        int phase = counter;
+        int next = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (phase == 0)
+            {
+                const float hz = c[next++];
+                for (int k = 0; k < used; ++k)
+                    setStageCutoff (chain[(size_t) k], hz);
+            }
+            else if (i == 0)
+            {
+                // Stages switched in since the last control point join the sweep at once.
+                const float hz = chain[0].cutoff;
+                for (int k = 1; k < used; ++k)
+                    if (chain[(size_t) k].cutoff != hz)
+                        setStageCutoff (chain[(size_t) k], hz);
+            }
+
+            float x = data[i] - memory;
+            for (int k = 0; k < used; ++k)
+            {
+                auto& s = chain[(size_t) k];
+                const float v = (x - s.state) * s.G;
+                const float low = s.state + v;
+                s.state = low + v;
+                x = 2.0f * low - x;
+            }
+            data[i] = x;
+            memory = std::tanh (fbRamp.getNextValue() * x);
+            phase = (phase + 1) % controlInterval;
+        }
+        feedbackMemory[(size_t) ch] = memory;
+    }
+
+    counter = (counter + n) % controlInterval;
+
+    mixer.mixWetSamples (block);
+}
