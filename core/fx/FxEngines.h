@@ -7,6 +7,7 @@
 #include "core/fx/FxParams.h"
 #include "core/fx/PassThroughEngine.h"
 #include "core/fx/ScopeEngine.h"
+#include "dsp/modfx/ChorusEngines.h"
 #include "dsp/modfx/FlangerEngines.h"
 
 class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
@@ -39,16 +40,16 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class ChorusEngine final : public PassThroughEngine<ChorusParams, &setChorusParam>
+class ChorusEngine final : public ChorusEngineDsp
 {
 public:
-    using PassThroughEngine::PassThroughEngine;
+    using ChorusEngineDsp::ChorusEngineDsp;
 };
 
-class TriChorusEngine final : public PassThroughEngine<TriChorusParams, &setTriChorusParam>
+class TriChorusEngine final : public TriChorusEngineDsp
 {
 public:
-    using PassThroughEngine::PassThroughEngine;
+    using TriChorusEngineDsp::TriChorusEngineDsp;
 };
 
 class VibratoEngine final : public PassThroughEngine<VibratoParams, &setVibratoParam>
