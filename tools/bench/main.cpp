@@ -7,6 +7,7 @@
 #include "core/PluginProcessor.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,11 +53,10 @@ struct Result
     double realTimeFactor, coreShare;
 };
 
-Result render (AudioPluginAudioProcessor& p, const Options& o)
+// Times process over o.seconds of stereo noise (plus a noise side-chain) in blocks.
+Result timeBlocks (const Options& o, const std::function<void (juce::AudioBuffer<float>&)>& process)
 {
-    p.prepareToPlay (o.rate, o.block);
     juce::AudioBuffer<float> buffer (3, o.block);
-    juce::MidiBuffer midi;
     juce::Random rng (42);
     const auto total = (juce::int64) (o.seconds * o.rate);
 
@@ -70,12 +70,37 @@ Result render (AudioPluginAudioProcessor& p, const Options& o)
             for (int i = 0; i < n; ++i)
                 buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
         const auto t0 = Clock::now();
-        p.processBlock (buffer, midi);
+        process (buffer);
         busy += Clock::now() - t0;
     }
-    p.releaseResources();
     const double busySeconds = std::chrono::duration<double> (busy).count();
     return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds };
+}
+
+Result render (AudioPluginAudioProcessor& p, const Options& o)
+{
+    p.prepareToPlay (o.rate, o.block);
+    juce::MidiBuffer midi;
+    const auto r = timeBlocks (o, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
+    p.releaseResources();
+    return r;
+}
+
+// JUCE's own chorus or phaser on the same blocks, for reference.
+template <typename Processor>
+Result renderReference (const Options& o)
+{
+    Processor fx;
+    fx.prepare ({ o.rate, (juce::uint32) o.block, 2 });
+    fx.setRate (1.0f);
+    fx.setDepth (0.5f);
+    fx.setFeedback (0.3f);
+    fx.setMix (0.5f);
+    return timeBlocks (o, [&] (juce::AudioBuffer<float>& b)
+                       {
+                           juce::dsp::AudioBlock<float> block (b.getArrayOfWritePointers(), 2, (size_t) b.getNumSamples());
+                           fx.process (juce::dsp::ProcessContextReplacing<float> (block));
+                       });
 }
 } // namespace
 
@@ -128,6 +153,16 @@ int main (int argc, char** argv)
 
     if (o.types)
     {
+        // Each type's own share: the plug-in with it in one lane, less the empty plug-in.
+        auto makeOneBand = []
+        {
+            auto p = std::make_unique<AudioPluginAudioProcessor>();
+            p->masterTree.setProperty ("Z_a", 0, nullptr);
+            p->masterTree.setProperty ("Z_h", 1, nullptr);
+            return p;
+        };
+        const double baseline = render (*makeOneBand(), o).coreShare;
+        double chorusShare = 0, phaserShare = 0;
         for (int type = 10; type <= 51; ++type)
         {
             auto p = std::make_unique<AudioPluginAudioProcessor>();
@@ -137,11 +172,23 @@ int main (int argc, char** argv)
             p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
             p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
             const auto r = render (*p, o);
-            std::printf ("type %2d %-20s %8.1fx real time  %6.2f%% of one core\n", type,
+            const double own = std::max (0.0, r.coreShare - baseline);
+            if (type == 15)
+                chorusShare = own;
+            if (type == 20)
+                phaserShare = own;
+            std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
                          p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
-                         r.coreShare * 100.0);
+                         r.coreShare * 100.0, own * 100.0);
         }
-        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each)\n", o.seconds, o.rate, o.block);
+        const auto juceChorus = renderReference<juce::dsp::Chorus<float>> (o);
+        const auto jucePhaser = renderReference<juce::dsp::Phaser<float>> (o);
+        std::printf ("reference: JUCE chorus %6.3f%% of one core (type 15 costs %.1fx that), "
+                     "JUCE phaser %6.3f%% (type 20 costs %.1fx that)\n",
+                     juceChorus.coreShare * 100.0, chorusShare / std::max (juceChorus.coreShare, 1e-12),
+                     jucePhaser.coreShare * 100.0, phaserShare / std::max (jucePhaser.coreShare, 1e-12));
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
+                     o.rate, o.block, baseline * 100.0);
         return 0;
     }
 
