@@ -31,6 +31,24 @@ public:
     virtual int getLatencySamples() { return 0; }
     virtual void setParam (const juce::Identifier& name, float value);
 
+    // The power switch every engine follows: while off the DSP keeps running with its wet
+    // part at 0 (the caller mutes it); the first block with power on again resets the
+    // engine. Returns whether the power is on.
+    bool followPowerSwitch (bool on)
+    {
+        if (! on)
+        {
+            resetOnResume = true;
+            return false;
+        }
+        if (resetOnResume)
+        {
+            resetOnResume = false;
+            reset();
+        }
+        return true;
+    }
+
     // Calls setParam once per property of tree, in property order, then marks the reload.
     static void applyAllProperties (ZvFxEngineBase& engine, const juce::ValueTree& tree);
     // Binds to the master tree's current child "F" + fxId and applies all its properties.

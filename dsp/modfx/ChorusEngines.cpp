@@ -36,19 +36,12 @@ void ChorusEngineDsp::reset()
 
 void ChorusEngineDsp::updateParameters() noexcept
 {
-    if (! params.on)
+    if (! followPowerSwitch (params.on))
     {
         // The core keeps running so the wet part fades out through the mixer's ramp.
-        needsReset = true;
         core.wetProportion = 0.0f;
         core.updateParameters();
         return;
-    }
-
-    if (needsReset)
-    {
-        reset();
-        needsReset = false;
     }
 
     core.setShape (params.wave);
@@ -104,18 +97,11 @@ void TriChorusEngineDsp::reset()
 
 void TriChorusEngineDsp::updateParameters() noexcept
 {
-    if (! params.on)
+    if (! followPowerSwitch (params.on))
     {
-        needsReset = true;
         core.wetMix = 0.0f;
         core.updateParameters();
         return;
-    }
-
-    if (needsReset)
-    {
-        reset();
-        needsReset = false;
     }
 
     core.setShape (params.wave);

@@ -44,7 +44,6 @@ private:
     ChorusParams params;
     KnobModulation<ChorusParams> knobs;
     CurveTable<float> rateCurve;
-    bool needsReset = false;
 };
 
 // Knob "d" (labelled Center) drives the right voice and knob "e" (labelled Right)
@@ -73,5 +72,4 @@ private:
     TriChorusParams params;
     KnobModulation<TriChorusParams> knobs;
     CurveTable<float> rateCurve;
-    bool needsReset = false;
 };

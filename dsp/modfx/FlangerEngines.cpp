@@ -65,17 +65,11 @@ void FlangerEngineDsp::process (const juce::dsp::ProcessContextReplacing<float>&
 
 void FlangerEngineDsp::updateParameters() noexcept
 {
-    if (! params.on)
+    if (! followPowerSwitch (params.on))
     {
-        resetOnResume = true;
         core.wet = 0.0f;
         core.updateParameters();
         return;
-    }
-    if (resetOnResume)
-    {
-        reset();
-        resetOnResume = false;
     }
 
     core.shape = juce::jlimit (0, ZvFlanger::numShapes - 1, params.wave.load());
@@ -146,17 +140,11 @@ void BbpFlangerEngineDsp::process (const juce::dsp::ProcessContextReplacing<floa
 
 void BbpFlangerEngineDsp::updateParameters() noexcept
 {
-    if (! params.on)
+    if (! followPowerSwitch (params.on))
     {
-        resetOnResume = true;
         core.wet = 0.0f;
         core.updateParameters();
         return;
-    }
-    if (resetOnResume)
-    {
-        reset();
-        resetOnResume = false;
     }
 
     core.setDirection (juce::jlimit (0, 1, params.wave.load()));
@@ -217,17 +205,11 @@ void PhaserEngineDsp::process (const juce::dsp::ProcessContextReplacing<float>& 
 
 void PhaserEngineDsp::updateParameters() noexcept
 {
-    if (! params.on)
+    if (! followPowerSwitch (params.on))
     {
-        resetOnResume = true;
         core.wet = 0.0f;
         core.updateParameters();
         return;
-    }
-    if (resetOnResume)
-    {
-        reset();
-        resetOnResume = false;
     }
 
     core.shape = juce::jlimit (0, ZvPhaser::numShapes - 1, params.wave.load());
