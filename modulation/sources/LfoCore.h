@@ -52,7 +52,6 @@ public:
 
 private:
     void align (bool synced, float rateBase, float ppq, bool force) noexcept;
-    float freeRate (float x) const noexcept;
     void updateRate (bool synced, float rateBase, float rateSum, float bpm) noexcept;
 
     SharedTablePtr sharedTable;

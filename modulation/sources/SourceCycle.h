@@ -79,4 +79,33 @@ inline void alignPhaseToHost (Phasor& phasor, bool synced, float ppq, bool align
                                             * (double) phasor.samplesPerBeat);
 }
 
+// Tempo and increment of a periodic source from its rate knob (base + modulation sum): a
+// synced cycle runs at the knob's note division of the tempo (floored at 10 BPM), a free
+// one at the free-rate curve's frequency within 0.01..20 Hz.
+template <typename Phasor, typename Curve>
+inline void setCycleRate (Phasor& phasor, float sampleRate, const Curve& freeCurve, bool synced, float knob,
+                          float bpm) noexcept
+{
+    phasor.synced = synced;
+    phasor.bpm = juce::jmax (std::isfinite (bpm) ? bpm : 120.0f, 10.0f);
+    phasor.samplesPerBeat = sampleRate * 60.0f / phasor.bpm;
+    const float hz = synced ? syncDivisionRate (juce::jlimit (0.0f, 1.0f, std::isnan (knob) ? 0.0f : knob), phasor.bpm)
+                            : juce::jlimit (0.01f, 20.0f, freeCurve.processSample (clampKnob (knob)));
+    phasor.increment.setTargetValue (std::abs (hz) / sampleRate);
+}
+
+// Host alignment of such a cycle: when recomputing, the increment of the unmodulated rate
+// first, then the phase (a free cycle leads by 0.05 beats).
+template <typename Phasor, typename Curve>
+inline void alignCycle (Phasor& phasor, float sampleRate, const Curve& freeCurve, bool synced, float rateBase,
+                        float ppq, bool recompute) noexcept
+{
+    if (recompute)
+    {
+        const float hz = synced ? syncDivisionRate (rateBase, phasor.bpm) : freeCurve.processSample (rateBase);
+        phasor.increment.setTargetValue (std::abs (hz) / sampleRate);
+    }
+    alignPhaseToHost (phasor, synced, ppq, recompute, 0.05);
+}
+
 } // namespace zvsrc

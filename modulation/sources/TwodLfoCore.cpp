@@ -87,25 +87,9 @@ void TwodLfoCore::reset() noexcept
     displayX = displayY = 0.0f;
 }
 
-float TwodLfoCore::freeRate (float x) const noexcept
-{
-    return sharedTable->curve (0).processSample (x);
-}
-
 void TwodLfoCore::updateRate (bool synced, float rateBase, float rateSum, float bpm) noexcept
 {
-    phasor.synced = synced;
-    phasor.bpm = juce::jmax (std::isfinite (bpm) ? bpm : 120.0f, 10.0f);
-    phasor.samplesPerBeat = sampleRateF * 60.0f / phasor.bpm;
-
-    const float x = rateBase + rateSum;
-    float hz;
-    if (phasor.synced)
-        hz = syncDivisionRate (juce::jlimit (0.0f, 1.0f, std::isnan (x) ? 0.0f : x), phasor.bpm);
-    else
-        hz = juce::jlimit (0.01f, 20.0f, freeRate (clampKnob (x)));
-
-    phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
+    setCycleRate (phasor, sampleRateF, sharedTable->curve (0), synced, rateBase + rateSum, bpm);
 }
 
 void TwodLfoCore::syncToHost (const TwodLfoParams& params, float ppq, bool force) noexcept
@@ -115,15 +99,7 @@ void TwodLfoCore::syncToHost (const TwodLfoParams& params, float ppq, bool force
 
 void TwodLfoCore::align (bool synced, float rateBase, float ppq, bool force) noexcept
 {
-    const bool recompute = force || alignPending;
-    if (recompute)
-    {
-        const float hz = synced ? syncDivisionRate (rateBase, phasor.bpm) : freeRate (rateBase);
-        phasor.increment.setTargetValue (std::abs (hz) / sampleRateF);
-    }
-
-    alignPhaseToHost (phasor, synced, ppq, recompute, 0.05);
-
+    alignCycle (phasor, sampleRateF, sharedTable->curve (0), synced, rateBase, ppq, force || alignPending);
     alignPending = false;
 }
 
