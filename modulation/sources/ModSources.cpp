@@ -1,25 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/ModSources.h"
+#include "modulation/sources/SourceCycle.h"
 
 #include <algorithm>
 
-namespace
-{
-int blockLength (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    return (int) context.getOutputBlock().getNumSamples();
-}
-
-// Copies a core's rendered samples into one channel of the engine's output block.
-void copyToOutput (juce::dsp::AudioBlock<float>& output, size_t channel, const float* src, int n) noexcept
-{
-    if (channel >= output.getNumChannels())
-        return;
-    n = juce::jmin (n, (int) output.getNumSamples());
-    if (n > 0)
-        std::copy (src, src + n, output.getChannelPointer (channel));
-}
-} // namespace
+using namespace zvsrc;
 
 //==============================================================================
 ZvLfoEngine::ZvLfoEngine (int id, juce::ValueTree& masterTree, MasterData& data)

@@ -1,38 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/MoreSources.h"
+#include "modulation/sources/SourceCycle.h"
+#include "modulation/sources/SourceSetters.h"
 
 #include <algorithm>
 #include <cmath>
 
+using namespace zvsrc;
+using namespace sourcesetters;
+
 namespace
 {
-int blockLength (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    return (int) context.getOutputBlock().getNumSamples();
-}
-
-void copyToOutput (juce::dsp::AudioBlock<float>& output, size_t channel, const float* src, int n) noexcept
-{
-    if (channel >= output.getNumChannels())
-        return;
-    n = juce::jmin (n, (int) output.getNumSamples());
-    if (n > 0)
-        std::copy (src, src + n, output.getChannelPointer (channel));
-}
-
-bool toBool (float v, bool fallback) noexcept
-{
-    return std::isfinite (v) ? v > 0.5f : fallback;
-}
-
-// Truncates toward zero after limiting in float, so no value can overflow the cast.
-int toInt (float v, int fallback, int lo, int hi) noexcept
-{
-    if (! std::isfinite (v))
-        return fallback;
-    return (int) juce::jlimit ((float) lo, (float) hi, v);
-}
-
 float limitFinite (float v, float lo, float hi) noexcept
 {
     return std::isfinite (v) ? juce::jlimit (lo, hi, v) : 0.0f;
@@ -211,8 +189,8 @@ void ZvMidiNoteEngine::setParam (const juce::String& id, float v)
             bipolar = toBool (v, false);
             master->modSources.bipolarChanged.store (true);
             break;
-        case 'c': rootNote = toInt (v, 60, 0, 127); break;
-        case 'd': rangeOctaves = toInt (v, 2, 0, maxRangeOctaves); break;
+        case 'c': rootNote = toIndex (v, 60, 0, 127); break;
+        case 'd': rangeOctaves = toIndex (v, 2, 0, maxRangeOctaves); break;
         default: break;
     }
 }
@@ -283,7 +261,7 @@ void ZvMidiCcEngine::setParam (const juce::String& id, float v)
             bipolar = toBool (v, false);
             master->modSources.bipolarChanged.store (true);
             break;
-        case 'c': controller = toInt (v, 0, 0, 127); break;
+        case 'c': controller = toIndex (v, 0, 0, 127); break;
         default: break;
     }
 }

@@ -1,24 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/SeqEngines.h"
+#include "modulation/sources/SourceCycle.h"
 
 #include <algorithm>
 
-namespace
-{
-int blockLength (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    return (int) context.getOutputBlock().getNumSamples();
-}
-
-void copyToOutput (juce::dsp::AudioBlock<float>& output, const float* src, int n) noexcept
-{
-    if (output.getNumChannels() == 0)
-        return;
-    n = juce::jmin (n, (int) output.getNumSamples());
-    if (n > 0)
-        std::copy (src, src + n, output.getChannelPointer (0));
-}
-} // namespace
+using namespace zvsrc;
 
 //==============================================================================
 ZvStepSeqEngine::ZvStepSeqEngine (int id, juce::ValueTree& masterTree, MasterData& data)
@@ -63,7 +49,7 @@ void ZvStepSeqEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
     core.process (params, sums, master->bpm, master->ppqPosition, master->isPlaying, n);
     if (core.stepStarted())
         publishDisplay (0, (float) core.currentStep());
-    copyToOutput (output, core.output(), n);
+    copyToOutput (output, 0, core.output(), n);
     publishOutput (n);
 }
 
@@ -120,7 +106,7 @@ void ZvGateSeqEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
     sums.probability = knobSum (1, params.probability);
 
     core.process (params, sums, master->bpm, master->ppqPosition, master->isPlaying, n);
-    copyToOutput (output, core.output(), n);
+    copyToOutput (output, 0, core.output(), n);
     publishOutput (n);
 }
 

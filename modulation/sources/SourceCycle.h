@@ -6,7 +6,9 @@
 #include "modulation/TempoSync.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zvsrc
@@ -106,6 +108,21 @@ inline void alignCycle (Phasor& phasor, float sampleRate, const Curve& freeCurve
         phasor.increment.setTargetValue (std::abs (hz) / sampleRate);
     }
     alignPhaseToHost (phasor, synced, ppq, recompute, 0.05);
+}
+
+inline int blockLength (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    return (int) context.getOutputBlock().getNumSamples();
+}
+
+// Copies a source's block into one channel of its output buffer (nothing past either end).
+inline void copyToOutput (juce::dsp::AudioBlock<float>& output, size_t channel, const float* src, int n) noexcept
+{
+    if (channel >= output.getNumChannels())
+        return;
+    n = juce::jmin (n, (int) output.getNumSamples());
+    if (n > 0)
+        std::copy (src, src + n, output.getChannelPointer (channel));
 }
 
 } // namespace zvsrc
