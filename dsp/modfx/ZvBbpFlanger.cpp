@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvBbpFlanger.h"
+#include "dsp/modfx/ModFxCommon.h"
 
 #include <cmath>
-
-namespace
-{
-inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
-} // namespace
 
 ZvBbpFlanger::ZvBbpFlanger()
 {
@@ -60,12 +56,12 @@ void ZvBbpFlanger::setDirection (int d) noexcept { direction = d; }
 
 void ZvBbpFlanger::setHighPass (float hz) noexcept
 {
-    highPass.setCutoffFrequency (juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz));
+    highPass.setCutoffFrequency (modfx::safeCutoff (hz, sampleRate));
 }
 
 void ZvBbpFlanger::setLowPass (float hz) noexcept
 {
-    lowPass.setCutoffFrequency (juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz));
+    lowPass.setCutoffFrequency (modfx::safeCutoff (hz, sampleRate));
 }
 
 void ZvBbpFlanger::prepare (const juce::dsp::ProcessSpec& spec)
@@ -132,25 +128,12 @@ void ZvBbpFlanger::updateParameters() noexcept
 
 void ZvBbpFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            context.getOutputBlock().copyFrom (context.getInputBlock());
+    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
-    }
-
-    auto block = context.getOutputBlock();
-    const auto channels = juce::jmin ((size_t) numChannels, block.getNumChannels());
-    if (channels == 0 || maxBlock == 0)
-        return;
-    block = block.getSubsetChannelBlock (0, channels);
-
-    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) maxBlock)
-        processChunk (block.getSubBlock (start, juce::jmin ((size_t) maxBlock, block.getNumSamples() - start)));
 
     for (auto& v : voices)
         for (auto& m : v.memory)
-            m = flushTiny (m);
+            m = modfx::flushTiny (m);
     highPass.snapToZero();
     lowPass.snapToZero();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/BlockDryWetMixer.h"
+#include "dsp/modfx/ModFxCommon.h"
 #include "dsp/time/Phasors.h"
 #include "modulation/CurveTable.h"
 #include "modulation/SharedTable.h"
@@ -24,12 +25,6 @@ constexpr int lpCutoffCurveIndex = 33;  // 800 .. 20000 Hz
 // (64^v - 1) / 63 scaled to 0.1 .. 3 Hz.
 float chorusRateHz (float v) noexcept;
 
-// A cutoff the first-order filters can take at this rate: tan (pi fc / fs) runs away
-// towards Nyquist, so cutoffs stay below 0.49 fs (and at least 1 Hz).
-float safeCutoff (float hz, double sampleRate) noexcept;
-
-// Flush filter, detector and feedback states that have decayed to nothing.
-inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
 } // namespace modfx
 
 class ZvChorus : public juce::dsp::ProcessorBase

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvFlanger.h"
+#include "dsp/modfx/ModFxCommon.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@ namespace
 {
 constexpr float twoPi = 6.2831853071795864f;
 
-inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
 } // namespace
 
 ZvFlanger::ZvFlanger()
@@ -30,13 +30,13 @@ ZvFlanger::ZvFlanger()
 void ZvFlanger::setHighPass (float hz) noexcept
 {
     // The TPT coefficient takes tan (pi f / fs), which blows up towards Nyquist.
-    highPassHz = juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz);
+    highPassHz = modfx::safeCutoff (hz, sampleRate);
     highPass.setCutoffFrequency (highPassHz);
 }
 
 void ZvFlanger::setLowPass (float hz) noexcept
 {
-    lowPassHz = juce::jlimit (1.0f, 0.49f * (float) sampleRate, hz);
+    lowPassHz = modfx::safeCutoff (hz, sampleRate);
     lowPass.setCutoffFrequency (lowPassHz);
 }
 
@@ -98,25 +98,11 @@ void ZvFlanger::updateParameters() noexcept
 
 void ZvFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            context.getOutputBlock().copyFrom (context.getInputBlock());
+    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
-    }
-
-    auto block = context.getOutputBlock();
-    const auto channels = juce::jmin ((size_t) numChannels, block.getNumChannels());
-    if (channels == 0 || maxBlock == 0)
-        return;
-    block = block.getSubsetChannelBlock (0, channels);
-
-    // Blocks longer than prepared run in prepared-size pieces.
-    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) maxBlock)
-        processChunk (block.getSubBlock (start, juce::jmin ((size_t) maxBlock, block.getNumSamples() - start)));
 
     for (auto& m : feedbackMemory)
-        m = flushTiny (m);
+        m = modfx::flushTiny (m);
     highPass.snapToZero();
     lowPass.snapToZero();
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvPhaser.h"
+#include "dsp/modfx/ModFxCommon.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace
 constexpr float twoPi = 6.2831853071795864f;
 constexpr float pi = 3.1415926535897932f;
 
-inline float flushTiny (float x) noexcept { return std::abs (x) <= 1.0e-8f ? 0.0f : x; }
 } // namespace
 
 ZvPhaser::ZvPhaser()
@@ -133,27 +133,14 @@ void ZvPhaser::updateParameters() noexcept
 
 void ZvPhaser::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            context.getOutputBlock().copyFrom (context.getInputBlock());
+    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
-    }
-
-    auto block = context.getOutputBlock();
-    const auto channels = juce::jmin ((size_t) numChannels, block.getNumChannels());
-    if (channels == 0 || maxBlock == 0)
-        return;
-    block = block.getSubsetChannelBlock (0, channels);
-
-    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) maxBlock)
-        processChunk (block.getSubBlock (start, juce::jmin ((size_t) maxBlock, block.getNumSamples() - start)));
 
     for (auto& m : feedbackMemory)
-        m = flushTiny (m);
+        m = modfx::flushTiny (m);
     for (auto& chain : chains)
         for (auto& s : chain)
-            s.state = flushTiny (s.state);
+            s.state = modfx::flushTiny (s.state);
 }
 
 void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
