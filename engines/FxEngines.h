@@ -11,7 +11,13 @@
 #include "engines/modfx/ChorusEngine.h"
 #include "engines/modfx/FlangerEngine.h"
 #include "engines/modfx/PhaserEngine.h"
+#include "engines/modfx/RingEngine.h"
+#include "engines/modfx/TrePanEngine.h"
 #include "engines/modfx/TriChorusEngine.h"
+#include "engines/modfx/VibratoEngine.h"
+#include "engines/modfx/WowFlutterEngine.h"
+#include "engines/utility/HaasEngine.h"
+#include "engines/utility/UtilEngine.h"
 
 class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
 {
@@ -43,25 +49,7 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class VibratoEngine final : public PassThroughEngine<VibratoParams, &setVibratoParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class DualCombEngine final : public PassThroughEngine<DualCombParams, &setDualCombParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TrePanEngine final : public PassThroughEngine<TrePanParams, &setTrePanParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class WowFlutterEngine final : public PassThroughEngine<WowFlutterParams, &setWowFlutterParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
@@ -122,12 +110,6 @@ public:
 };
 
 class PlsMdEngine final : public PassThroughEngine<PlsMdParams, &setPlsMdParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class RingEngine final : public PassThroughEngine<RingParams, &setRingParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
@@ -206,18 +188,6 @@ public:
 };
 
 class TrigEnvEngine final : public PassThroughEngine<TrigEnvParams, &setTrigEnvParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class UtilEngine final : public PassThroughEngine<UtilParams, &setUtilParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class HaasEngine final : public PassThroughEngine<HaasParams, &setHaasParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;

@@ -101,7 +101,7 @@ struct VibratoParams
     ModParam width { 0.0f };              // e
     ModParam outputGain { 0.5f };         // f
     Relaxed<float> highPass { 0.0f };     // g
-    Relaxed<float> lowPass { 1.0f };      // h
+    Relaxed<float> lowPass { 0.8f };      // h (the panel creates it at 1.0)
     Relaxed<bool> engineFlag { false };   // i: no panel control writes it
 };
 
@@ -300,7 +300,7 @@ struct PlsMdParams
 struct RingParams
 {
     Relaxed<bool> on { true };            // a
-    ModParam frequency { 0.5f };          // b
+    ModParam frequency { 0.3f };          // b (the panel creates it at 0.5)
     ModParam offset { 0.5f };             // c
     ModParam mix { 1.0f };                // d
 };

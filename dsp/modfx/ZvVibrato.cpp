@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/modfx/ZvVibrato.h"
+
+#include <cmath>
+
+namespace
+{
+float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+} // namespace
+
+ZvVibrato::ZvVibrato()
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    shapes[0].initialise ([] (float p) { return std::pow (0.5f * std::sin (twoPi * p) + 0.5f, 0.7f); }, 0.0f, 1.0f);
+    shapes[1].initialise ([] (float p) { return std::pow (p <= 0.5f ? 2.0f * p : 2.0f - 2.0f * p, 1.5f); }, 0.0f, 1.0f);
+    phasor.rampSeconds = 0.05f;
+    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+}
+
+void ZvVibrato::setCutoffs (float highPassHz, float lowPassHz) noexcept
+{
+    highPass.setCutoffFrequency (dspcore::safeCutoff (highPassHz, sampleRate));
+    lowPass.setCutoffFrequency (dspcore::safeCutoff (lowPassHz, sampleRate));
+}
+
+void ZvVibrato::updateParameters() noexcept
+{
+    phasor.setRate (finiteOr (rate, 0.1f));
+    depthRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, finiteOr (depth, minDepth)) * 0.99999f);
+}
+
+void ZvVibrato::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) spec.sampleRate;
+    samplesPerMs = sampleRate * 0.001f;
+    numChannels = juce::jlimit (1, 2, (int) spec.numChannels);
+    maxBlock = (int) spec.maximumBlockSize;
+
+    phasor.rampSeconds = 0.05f;
+    phasor.prepare (spec);
+
+    const juce::dsp::ProcessSpec own { spec.sampleRate, spec.maximumBlockSize, (juce::uint32) numChannels };
+    highPass.prepare (own);
+    lowPass.prepare (own);
+    setCutoffs (20.0f, 20000.0f);
+    delayLine.prepare (own);
+    modBuffer.setSize (2, juce::jmax (1, maxBlock), false, true, true);
+
+    prepared = true;
+    updateParameters();
+    reset();
+}
+
+void ZvVibrato::reset()
+{
+    delayLine.reset();
+    phasor.reset();
+    depthRamp.reset ((int) std::floor (0.05 * (double) sampleRate));
+    highPass.reset();
+    lowPass.reset();
+}
+
+void ZvVibrato::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (! prepared)
+        return;
+
+    dspcore::processInPieces (context, numChannels, maxBlock, [this] (juce::dsp::AudioBlock<float> block)
+    {
+        const int n = (int) block.getNumSamples();
+        const int channels = (int) block.getNumChannels();
+        juce::dsp::ProcessContextReplacing<float> own (block);
+        highPass.process (own);
+        lowPass.process (own);
+
+        // The phasor fills channel 1 only for a two-channel buffer, which this one is.
+        juce::dsp::AudioBlock<float> mod (modBuffer);
+        phasor.render (mod, n);
+
+        const auto& curve = shapes[(size_t) shape];
+        float* m0 = modBuffer.getWritePointer (0);
+        float* m1 = modBuffer.getWritePointer (1);
+        curve.process (m0, m0, (size_t) n);
+        if (channels > 1)
+            curve.process (m1, m1, (size_t) n);
+
+        // Delay in samples: max (7 m, 1) ms, m the shaped LFO times the depth.
+        const float limit = (float) maxDelaySamples;
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = depthRamp.getNextValue();
+            m0[i] = juce::jmin (juce::jmax (7.0f * d * m0[i], 1.0f) * samplesPerMs, limit);
+            m1[i] = juce::jmin (juce::jmax (7.0f * d * m1[i], 1.0f) * samplesPerMs, limit);
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* m = modBuffer.getReadPointer (ch);
+            float* x = block.getChannelPointer ((size_t) ch);
+            for (int i = 0; i < n; ++i)
+            {
+                delayLine.pushSample (ch, x[i]);
+                x[i] = delayLine.popSample (ch, m[i]) * gain;
+            }
+        }
+
+        highPass.snapToZero();
+        lowPass.snapToZero();
+    });
+}

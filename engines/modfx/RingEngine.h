@@ -1,0 +1,16 @@
+// The ring modulator unit (type 34); its dry/wet blend sits around the core.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dsp/blocks/DryWetStage.h"
+#include "dsp/modfx/ZvRingMod.h"
+#include "engines/CoreEngine.h"
+
+class RingEngine final : public CoreEngine<RingEngine, RingParams, &setRingParam, DryWetStage<ZvRingMod>>
+{
+public:
+    using CoreEngine::CoreEngine;
+
+    void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }
+    void applyParameters() noexcept;
+};

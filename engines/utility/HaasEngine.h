@@ -1,0 +1,22 @@
+// The Haas unit (type 49). Power only moves the blend between dry and wet; the delays
+// keep gliding underneath, so power on does not restart them.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dsp/blocks/DryWetStage.h"
+#include "dsp/utility/ZvHaas.h"
+#include "engines/CoreEngine.h"
+
+class HaasEngine final : public CoreEngine<HaasEngine, HaasParams, &setHaasParam, DryWetStage<ZvHaas>>
+{
+public:
+    using CoreEngine::CoreEngine;
+
+    void reset() override
+    {
+        core.resetMixer();
+        parametersReloaded.store (true);
+    }
+    void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }
+    void applyParameters() noexcept;
+};
