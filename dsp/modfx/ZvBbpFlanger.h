@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -58,7 +59,7 @@ private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Line = FastDelayLine;
 
     struct Voice
     {

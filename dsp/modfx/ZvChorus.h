@@ -6,6 +6,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/Phasors.h"
@@ -76,7 +77,7 @@ private:
     std::array<CurveTable<float>, 2> shapes;
     StereoLfoPhasor phasor;
     juce::AudioBuffer<float> modBuffer;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maxDelaySamples };
+    FastDelayLine delayLine { maxDelaySamples };
     juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
     BlockDryWetMixer mixer { 0 };
     juce::AudioBuffer<float> dryStore;

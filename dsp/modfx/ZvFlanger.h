@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -62,7 +63,7 @@ private:
     CurveTable<float> feedbackTable;
 
     juce::AudioBuffer<float> modBuffer;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay { 4096 };
+    FastDelayLine delay { 4096 };
     juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
     juce::dsp::DryWetMixer<float> mixer;
 

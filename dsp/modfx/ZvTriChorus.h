@@ -6,6 +6,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/modfx/ZvChorus.h"
 #include "dsp/blocks/Phasors.h"
@@ -68,7 +69,7 @@ private:
     std::array<CurveTable<float>, numVoices> shapes; // by Voice
     SmoothPhasor phasor;
     juce::AudioBuffer<float> modBuffer, monoBuffer;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maxDelaySamples };
+    FastDelayLine delayLine { maxDelaySamples };
     juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
     BlockDryWetMixer mixer { 0 };
     juce::AudioBuffer<float> dryStore;

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
@@ -51,7 +52,7 @@ public:
 
 private:
     std::array<CurveTable<float>, numShapes> shapes;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maxDelaySamples };
+    FastDelayLine delayLine { maxDelaySamples };
     juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp;
     juce::AudioBuffer<float> modBuffer;

@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/Phasors.h"
 
@@ -55,7 +56,7 @@ public:
 
 private:
     WowFltrWaveGen gen;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { maxDelaySamples };
+    FastDelayLine delayLine { maxDelaySamples };
     juce::AudioBuffer<float> modBuffer;
     float depthSamples = 0.1f * 0.05f * 44100.0f;
     float lastDelay = 0.0f;

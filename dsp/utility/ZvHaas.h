@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/CoreCommon.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -30,7 +31,7 @@ public:
     float getMaximumDelay() const noexcept { return (float) maxDelay; }
 
 private:
-    std::array<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>, 2> lines;
+    std::array<FastDelayLine, 2> lines;
     std::array<float, 2> target {};
     // In double: at 0.13 Hz a step is below a float's resolution of a delay of
     // thousands of samples, so a float smoother stalls short of its target.
