@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvBbpFlanger.h"
+
+#include "dsp/blocks/FastTanh.h"
 #include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
@@ -208,7 +210,7 @@ void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noex
             data[i] = out;
             const float g = fbRamp.getNextValue();
             for (int k = 0; k < numVoices; ++k)
-                voices[(size_t) k].memory[(size_t) ch] = std::tanh (y[k] * g);
+                voices[(size_t) k].memory[(size_t) ch] = fastTanh (y[k] * g);
         }
     }
 

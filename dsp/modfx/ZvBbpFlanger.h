@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -73,7 +74,7 @@ private:
     std::array<Voice, numVoices> voices;
     std::array<Ramp, maxChannels> feedbackRamp;
     Ramp stereoRamp;
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     juce::dsp::Gain<float> gain;
     juce::dsp::DryWetMixer<float> mixer;
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/Phasors.h"
@@ -78,7 +79,7 @@ private:
     StereoLfoPhasor phasor;
     juce::AudioBuffer<float> modBuffer;
     FastDelayLine delayLine { maxDelaySamples };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     BlockDryWetMixer mixer { 0 };
     juce::AudioBuffer<float> dryStore;
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvFlanger.h"
+
+#include "dsp/blocks/FastTanh.h"
 #include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
@@ -149,7 +151,7 @@ void ZvFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
             y = highPass.processSample (ch, y);
             y = lowPass.processSample (ch, y);
             data[i] = y;
-            memory = std::tanh (fbRamp.getNextValue() * y);
+            memory = fastTanh (fbRamp.getNextValue() * y);
         }
         feedbackMemory[(size_t) ch] = memory;
     }

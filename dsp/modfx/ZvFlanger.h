@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -64,7 +65,7 @@ private:
 
     juce::AudioBuffer<float> modBuffer;
     FastDelayLine delay { 4096 };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     juce::dsp::DryWetMixer<float> mixer;
 
     std::array<Ramp, maxChannels> baseDelayRamp, feedbackRamp;

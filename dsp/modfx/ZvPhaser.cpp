@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvPhaser.h"
+
+#include "dsp/blocks/FastTanh.h"
 #include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
@@ -214,7 +216,7 @@ void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
                 x = 2.0f * low - x;
             }
             data[i] = x;
-            memory = std::tanh (fbRamp.getNextValue() * x);
+            memory = fastTanh (fbRamp.getNextValue() * x);
             phase = (phase + 1) % controlInterval;
         }
         feedbackMemory[(size_t) ch] = memory;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/modfx/ZvChorus.h"
 #include "dsp/blocks/Phasors.h"
@@ -70,7 +71,7 @@ private:
     SmoothPhasor phasor;
     juce::AudioBuffer<float> modBuffer, monoBuffer;
     FastDelayLine delayLine { maxDelaySamples };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     BlockDryWetMixer mixer { 0 };
     juce::AudioBuffer<float> dryStore;
 

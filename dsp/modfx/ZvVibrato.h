@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
@@ -53,7 +54,7 @@ public:
 private:
     std::array<CurveTable<float>, numShapes> shapes;
     FastDelayLine delayLine { maxDelaySamples };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp;
     juce::AudioBuffer<float> modBuffer;
     int shape = 0;

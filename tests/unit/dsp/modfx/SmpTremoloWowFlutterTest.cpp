@@ -3,6 +3,7 @@
 // under full-scale noise at every rate.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/blocks/FastSine.h"
+#include "dsp/blocks/FastTanh.h"
 #include "dsp/modfx/ZvSmpTremolo.h"
 #include "dsp/modfx/ZvWowFlutter.h"
 #include "tests/support/AllocationCounter.h"
@@ -291,4 +292,17 @@ TEST (SmpTremoloWowFlutter, FullScaleNoiseAtEveryRateIsFiniteAndDoesNotAllocate)
             auto tail = juce::AudioBuffer<float> (clean.getArrayOfWritePointers(), channels, 24000, 24000);
             EXPECT_TRUE (finiteAndNoDenormals (tail));
         }
+}
+
+TEST (FastTanh, StaysWithinItsBoundOfTheLibraryTanh)
+{
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const float x = (float) i * 1.0e-4f;
+        worst = std::max (worst, std::abs ((double) fastTanh (x) - std::tanh ((double) x)));
+    }
+    EXPECT_LT (worst, 8.0e-6);
+    for (float x : { 1.0e6f, -1.0e30f, std::numeric_limits<float>::infinity() })
+        EXPECT_EQ (std::abs (fastTanh (x)), 1.0f);
 }

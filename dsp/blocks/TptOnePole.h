@@ -1,0 +1,102 @@
+// First-order TPT filter (low-, high- or all-pass), the same filter and the same values
+// as JUCE's FirstOrderTPTFilter, written inline so the per-sample loop has no call and
+// no switch in it. Up to two channels.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cmath>
+
+class TptOnePole
+{
+public:
+    using Type = juce::dsp::FirstOrderTPTFilterType;
+    static constexpr int maxChannels = 2;
+
+    void setType (Type t) noexcept { type = t; }
+    void setCutoffFrequency (float hz) noexcept
+    {
+        cutoff = hz;
+        update();
+    }
+    float getCutoffFrequency() const noexcept { return cutoff; }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept
+    {
+        sampleRate = spec.sampleRate;
+        update();
+        reset();
+    }
+    void reset() noexcept { s.fill (0.0f); }
+
+    float processSample (int channel, float x) noexcept
+    {
+        float& z = s[(size_t) channel];
+        const float v = G * (x - z);
+        const float y = v + z;
+        z = y + v;
+        return type == Type::lowpass ? y : (type == Type::highpass ? x - y : 2.0f * y - x);
+    }
+
+    // In place over the first two channels of the block; small states flushed after.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto& block = context.getOutputBlock();
+        const int n = (int) block.getNumSamples();
+        const int channels = juce::jmin (maxChannels, (int) block.getNumChannels());
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* x = block.getChannelPointer ((size_t) ch);
+            float z = s[(size_t) ch];
+            const float g = G;
+            if (type == Type::lowpass)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float v = g * (x[i] - z);
+                    const float y = v + z;
+                    z = y + v;
+                    x[i] = y;
+                }
+            else if (type == Type::highpass)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float v = g * (x[i] - z);
+                    const float y = v + z;
+                    z = y + v;
+                    x[i] = x[i] - y;
+                }
+            else
+                for (int i = 0; i < n; ++i)
+                {
+                    const float v = g * (x[i] - z);
+                    const float y = v + z;
+                    z = y + v;
+                    x[i] = 2.0f * y - x[i];
+                }
+            s[(size_t) ch] = z;
+        }
+        snapToZero();
+    }
+
+    void snapToZero() noexcept
+    {
+        for (auto& z : s)
+            if (! (z < -1.0e-8f || z > 1.0e-8f))
+                z = 0.0f;
+    }
+
+private:
+    void update() noexcept
+    {
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+        G = g / (1.0f + g);
+    }
+
+    std::array<float, maxChannels> s {};
+    Type type = Type::lowpass;
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float G = 0.0f;
+};
