@@ -186,12 +186,16 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
         curve.process (m, m, (size_t) n);
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float d = depthRamp.getNextValue();
+    if (depthRamp.isSmoothing())
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = depthRamp.getNextValue();
+            for (int ch = 0; ch < channels; ++ch)
+                modBuffer.getWritePointer (ch)[i] *= d;
+        }
+    else
         for (int ch = 0; ch < channels; ++ch)
-            modBuffer.getWritePointer (ch)[i] *= d;
-    }
+            juce::FloatVectorOperations::multiply (modBuffer.getWritePointer (ch), depthRamp.getTargetValue(), n);
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -201,16 +205,29 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
         auto& fbRamp = feedbackRamp[(size_t) ch];
         float memory = feedbackMemory[(size_t) ch];
 
-        for (int i = 0; i < n; ++i)
+        const auto step = [&] (int i, float base, float feedback)
         {
-            const float delayMs = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f);
+            const float delayMs = juce::jmax (sweepMs * m[i] + base, 1.0f);
             const float in = x[i];
             delayLine.pushSample (ch, in - memory);
             // Past about 200 kHz the longest delays exceed the line; clamp here as the line would.
             const float delay = juce::jmin (delayMs * samplesPerMs, (float) maxDelaySamples);
             const float y = delayLine.popSample (ch, delay);
             x[i] = 1.15f * y + 0.15f * in;
-            memory = y * fbRamp.getNextValue();
+            memory = y * feedback;
+        };
+        if (baseRamp.isSmoothing() || fbRamp.isSmoothing())
+            for (int i = 0; i < n; ++i)
+            {
+                const float base = baseRamp.getNextValue();
+                step (i, base, fbRamp.getNextValue());
+            }
+        else
+        {
+            // Steady ramps: the same values without two ramp steps per sample.
+            const float base = baseRamp.getTargetValue(), feedback = fbRamp.getTargetValue();
+            for (int i = 0; i < n; ++i)
+                step (i, base, feedback);
         }
 
         feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);

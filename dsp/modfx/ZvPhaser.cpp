@@ -18,7 +18,7 @@ ZvPhaser::ZvPhaser()
     shapeTables[0].initialise ([] (float p) { return 0.5f * std::sin (twoPi * (p + 0.75f)) + 0.5f; }, 0.0f, 1.0f);
     shapeTables[1].initialise ([] (float p) { return 1.0f - std::pow (std::abs (std::sin (pi * (p + 0.5f))), 0.8f); },
                                0.0f, 1.0f);
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    mixer.setMixingRule (BlockDryWetMixer::MixingRule::squareRoot3dB);
     for (auto& chain : chains)
         for (auto& s : chain)
             setStageCutoff (s, s.cutoff);
@@ -28,8 +28,13 @@ void ZvPhaser::setStageCutoff (Stage& s, float hz) const noexcept
 {
     // tan (pi f / fs) runs away towards Nyquist; the sweep already stops below it.
     s.cutoff = juce::jlimit (1.0f, nyquistGuard, hz);
-    const float g = std::tan (pi * s.cutoff / (float) sampleRate);
-    s.G = g / (1.0f + g);
+    s.G = coefficientFor (s.cutoff);
+}
+
+float ZvPhaser::coefficientFor (float cutoff) const noexcept
+{
+    const float g = std::tan (pi * cutoff / (float) sampleRate);
+    return g / (1.0f + g);
 }
 
 float ZvPhaser::cutoffAt (float s) const noexcept
@@ -90,6 +95,8 @@ void ZvPhaser::prepare (const juce::dsp::ProcessSpec& spec)
         }
 
     mixer.prepare (own);
+    dryStore.setSize (numChannels, maxBlock, false, false, true);
+    mixer.setDryBlock (juce::dsp::AudioBlock<float> (dryStore));
 
     for (auto& r : centreRamp)
     {
@@ -168,12 +175,15 @@ void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
             c0[i] = curve (c0[i]) * d;
             c1[i] = curve (c1[i]) * d;
         }
+        // cutoffAt with its logarithms taken once per block.
+        const float lo = std::log10 (fMin);
+        const float span = std::log10 (juce::jmin (nyquistGuard, fMax)) - lo;
         for (int ch = 0; ch < maxChannels; ++ch)
         {
             float* c = control.getWritePointer (ch);
             auto& centre = centreRamp[(size_t) ch];
             for (int i = 0; i < m; ++i)
-                c[i] = cutoffAt (juce::jlimit (0.0f, 1.0f, centre.getNextValue() + c[i]));
+                c[i] = std::pow (10.0f, span * juce::jlimit (0.0f, 1.0f, centre.getNextValue() + c[i]) + lo);
         }
     }
 
@@ -193,9 +203,14 @@ void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
         {
             if (phase == 0)
             {
-                const float hz = c[next++];
+                // Every stage takes the same cutoff: one coefficient for all of them.
+                const float hz = juce::jlimit (1.0f, nyquistGuard, c[next++]);
+                const float G = coefficientFor (hz);
                 for (int k = 0; k < used; ++k)
-                    setStageCutoff (chain[(size_t) k], hz);
+                {
+                    chain[(size_t) k].cutoff = hz;
+                    chain[(size_t) k].G = G;
+                }
             }
             else if (i == 0)
             {

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/blocks/Phasors.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -77,11 +78,13 @@ private:
     };
 
     void setStageCutoff (Stage& s, float hz) const noexcept;
+    float coefficientFor (float cutoff) const noexcept;
 
     std::array<CurveTable<float>, numShapes> shapeTables;
     std::array<std::array<Stage, maxStages>, maxChannels> chains;
     juce::AudioBuffer<float> control;
-    juce::dsp::DryWetMixer<float> mixer;
+    BlockDryWetMixer mixer { 0 };
+    juce::AudioBuffer<float> dryStore;
     std::array<Ramp, maxChannels> centreRamp, feedbackRamp;
     std::array<float, maxChannels> feedbackMemory {};
     Ramp depthRamp, stereoRamp;

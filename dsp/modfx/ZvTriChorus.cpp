@@ -189,12 +189,24 @@ void ZvTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& cont
         auto& baseRamp = baseDelayRamp[(size_t) v];
         const float offset = readOffsets[(size_t) v];
         float* x = io[v];
-        for (int i = 0; i < n; ++i)
+        const float top = (float) maxDelaySamples;
+        if (baseRamp.isSmoothing())
+            for (int i = 0; i < n; ++i)
+            {
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs + offset);
+                delayLine.pushSample (v, x[i]);
+                x[i] = delayLine.popSample (v, delay);
+            }
+        else
         {
-            const float delay = juce::jlimit (0.0f, (float) maxDelaySamples,
-                                              juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs + offset);
-            delayLine.pushSample (v, x[i]);
-            x[i] = delayLine.popSample (v, delay);
+            // A steady base delay: the same values without a ramp step per sample.
+            const float base = baseRamp.getTargetValue();
+            for (int i = 0; i < n; ++i)
+            {
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + base, 1.0f) * samplesPerMs + offset);
+                delayLine.pushSample (v, x[i]);
+                x[i] = delayLine.popSample (v, delay);
+            }
         }
     }
 
