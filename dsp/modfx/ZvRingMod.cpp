@@ -92,11 +92,14 @@ void ZvRingMod::process (const juce::dsp::ProcessContextReplacing<float>& contex
         auto pairR = all.getSubsetChannelBlock (2, 2).getSubBlock (0, (size_t) n);
         left.process (juce::dsp::ProcessContextReplacing<float> (pairL));
         right.process (juce::dsp::ProcessContextReplacing<float> (pairR));
-        if (o == 0.0f)
-            pairR.copyFrom (pairL); // one carrier for both channels
         sineAndCosine (carriers.getWritePointer (0), carriers.getWritePointer (1), n);
         if (channels > 1)
-            sineAndCosine (carriers.getWritePointer (2), carriers.getWritePointer (3), n);
+        {
+            if (o == 0.0f)
+                pairR.copyFrom (pairL); // one carrier for both channels
+            else
+                sineAndCosine (carriers.getWritePointer (2), carriers.getWritePointer (3), n);
+        }
 
         juce::dsp::AudioBlock<float> a (branchA), b (branchB);
         splitQuadrature (splitter, block, a.getSubBlock (0, (size_t) n), b.getSubBlock (0, (size_t) n));
