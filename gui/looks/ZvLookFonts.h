@@ -17,7 +17,8 @@ ZvFace zvFaceForName (const juce::String& typefaceName) noexcept;
 // the regular file and SemiBold with the bold one.
 juce::Typeface::Ptr zvTypeface (ZvFace face);
 
-// A plain font named by a typeface word whose size is a point height (em size).
+// A plain font named by a typeface word whose size is a point height: the em size, as
+// JUCE 8 measures points (JUCE 7 on Linux reads points differently).
 juce::Font zvFont (const juce::String& typefaceName, float pointHeight);
 
 // The point height of a font, measured with the face its name selects.
