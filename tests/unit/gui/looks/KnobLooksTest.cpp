@@ -68,7 +68,7 @@ TEST_F (LookTest, FlatKnobArcDetentAndFade)
     s->getProperties().set ("center", 1);
     const struct { float pos; float probe; bool lit; } detent[] = {
         { 0.5f, 0.05f * pi, false }, { 0.5f, -0.05f * pi, false },
-        { 0.52f, 0.04f * pi, false },            // 0.032 pi from the top: inside the detent
+        { 0.52f, 0.02f * pi, false }, { 0.48f, -0.02f * pi, false },   // 0.032 pi from the top: inside the detent
         { 0.8f, 0.3f * pi, true }, { 0.8f, -0.3f * pi, false }, { 0.8f, 0.04f * pi, false },
         { 0.2f, -0.3f * pi, true }, { 0.2f, 0.3f * pi, false },
     };
