@@ -305,3 +305,35 @@ TEST_F (LookTest, ScrollThumbAndPopupSizes)
     EXPECT_EQ (h, (int) (1.6f * f));
     EXPECT_GT (w, (int) (3.0f * f));
 }
+
+TEST_F (LookTest, TitleBarButtonsOfDocumentWindows)
+{
+    std::unique_ptr<Button> close (base->createDocumentWindowButton (DocumentWindow::closeButton));
+    std::unique_ptr<Button> maximise (base->createDocumentWindowButton (DocumentWindow::maximiseButton));
+    std::unique_ptr<Button> minimise (base->createDocumentWindowButton (DocumentWindow::minimiseButton));
+    ASSERT_TRUE (close != nullptr && maximise != nullptr && minimise != nullptr);
+    EXPECT_EQ (close->getName(), "close");
+    EXPECT_EQ (maximise->getName(), "maximise");
+    EXPECT_EQ (minimise->getName(), "minimise");
+    EXPECT_EQ (std::unique_ptr<Button> (base->createDocumentWindowButton (3)), nullptr);
+
+    // Right-aligned from the close button leftwards, each 1.2 title heights wide; absent ones take no room.
+    DocumentWindow window ("w", Colours::black, DocumentWindow::allButtons, false);
+    base->positionDocumentWindowButtons (window, 0, 0, 300, 26, minimise.get(), maximise.get(), close.get(), false);
+    EXPECT_EQ (close->getBounds(), Rectangle<int> (269, 0, 31, 26));
+    EXPECT_EQ (maximise->getBounds(), Rectangle<int> (238, 0, 31, 26));
+    EXPECT_EQ (minimise->getBounds(), Rectangle<int> (207, 0, 31, 26));
+    base->positionDocumentWindowButtons (window, 0, 0, 300, 26, minimise.get(), nullptr, close.get(), false);
+    EXPECT_EQ (minimise->getBounds(), Rectangle<int> (238, 0, 31, 26));
+
+    // Outside a window: grey background; the cross in its colour, at alpha 0x99 when pressed or disabled.
+    close->setBounds (0, 0, 30, 25);
+    const Colour grey (0xff808080), red (0xfff45551);
+    EXPECT_TRUE (near (pixel (paintComponent (*close), 2.0f, 2.0f), grey));
+    EXPECT_TRUE (near (pixel (paintComponent (*close), 15.0f, 12.5f), red));
+    close->setState (Button::buttonDown);
+    EXPECT_TRUE (near (pixel (paintComponent (*close), 15.0f, 12.5f), grey.overlaidWith (red.withAlpha ((uint8) 0x99)), 4));
+    close->setState (Button::buttonNormal);
+    close->setEnabled (false);
+    EXPECT_TRUE (near (pixel (paintComponent (*close), 15.0f, 12.5f), grey.overlaidWith (red.withAlpha ((uint8) 0x99)), 4));
+}
