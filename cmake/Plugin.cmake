@@ -21,6 +21,7 @@ juce_add_plugin(ZvKaldo3
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
 file(GLOB_RECURSE ZV_SOURCES CONFIGURE_DEPENDS
+  "${CMAKE_SOURCE_DIR}/model/*.cpp"
   "${CMAKE_SOURCE_DIR}/core/*.cpp"
   "${CMAKE_SOURCE_DIR}/modulation/*.cpp"
   "${CMAKE_SOURCE_DIR}/dsp/*.cpp"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginSettingState.h"
 
+#include "model/SafeXml.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -49,9 +51,24 @@ juce::File PluginSettingState::getDefaultPresetFolder()
 
 juce::PropertiesFile* PluginSettingState::openSettingsFile()
 {
-    if (auto* f = appProperties.getUserSettings())
-        return f;
-    return nullptr;
+    if (settingsFileOpened)
+        return appProperties.getUserSettings();
+
+    // JUCE reads the file with its own parser, which has no bound on nesting, and parses
+    // every stored value as XML again when it saves. A file the reader refuses is neither
+    // read nor saved over (the settings keep their defaults), and a refused value is dropped.
+    if (safexml::checkFile (appProperties.getStorageParameters().getDefaultFile()) != safexml::Refusal::none)
+        return nullptr;
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return nullptr;
+    settingsFileOpened = true;
+
+    const auto keys = file->getAllProperties().getAllKeys();
+    for (const auto& key : keys)
+        if (safexml::check (file->getValue (key)) != safexml::Refusal::none)
+            file->removeValue (key);
+    return file;
 }
 
 void PluginSettingState::loadSettings()

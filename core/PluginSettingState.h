@@ -62,5 +62,6 @@ private:
     int windowWidth = defaultWidth, windowHeight = defaultHeight;
     float windowScaleFactor = defaultScale;
     bool resizeRightCorner = true;
+    bool settingsFileOpened = false;
     std::unique_ptr<juce::FileChooser> fileChooser;
 };
