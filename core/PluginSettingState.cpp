@@ -57,12 +57,20 @@ juce::PropertiesFile* PluginSettingState::openSettingsFile()
     // JUCE reads the file with its own parser, which has no bound on nesting, and parses
     // every stored value as XML again when it saves. A file the reader refuses is neither
     // read nor saved over (the settings keep their defaults), and a refused value is dropped.
-    if (safexml::checkFile (appProperties.getStorageParameters().getDefaultFile()) != safexml::Refusal::none)
-        return nullptr;
+    // JUCE opens the all-users file beside the user's one (on Linux the same file): both
+    // are checked, and the all-users one, which this plug-in never writes, is not consulted.
+    auto options = appProperties.getStorageParameters();
+    for (const bool common : { false, true })
+    {
+        options.commonToAllUsers = common;
+        if (safexml::checkFile (options.getDefaultFile()) != safexml::Refusal::none)
+            return nullptr;
+    }
     auto* file = appProperties.getUserSettings();
     if (file == nullptr)
         return nullptr;
     settingsFileOpened = true;
+    file->setFallbackPropertySet (nullptr);
 
     const auto keys = file->getAllProperties().getAllKeys();
     for (const auto& key : keys)
@@ -85,11 +93,15 @@ void PluginSettingState::loadSettings()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     appProperties.setStorageParameters (options);
 
+    const auto defaultFolder = getDefaultPresetFolder().getFullPathName();
     auto* file = openSettingsFile();
     if (file == nullptr)
+    {
+        presetLocation = defaultFolder;
         return;
+    }
 
-    const auto text = file->getValue ("presetLocation", getDefaultPresetFolder().getFullPathName());
+    const auto text = file->getValue ("presetLocation", defaultFolder);
     if (text.isNotEmpty())
         presetLocation = text;
 
