@@ -51,8 +51,10 @@ juce::File PluginSettingState::getDefaultPresetFolder()
 
 juce::PropertiesFile* PluginSettingState::openSettingsFile()
 {
-    if (settingsFileOpened)
+    if (settingsFileState == SettingsFileState::open)
         return appProperties.getUserSettings();
+    if (settingsFileState == SettingsFileState::refused)
+        return nullptr;
 
     // JUCE reads the file with its own parser, which has no bound on nesting, and parses
     // every stored value as XML again when it saves. A file the reader refuses is neither
@@ -64,12 +66,15 @@ juce::PropertiesFile* PluginSettingState::openSettingsFile()
     {
         options.commonToAllUsers = common;
         if (safexml::checkFile (options.getDefaultFile()) != safexml::Refusal::none)
+        {
+            settingsFileState = SettingsFileState::refused;
             return nullptr;
+        }
     }
     auto* file = appProperties.getUserSettings();
     if (file == nullptr)
         return nullptr;
-    settingsFileOpened = true;
+    settingsFileState = SettingsFileState::open;
     file->setFallbackPropertySet (nullptr);
 
     const auto keys = file->getAllProperties().getAllKeys();
@@ -97,6 +102,7 @@ void PluginSettingState::loadSettings()
     auto* file = openSettingsFile();
     if (file == nullptr)
     {
+        // Refused: every setting keeps its default.
         presetLocation = defaultFolder;
         return;
     }

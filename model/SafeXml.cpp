@@ -11,6 +11,8 @@ using Ptr = juce::String::CharPointerType;
 bool isNameChar (juce::juce_wchar c) noexcept
 {
     static const juce::uint32 legalChars[] = { 0, 0x7ff6000, 0x87fffffe, 0x7fffffe, 0 };
+    if (c < 0)
+        return false;
     if ((int) c < (int) juce::numElementsInArray (legalChars) * 32)
         return (legalChars[c >> 5] & (juce::uint32) (1 << (c & 31))) != 0;
     return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
