@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/SafeXml.h"
 
+#include <cstring>
+
 namespace safexml
 {
 namespace
