@@ -7,6 +7,7 @@
 #include "model/fx/FxParams.h"
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
+#include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
 #include "engines/modfx/ChorusEngine.h"
 #include "engines/modfx/FlangerEngine.h"
@@ -145,30 +146,6 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class CompEngine final : public PassThroughEngine<CompParams, &setCompParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GateEngine final : public PassThroughEngine<GateParams, &setGateParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class EnvShprEngine final : public PassThroughEngine<EnvShprParams, &setEnvShprParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class LimiterEngine final : public PassThroughEngine<LimiterParams, &setLimiterParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class ReverbEngine final : public PassThroughEngine<ReverbParams, &setReverbParam>
 {
 public:
@@ -200,12 +177,6 @@ public:
 };
 
 class RepeatEngine final : public PassThroughEngine<RepeatParams, &setRepeatParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TrigEnvEngine final : public PassThroughEngine<TrigEnvParams, &setTrigEnvParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
