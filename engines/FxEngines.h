@@ -7,6 +7,7 @@
 #include "model/fx/FxParams.h"
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
+#include "engines/distortion/DistortionEngines.h"
 #include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
 #include "engines/modfx/ChorusEngine.h"
@@ -93,36 +94,6 @@ public:
 };
 
 class TiltEqEngine final : public PassThroughEngine<TiltEqParams, &setTiltEqParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class LofiEngine final : public PassThroughEngine<LofiParams, &setLofiParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ClipEngine final : public PassThroughEngine<ClipParams, &setClipParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class OdDistEngine final : public PassThroughEngine<OdDistParams, &setOdDistParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FoldEngine final : public PassThroughEngine<FoldParams, &setFoldParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class PlsMdEngine final : public PassThroughEngine<PlsMdParams, &setPlsMdParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;

@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <memory>
 
 class Oversampler2x
@@ -23,6 +24,14 @@ public:
     template <typename Shape>
     void process (juce::dsp::AudioBlock<float> block, Shape&& shape) noexcept
     {
+        // A sample that is no number would stay in the half-band filters for good.
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            float* x = block.getChannelPointer (ch);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                if (! std::isfinite (x[i]))
+                    x[i] = 0.0f;
+        }
         if (oversampler == nullptr)
         {
             shape (block);
