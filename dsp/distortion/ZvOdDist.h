@@ -40,6 +40,7 @@ public:
     int getLatencySamples() const noexcept { return oversampler.latencySamples(); }
     int getOversamplingFactor() const noexcept { return oversampler.factor(); }
     float getFilterRate() const noexcept { return filterRate; }
+    float getDrive() const noexcept { return drive; }
     const biquad::StereoFilter& getToneFilter (int i) const noexcept { return tone[(size_t) i]; }
 
     // One oversampled sample of mode 0 or 2 at drive d.

@@ -57,7 +57,11 @@ void PlsMdEngine::applyParameters() noexcept
     core.setMix (mix15 (params.mix, knobs.sum (4)));
 }
 
-int LofiEngine::holdRate (float s) noexcept { return (int) (fastExpCurve20 (s) * 44000.0f + 100.0f); }
+int LofiEngine::holdRate (float s) noexcept
+{
+    const double f = (std::pow (20.0, (double) juce::jlimit (0.0f, 1.0f, s)) - 1.0) / 19.0;
+    return (int) (f * 44000.0 + 100.0);
+}
 
 void LofiEngine::applyParameters() noexcept
 {
