@@ -134,3 +134,22 @@ TEST (DynamicsDistortion, EveryModulatableKnobTakesItsSum)
                 << "type " << c.type << " knob " << letters[k];
     }
 }
+
+// Mono lanes: every type runs on one channel and keeps it finite.
+TEST (DynamicsDistortion, MonoInput)
+{
+    for (const auto& c : typeCases)
+    {
+        Rig rig;
+        const int id = c.type * 1000 + 7;
+        rig.addUnit (id, c.hot);
+        auto e = createFxEngine (id, rig.master, rig.data);
+        e->prepare ({ 44100.0, 256, 1 });
+        auto b = noise (1, 44100, 4);
+        runInBlocks (*e, b, 200);
+        for (int i = 0; i < 44100; ++i)
+            ASSERT_TRUE (std::isfinite (b.getSample (0, i))) << "type " << c.type << " at " << i;
+        if (c.type != 47) // its single burst is long over
+            EXPECT_GT (peak (b, 22050, 44100), 0.0f) << "type " << c.type;
+    }
+}

@@ -303,3 +303,20 @@ TEST (Lofi, RoundingStyleLandsOnTheBitGrid)
     EXPECT_EQ (ZvBitCrusher::bitsFor (1.0f), 16);
     EXPECT_EQ (ZvBitCrusher::bitsFor (0.0f), 1);
 }
+
+// The sliders' cutoffs stay below half the rate at every rate (21 kHz at 22.05 kHz would
+// run the low-pass's tan () past its pole).
+TEST (SliderFilters, CutoffsStayBelowHalfTheRate)
+{
+    for (double rate : { 22050.0, 44100.0, 96000.0 })
+    {
+        ZvClip core;
+        core.prepare ({ rate, 64, 2 });
+        for (int k = 0; k < 100; ++k)
+            core.setFilters (1.0f, 1.0f);
+        EXPECT_LT (core.getFilters().getLowPassHz(), 0.5f * (float) rate) << rate;
+        EXPECT_LT (core.getFilters().getHighPassHz(), 0.5f * (float) rate) << rate;
+        EXPECT_NEAR (core.getFilters().getLowPassHz(), juce::jmin (21000.0f, 0.49f * (float) rate), 1.0f) << rate;
+        EXPECT_NEAR (core.getFilters().getHighPassHz(), 1500.0f, 1.0f) << rate;
+    }
+}
