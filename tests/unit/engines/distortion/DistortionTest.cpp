@@ -320,3 +320,30 @@ TEST (SliderFilters, CutoffsStayBelowHalfTheRate)
         EXPECT_NEAR (core.getFilters().getHighPassHz(), 1500.0f, 1.0f) << rate;
     }
 }
+
+// Drive and output gain take their modulation sum twice: base 0.1 with a sum of +0.2
+// reads as 0.5, measured as the level of a small sine through the clipper without a curve.
+TEST (ClipperEngine, DriveAndGainSumsCountTwice)
+{
+    struct Case { const char* letter; float base, depthPercent, expectedDb; };
+    const Case cases[] = {
+        { "c", 0.1f, 20.0f, 6.0f },   // drive 12 x 0.5
+        { "c", 0.5f, -20.0f, 1.2f },  // drive 12 x 0.1
+        { "d", 0.1f, 20.0f, 0.0f },   // gain 24 x 0.5 - 12
+        { "d", 0.6f, 20.0f, 12.0f },  // 0.6 + 0.2 + 0.2 = 1.0
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.data.sourceValues.publish (10001, 1.0f);
+        const juce::String l (c.letter);
+        auto e = makeType (rig, 30, { { "b", 7 }, { "c", 0.0f }, { "d", 0.5f } }, 48000.0);
+        rig.set (30001, c.letter, c.base);
+        rig.set (30001, (l + "1").toRawUTF8(), 10001);
+        rig.set (30001, (l + "2").toRawUTF8(), c.depthPercent);
+        auto b = signal (2, 48000, [] (int, int i) { return 0.01f * (float) std::sin (twoPi * 1000.0 * i / 48000.0); });
+        runInBlocks (*e, b, 512);
+        const float db = 20.0f * std::log10 (rms (b, 0, 24000, 48000) / (0.01f / std::sqrt (2.0f)));
+        EXPECT_NEAR (db, c.expectedDb, 0.1f) << c.letter << " " << c.base << " " << c.depthPercent;
+    }
+}
