@@ -1,74 +1,72 @@
-// A core with a dry/wet blend around it, for units whose mix lives outside their core:
-// the input is kept as the dry signal, the core runs, the dry signal is blended back.
-// Power off is the wet proportion 0 (the core keeps running). The dry store is the
-// stage's own unless the owner lends a larger shared one.
+// The dry/wet step of an effect core: a BlockDryWetMixer with a dry store of its own,
+// which the owner may replace by a lent block of at least the prepared size, and an
+// optional dry delay that keeps the dry path aligned with a wet path's latency.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "dsp/blocks/BlockDryWetMixer.h"
-#include "dsp/blocks/CoreCommon.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-template <typename Core>
-class DryWetStage : public juce::dsp::ProcessorBase
+class DryWetStage
 {
 public:
-    explicit DryWetStage (BlockDryWetMixer::MixingRule rule = BlockDryWetMixer::MixingRule::linear)
+    explicit DryWetStage (BlockDryWetMixer::MixingRule rule, int maximumDryDelay = 512)
+        : mixer (maximumDryDelay)
     {
         mixer.setMixingRule (rule);
     }
 
-    void prepare (const juce::dsp::ProcessSpec& spec) override
+    // Message thread: own store for the spec's channels (1..2) and block size.
+    void prepare (const juce::dsp::ProcessSpec& spec)
     {
-        numChannels = juce::jmax (1, (int) spec.numChannels);
-        maxBlock = (int) spec.maximumBlockSize;
-        core.prepare (spec);
-        mixer.prepare (spec);
-        dryStore.setSize (numChannels, juce::jmax (1, maxBlock), false, false, true);
-        mixer.setDryBlock (juce::dsp::AudioBlock<float> (dryStore));
+        channels = juce::jlimit (1, 2, (int) spec.numChannels);
+        maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+        mixer.prepare ({ spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) channels });
+        store.setSize (channels, maxBlock, false, false, true);
+        mixer.setDryBlock (juce::dsp::AudioBlock<float> (store));
         prepared = true;
-        reset();
     }
 
-    void reset() override
+    // A lent block too small for the prepared size is refused; the own store stays.
+    void setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        mixer.reset();
-        core.reset();
-    }
-
-    // The blend alone (gains snapped, dry ring emptied); the core keeps its state.
-    void resetMixer() noexcept { mixer.reset(); }
-
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override
-    {
-        if (! prepared)
-            return;
-        dspcore::processInPieces (context, numChannels, maxBlock, [this] (juce::dsp::AudioBlock<float> block)
-        {
-            mixer.pushDrySamples (block);
-            core.process (juce::dsp::ProcessContextReplacing<float> (block));
-            mixer.mixWetSamples (block);
-        });
+        if (prepared && (int) block.getNumChannels() >= channels && (int) block.getNumSamples() >= maxBlock)
+            mixer.setDryBlock (block.getSubsetChannelBlock (0, (size_t) channels));
     }
 
     void setWet (float proportion) noexcept { mixer.setWetMixProportion (proportion); }
-    void muteWet() noexcept { setWet (0.0f); }
+    void setDryDelay (float samples) noexcept { mixer.setWetLatency (samples); }
+    void reset() noexcept { mixer.reset(); }
+
+    void push (const juce::dsp::AudioBlock<float>& block) noexcept { mixer.pushDrySamples (block); }
+    void mix (const juce::dsp::AudioBlock<float>& block) noexcept { mixer.mixWetSamples (block); }
+
     float getWet() const noexcept { return mixer.getWetMixProportion(); }
-
-    // A shared store smaller than the prepared size is refused.
-    void setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        if (prepared && (int) block.getNumChannels() >= numChannels && (int) block.getNumSamples() >= maxBlock)
-            mixer.setDryBlock (block);
-    }
-
-    Core core;
+    int getChannels() const noexcept { return channels; }
+    int getMaxBlock() const noexcept { return maxBlock; }
 
 private:
-    BlockDryWetMixer mixer { 512 };
-    juce::AudioBuffer<float> dryStore;
-    int numChannels = 2;
-    int maxBlock = 0;
+    BlockDryWetMixer mixer;
+    juce::AudioBuffer<float> store;
+    int channels = 2, maxBlock = 0;
     bool prepared = false;
 };
+
+// Multiplies every channel of block by the ramp, one ramp step per sample.
+template <typename Ramp>
+void applyGainRamp (Ramp& ramp, const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (! ramp.isSmoothing())
+    {
+        block.multiplyBy (ramp.getTargetValue());
+        return;
+    }
+    const auto channels = block.getNumChannels();
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const float g = ramp.getNextValue();
+        for (size_t ch = 0; ch < channels; ++ch)
+            block.getChannelPointer (ch)[i] *= g;
+    }
+}

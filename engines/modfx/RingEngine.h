@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/blocks/DryWetStage.h"
+#include "dsp/blocks/WithDryWet.h"
 #include "dsp/modfx/ZvRingMod.h"
 #include "engines/CoreEngine.h"
 
-class RingEngine final : public CoreEngine<RingEngine, RingParams, &setRingParam, DryWetStage<ZvRingMod>>
+class RingEngine final : public CoreEngine<RingEngine, RingParams, &setRingParam, WithDryWet<ZvRingMod>>
 {
 public:
     using CoreEngine::CoreEngine;

@@ -3,11 +3,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/blocks/DryWetStage.h"
+#include "dsp/blocks/WithDryWet.h"
 #include "dsp/utility/ZvHaas.h"
 #include "engines/CoreEngine.h"
 
-class HaasEngine final : public CoreEngine<HaasEngine, HaasParams, &setHaasParam, DryWetStage<ZvHaas>>
+class HaasEngine final : public CoreEngine<HaasEngine, HaasParams, &setHaasParam, WithDryWet<ZvHaas>>
 {
 public:
     using CoreEngine::CoreEngine;

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/blocks/DryWetStage.h"
+#include "dsp/blocks/WithDryWet.h"
 #include "dsp/utility/ZvUtility.h"
 #include "engines/CoreEngine.h"
 
-class UtilEngine final : public CoreEngine<UtilEngine, UtilParams, &setUtilParam, DryWetStage<ZvUtility>>
+class UtilEngine final : public CoreEngine<UtilEngine, UtilParams, &setUtilParam, WithDryWet<ZvUtility>>
 {
 public:
     using CoreEngine::CoreEngine;
