@@ -161,10 +161,11 @@ void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noex
             // Direction 0 runs the sweep downwards.
             const float p = direction == 0 ? 1.0f - pa[i] : pa[i];
             pa[i] = p;
+            // p is in 0..1, so q is below 2: one subtraction wraps it (as q - floor (q) would).
             float q = p + 2.0f / 3.0f;
-            pb[i] = q - std::floor (q);
+            pb[i] = q >= 1.0f ? q - 1.0f : q;
             q = p + 1.0f / 3.0f;
-            pc[i] = q - std::floor (q);
+            pc[i] = q >= 1.0f ? q - 1.0f : q;
         }
     }
 
@@ -175,11 +176,22 @@ void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noex
 
         float* p0 = v.phase.getWritePointer (0);
         float* p1 = v.phase.getWritePointer (1);
-        for (int i = 0; i < n; ++i)
+        const auto toDelay = [this] (float phase, float d) { return juce::jmax (sweepMs * phase * d, 0.0f) * samplesPerMs; };
+        if (v.depthRamp.isSmoothing())
+            for (int i = 0; i < n; ++i)
+            {
+                const float d = v.depthRamp.getNextValue();
+                p0[i] = toDelay (p0[i], d);
+                p1[i] = toDelay (p1[i], d);
+            }
+        else
         {
-            const float d = v.depthRamp.getNextValue();
-            p0[i] = juce::jmax (sweepMs * p0[i] * d, 0.0f) * samplesPerMs;
-            p1[i] = juce::jmax (sweepMs * p1[i] * d, 0.0f) * samplesPerMs;
+            const float d = v.depthRamp.getTargetValue();
+            for (int i = 0; i < n; ++i)
+            {
+                p0[i] = toDelay (p0[i], d);
+                p1[i] = toDelay (p1[i], d);
+            }
         }
     }
 
