@@ -23,18 +23,40 @@ void splitQuadrature (QuadratureSplitter& splitter, juce::dsp::AudioBlock<float>
 {
     const int channels = (int) juce::jmin ((size_t) 2, block.getNumChannels(), branchA.getNumChannels(), branchB.getNumChannels());
     const int n = (int) juce::jmin (block.getNumSamples(), branchA.getNumSamples(), branchB.getNumSamples());
-    auto& s = splitter.sections;
+    auto& sec = splitter.sections;
     for (int ch = 0; ch < channels; ++ch)
     {
-        const float* in = block.getChannelPointer ((size_t) ch);
+        float* io = block.getChannelPointer ((size_t) ch);
         float* a = branchA.getChannelPointer ((size_t) ch);
         float* b = branchB.getChannelPointer ((size_t) ch);
-        juce::FloatVectorOperations::copy (a, in, n);
-        juce::FloatVectorOperations::copy (b, in, n);
-        s[0].process (a, n, ch);
-        s[1].process (a, n, ch);
-        s[2].process (b, n, ch);
-        s[3].process (b, n, ch);
-        juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), b, n);
+        const auto c = (size_t) ch;
+        float s01 = sec[0].s1[c], s02 = sec[0].s2[c], s11 = sec[1].s1[c], s12 = sec[1].s2[c];
+        float s21 = sec[2].s1[c], s22 = sec[2].s2[c], s31 = sec[3].s1[c], s32 = sec[3].s2[c];
+        // The two branches' sections in one pass: the chains are independent, so their
+        // recursions overlap. Same arithmetic as running the sections one after another.
+        const auto step = [] (const AllpassSection& q, float x, float& z1, float& z2) noexcept
+        {
+            const float y = q.b0 * x + z1;
+            z1 = q.b1 * x - q.a1 * y + z2;
+            z2 = q.b2 * x - q.a2 * y;
+            return y;
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = io[i];
+            const float ya = step (sec[1], step (sec[0], x, s01, s02), s11, s12);
+            const float yb = step (sec[3], step (sec[2], x, s21, s22), s31, s32);
+            a[i] = ya;
+            b[i] = yb;
+            io[i] = yb;
+        }
+        sec[0].s1[c] = dspcore::flushTiny (s01);
+        sec[0].s2[c] = dspcore::flushTiny (s02);
+        sec[1].s1[c] = dspcore::flushTiny (s11);
+        sec[1].s2[c] = dspcore::flushTiny (s12);
+        sec[2].s1[c] = dspcore::flushTiny (s21);
+        sec[2].s2[c] = dspcore::flushTiny (s22);
+        sec[3].s1[c] = dspcore::flushTiny (s31);
+        sec[3].s2[c] = dspcore::flushTiny (s32);
     }
 }
