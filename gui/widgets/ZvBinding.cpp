@@ -3,6 +3,8 @@
 
 #include "gui/widgets/ZvGuiBase.h"
 
+#include <cmath>
+
 void createPropertyIfMissing (juce::ValueTree& tree, const juce::Identifier& id, const juce::var& defaultValue)
 {
     // No undo manager: opening a panel must never become a step of the history.
@@ -13,6 +15,11 @@ void createPropertyIfMissing (juce::ValueTree& tree, const juce::Identifier& id,
 void bindSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
                            float defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider)
 {
+    // A stored NaN or infinity (a damaged state) would reach the slider's drawing and its
+    // int conversions: it reads as the default, written outside the history like one.
+    if (tree.isValid() && tree.hasProperty (id) && ! std::isfinite ((double) tree.getProperty (id)))
+        tree.setProperty (id, (double) defaultValue, nullptr);
+
     createPropertyIfMissing (tree, id, (double) defaultValue);
     slider.setNormalisableRange (range);
     slider.getValueObject().referTo (tree.getPropertyAsValue (id, undo));
