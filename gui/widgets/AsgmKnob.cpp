@@ -247,7 +247,6 @@ void AsgmKnob::resized()
     juce::Path ellipse;
     ellipse.addEllipse (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0));
     highlight.setPath (ellipse);
-    highlight.setBounds (getLocalBounds());
     highlight.toFront (false);
 }
 

@@ -76,9 +76,6 @@ void KnobBase::rebuildPaths()
     glyphs.createPath (text);
     nameText.setPath (text);
     nameText.setFill (findColour (juce::Slider::textBoxTextColourId));
-
-    for (auto* d : { &nameText, &track, &modArc })
-        d->setBounds (getLocalBounds());
 }
 
 void KnobBase::resized()
@@ -220,7 +217,6 @@ void MKnobPanel::resized()
         knob.setBounds (l, H / 2 - kh / 2, i - l - r, kh);
     }
 
-    sideBars.setBounds (getLocalBounds());
 }
 
 void MKnobPanel::paint (juce::Graphics&) {}
