@@ -193,3 +193,25 @@ TEST (WidgetSetup, KnobAndTextButtonSetUps)
     EXPECT_EQ (button.getTooltip(), "Fire");
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId).getARGB(), 0xffd83473u);
 }
+
+TEST_F (BindingFixture, NonFiniteStoredValuesBindAsTheDefaultOutsideTheHistory)
+{
+    struct Case { const char* id; juce::var stored; double expected; };
+    const Case cases[] = {
+        { "h10", std::numeric_limits<double>::quiet_NaN(), 0.0 },
+        { "h11", std::numeric_limits<double>::infinity(), 0.0 },
+        { "h12", "nan", 0.0 },
+        { "h13", 0.6, 0.6 },
+    };
+    for (const auto& c : cases)
+    {
+        unit.setProperty (c.id, c.stored, nullptr);
+        juce::Slider step (juce::Slider::LinearBarVertical, juce::Slider::NoTextBox);
+        bindSliderToProperty (unit, &undo, c.id, 0.0f, { 0.0, 1.0 }, step);
+        zvtest::pump (10);
+        EXPECT_TRUE (std::isfinite (step.getValue())) << c.id;
+        EXPECT_DOUBLE_EQ (step.getValue(), c.expected) << c.id;
+        EXPECT_DOUBLE_EQ ((double) unit.getProperty (c.id), c.expected) << c.id;
+    }
+    EXPECT_FALSE (undo.canUndo());
+}
