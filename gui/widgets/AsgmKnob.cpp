@@ -198,9 +198,15 @@ void AsgmKnob::openPopupMenu (const juce::MouseEvent&)
 
     menu.showMenuAsync (options, [weak = juce::Component::SafePointer<AsgmKnob> (this)] (int result)
     {
-        if (weak != nullptr && result != 0)
-            weak->clearSource();
+        if (weak != nullptr)
+            weak->handleMenuResult (result);
     });
+}
+
+void AsgmKnob::handleMenuResult (int result)
+{
+    if (result != 0)
+        clearSource();
 }
 
 bool AsgmKnob::isAssignDescription (const juce::var& description)

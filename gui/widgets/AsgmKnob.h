@@ -43,6 +43,8 @@ public:
     // Clears the source (with undo) and the depth.
     void resetToDefault();
     void openPopupMenu (const juce::MouseEvent& e);
+    // The slot menu's answer: any item clears the source, 0 (dismissed) changes nothing.
+    void handleMenuResult (int result);
 
     // Links the three signals of the editor when attached and shown in it; true once linked.
     bool tryLink();

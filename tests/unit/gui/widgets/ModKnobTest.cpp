@@ -250,6 +250,30 @@ TEST_F (ModKnobFixture, LayoutTimerAndDragSignal)
     EXPECT_EQ (panel->slot (2).depthSlider.findColour (juce::Slider::textBoxOutlineColourId).getARGB(), 0x00000000u);
 }
 
+TEST_F (ModKnobFixture, TheSlotMenuClearsAndAHoveredDepthChangeRevealsTheSourceOnce)
+{
+    auto& slot = panel->slot (0);
+    drop (slot, "MA10100");
+    slot.depthSlider.setValue (40.0, juce::sendNotificationSync);
+
+    slot.handleMenuResult (0); // dismissed
+    EXPECT_EQ (slot.getSourceId(), 10100);
+
+    // Pointer in the slot of an effect knob: the first depth change scrolls the rack to the source.
+    slot.mouseEnter (zvtest::mouseAt (slot, { 2.0f, 2.0f }));
+    slot.depthSlider.setValue (45.0, juce::sendNotificationSync);
+    slot.depthSlider.setValue (50.0, juce::sendNotificationSync);
+    EXPECT_EQ (editor.revealed, juce::Array<int> ({ 10100 }));
+
+    undo.beginNewTransaction();
+    slot.handleMenuResult (1);
+    EXPECT_FALSE (slot.hasSource());
+    EXPECT_EQ ((int) unit.getProperty ("c1"), 0);
+    EXPECT_DOUBLE_EQ ((double) unit.getProperty ("c2"), 0.0);
+    EXPECT_TRUE (undo.undo());
+    EXPECT_EQ (slot.getSourceId(), 10100);
+}
+
 TEST_F (ModKnobFixture, MacrosNamedBySlotsAreMarked)
 {
     drop (panel->slot (0), "MA20103");
