@@ -29,10 +29,11 @@ inline T finiteIn (T x, T lo, T hi, T fallback = T (0)) noexcept
     return juce::jlimit (lo, hi, std::isfinite (x) ? x : fallback);
 }
 
-// A modulation source id: a whole number, 0 when absent, not numeric or out of range.
+// A modulation source id: a whole number, 0 when absent, not numeric or out of range
+// (beyond 2e9, as the engines read it).
 inline int sourceId (const juce::var& v) noexcept
 {
-    const double x = finiteVar (v, 0.0, (double) std::numeric_limits<int>::max());
-    return (int) x;
+    const double x = finiteVar (v, -1.0, 2.1e9);
+    return x < 1.0 || x > 2.0e9 ? 0 : (int) x;
 }
 } // namespace zvread

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/ZvBinding.h"
 #include "gui/widgets/ZvGuiBase.h"
+#include "gui/widgets/ZvValueRead.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,21 @@ TEST_F (BindingFixture, NonFiniteStoredValuesBindAsTheDefaultOutsideTheHistory)
         EXPECT_DOUBLE_EQ ((double) unit.getProperty (c.id), c.expected) << c.id;
     }
     EXPECT_FALSE (undo.canUndo());
+}
+
+TEST (ValueRead, SourceIdsAndDisplayNumbersAreAlwaysUsable)
+{
+    struct Case { juce::var stored; int id; };
+    const Case cases[] = {
+        { "10100", 10100 }, { 10100, 10100 }, { 20103.0, 20103 }, { juce::var(), 0 }, { "", 0 },
+        { "abc", 0 }, { "-5", 0 }, { 0, 0 }, { std::numeric_limits<double>::quiet_NaN(), 0 },
+        { std::numeric_limits<double>::infinity(), 0 }, { 1.0e30, 0 }, { "1e30", 0 }, { true, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (zvread::sourceId (c.stored), c.id) << c.stored.toString();
+
+    EXPECT_DOUBLE_EQ (zvread::finiteVar ("35.5", -100.0, 100.0), 35.5);
+    EXPECT_DOUBLE_EQ (zvread::finiteVar (std::numeric_limits<double>::quiet_NaN(), -100.0, 100.0, 7.0), 7.0);
+    EXPECT_DOUBLE_EQ (zvread::finiteVar (-1.0e300, -100.0, 100.0), -100.0);
+    EXPECT_FLOAT_EQ (zvread::finiteIn (std::numeric_limits<float>::infinity(), -1.0f, 1.0f), 0.0f);
 }
