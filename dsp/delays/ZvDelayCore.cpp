@@ -52,6 +52,7 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     mixer.setDryBlock (juce::dsp::AudioBlock<float> (dryStore));
     mixer.setWetMixProportion (0.3f);
 
+    ducker.prepare (own);
     outputGain.prepare (own);
     outputGain.setRampDurationSeconds (0.01);
 
@@ -79,6 +80,7 @@ void ZvDelayCore::reset()
     reverse.reset();
     reverseActive = false;
     outputGain.reset();
+    ducker.reset();
     feedbackSample.fill (0.0f);
     hpState.fill (0.0f);
     lpState.fill (0.0f);
@@ -136,6 +138,15 @@ void ZvDelayCore::setGain (float x) noexcept
     outputGain.setGainDecibels (24.0f * v - 12.0f);
 }
 
+void ZvDelayCore::setDucking (float amount, float release) noexcept
+{
+    duckingActive = std::isfinite (amount) && amount > 0.0f;
+    if (! duckingActive)
+        return;
+    ducker.setSensitivity (juce::jlimit (0.0f, 1.0f, amount));
+    ducker.setRelease (std::isfinite (release) ? juce::jlimit (0.0f, 1.0f, release) : 0.5f);
+}
+
 void ZvDelayCore::muteWet() noexcept { mixer.setWetMixProportion (0.0f); }
 
 void ZvDelayCore::setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -175,6 +186,10 @@ void ZvDelayCore::smoothTimes (int n) noexcept
 void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept
 {
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    if (duckingActive)
+        ducker.applyGain (block);
+    else
+        ducker.reset();
     mixer.mixWetSamples (block);
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/delays/DelayRing.h"
 #include "dsp/delays/DelayTime.h"
 #include "dsp/delays/ZvReverse.h"
+#include "dsp/dynamics/ZvDucker.h"
 #include "dsp/tables/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -44,6 +45,8 @@ public:
     void setGain (float x) noexcept;
     void setPingPong (bool on) noexcept { pingPong = on; }
     void setReverse (bool on) noexcept { reverseOn = on; }
+    // 0..1: amount 0 switches ducking off; above it the echoes dip while the input is loud.
+    void setDucking (float amount, float release) noexcept;
     // Power off: the loop keeps running with the wet part at 0.
     void muteWet() noexcept;
     // Hands the mixer a shared dry store; one smaller than the prepared size is refused.
@@ -92,6 +95,7 @@ private:
     SharedTablePtr sharedTable;
     DelayRing line;
     ZvReverse reverse;
+    ZvDucker_Engine ducker;
     BlockDryWetMixer mixer { 512 };
     juce::AudioBuffer<float> dryStore;
     juce::dsp::Gain<float> outputGain;
@@ -107,6 +111,7 @@ private:
     float maxDelaySamples = 44100.0f;
     bool timeSnap = false;
     bool pingPong = false;
+    bool duckingActive = false;
     bool reverseOn = false, reverseActive = false;
     bool prepared = false;
 };
@@ -117,6 +122,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     const int n = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
 
+    if (duckingActive)
+        ducker.computeGain (block);
     // The dry signal is the input before reversal.
     mixer.pushDrySamples (block);
     if (reverseOn)

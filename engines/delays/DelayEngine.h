@@ -32,6 +32,7 @@ public:
         core.setGain (p.gain.value + this->knobs.sum (6));
         core.setPingPong (p.pingPong);
         core.setReverse (p.reverse);
+        core.setDucking (p.duckAmount, p.duckRelease);
         static_cast<Derived&> (*this).applyOwn();
     }
 
