@@ -15,12 +15,6 @@
 #include "engines/modfx/TriChorusEngine.h"
 #include "engines/pitch/GrnShftrEngine.h"
 
-class TapeDlEngine final : public PassThroughEngine<TapeDlParams, &setTapeDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class VibratoEngine final : public PassThroughEngine<VibratoParams, &setVibratoParam>
 {
 public:

@@ -98,3 +98,29 @@ void ModDlEngine::applyOwn() noexcept
     core.setDepth (knobIn (params.depth.value, knobs.sum (9), 0.000001f, 0.9999999f));
     core.setStereo (knobIn (params.stereo.value, knobs.sum (10), 0.000001f, 0.9999999f));
 }
+
+//==============================================================================
+float TapeDlEngine::wowHz (float x) noexcept { return (std::exp (std::log (64.0f) * x) - 1.0f) / 63.0f * 5.7f + 0.3f; }
+
+float TapeDlEngine::flutterHz (float x) noexcept { return (std::exp (std::log (64.0f) * x) - 1.0f) / 63.0f * 73.0f + 7.0f; }
+
+TapeDlEngine::TapeDlEngine (int id, juce::ValueTree& masterTree, MasterData& data)
+    : DelayEngine (id, masterTree, data)
+{
+    wowCurve.initialise ([] (float x) { return wowHz (x); }, 0.0f, 1.0f);
+    flutterCurve.initialise ([] (float x) { return flutterHz (x); }, 0.0f, 1.0f);
+}
+
+void TapeDlEngine::applyOwn() noexcept
+{
+    core.setWobbleRates (wowCurve (knob (8, params.wowSpeed)), flutterCurve (knob (10, params.flutterSpeed)));
+    const float flutter = knob (11, params.flutterDepth);
+    // The flutter depth acts squared: fine amounts stay fine.
+    core.setWobbleAmounts (knob (9, params.wowDepth), flutter * flutter);
+}
+
+void TapeDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    DelayEngine::process (context);
+    masterData->fxValues.publish (displayKeyBase + wobbleKey, core.getWowFlutter().getLastWowPhase());
+}

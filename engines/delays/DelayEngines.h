@@ -1,10 +1,11 @@
-// The delay units: simple (type 10), grain (11), filter (12) and modulated (13).
+// The delay units: simple (type 10), grain (11), filter (12), modulated (13) and tape (14).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "dsp/delays/ZvFilterDelay.h"
 #include "dsp/delays/ZvGrainDelay.h"
 #include "dsp/delays/ZvModDelay.h"
+#include "dsp/delays/ZvTapeDelay.h"
 #include "engines/delays/DelayEngine.h"
 
 class SmpDlEngine final : public DelayEngine<SmpDlEngine, DlParams, &setSmpDlParam, ZvDelayCore>
@@ -51,4 +52,21 @@ public:
 
     // Free LFO rate 0.05 .. 20 Hz: (96^v - 1) / 95 x 19.95 + 0.05.
     static float freeRateHz (float v) noexcept;
+};
+
+class TapeDlEngine final : public DelayEngine<TapeDlEngine, TapeDlParams, &setTapeDlParam, ZvTapeDelay>
+{
+public:
+    TapeDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& data);
+    void applyOwn() noexcept;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+
+    // The wobble's display value (its wow phase) under the unit's display base + 50.
+    static constexpr int wobbleKey = 50;
+    // Wow 0.3 .. 6 Hz and flutter 7 .. 80 Hz: (64^x - 1) / 63 on each span.
+    static float wowHz (float x) noexcept;
+    static float flutterHz (float x) noexcept;
+
+private:
+    CurveTable<float> wowCurve, flutterCurve;
 };

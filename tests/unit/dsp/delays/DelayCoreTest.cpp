@@ -5,6 +5,7 @@
 #include "dsp/delays/ZvFilterDelay.h"
 #include "dsp/delays/ZvGrainDelay.h"
 #include "dsp/delays/ZvModDelay.h"
+#include "dsp/delays/ZvTapeDelay.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -447,4 +448,51 @@ TEST (GrainDelayCore, PitchInTheLoopClimbsAnOctavePerEcho)
         EXPECT_NEAR (f1, 880.0, 8.8);
         EXPECT_NEAR (f2, inLoop ? 1760.0 : 880.0, inLoop ? 17.6 : 8.8);
     }
+}
+
+// ---------------------------------------------------------------- tape delay
+
+// The tape delay's output is the plain delay's output passed once through the wobble:
+// the feedback loop never sees it, so later echoes are not wobbled again.
+TEST (TapeDelayCore, WobblesTheOutputOnly)
+{
+    const double rate = 48000.0;
+    Settings s;
+    s.left = s.right = 0.03f;
+    s.feedback = 0.8f;
+
+    // The wobble takes its settings after prepare, as the engine gives them every block.
+    ZvTapeDelay tape;
+    start (tape, rate, s);
+    tape.setWobbleRates (3.0f, 20.0f);
+    tape.setWobbleAmounts (1.0f, 0.5f);
+    tape.reset();
+
+    ZvDelayCore plain;
+    start (plain, rate, s);
+    ZvWowFlutter wobble;
+    wobble.prepare ({ rate, 512, 2 });
+    wobble.setRates (3.0f, 20.0f);
+    wobble.setModAmounts (1.0f, 0.5f);
+    wobble.reset();
+
+    auto input = noiseBuffer (2, (int) rate, 8, 0.5f);
+    auto viaTape = input, reference = input;
+    runInBlocks (tape, viaTape, 512);
+    runInBlocks (plain, reference, 512);
+    runInBlocks (wobble, reference, 512);
+
+    double diff = 0.0;
+    for (int i = 0; i < (int) rate; ++i)
+        diff = juce::jmax (diff, (double) std::abs (viaTape.getSample (0, i) - reference.getSample (0, i)));
+    EXPECT_LT (diff, 2.0e-3);
+    // And the wobble did move the echoes.
+    juce::AudioBuffer<float> unwobbled = input;
+    ZvDelayCore plain2;
+    start (plain2, rate, s);
+    runInBlocks (plain2, unwobbled, 512);
+    double moved = 0.0;
+    for (int i = 0; i < (int) rate; ++i)
+        moved = juce::jmax (moved, (double) std::abs (viaTape.getSample (0, i) - unwobbled.getSample (0, i)));
+    EXPECT_GT (moved, 0.1);
 }
