@@ -86,8 +86,9 @@ inline double rms (const float* x, int from, int to)
     return to > from ? std::sqrt (s / (to - from)) : 0.0;
 }
 
-inline void runInBlocks (juce::dsp::ProcessorBase& p, juce::AudioBuffer<float>& buffer, int blockSize, int from = 0,
-                         int to = -1)
+// Anything with process (const ProcessContextReplacing<float>&).
+template <typename Processor>
+void runInBlocks (Processor& p, juce::AudioBuffer<float>& buffer, int blockSize, int from = 0, int to = -1)
 {
     if (to < 0)
         to = buffer.getNumSamples();

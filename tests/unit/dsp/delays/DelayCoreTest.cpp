@@ -271,6 +271,7 @@ TEST (ModDelayCore, TimeTargetSweepsSixMillisecondsAboveTheSetTime)
     core.setShape (0);
     core.setRate (2.0f);
     core.setDepth (1.0f);
+    core.setStereo (1.0f);
     Settings s;
     s.left = s.right = 0.02f;
     start (core, rate, s, 480);
@@ -283,17 +284,26 @@ TEST (ModDelayCore, TimeTargetSweepsSixMillisecondsAboveTheSetTime)
         b.setSample (0, i, 1.0f), b.setSample (1, i, 1.0f);
     runInBlocks (core, b, 480);
 
-    float lo = 1.0e9f, hi = 0.0f;
-    for (int k = 1; k < n / period - 1; ++k)
-    {
-        const int at = argMaxAbs (b.getReadPointer (0), k * period, (k + 1) * period);
-        const float lag = (float) (at - k * period) + (float) period;
-        lo = juce::jmin (lo, lag);
-        hi = juce::jmax (hi, lag);
-    }
     const float set = 0.02f * (float) rate, sweep = 0.006f * (float) rate;
-    EXPECT_NEAR (lo, set, 3.0f);
-    EXPECT_NEAR (hi, set + sweep, 6.0f);
+    std::vector<float> lags[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        float lo = 1.0e9f, hi = 0.0f;
+        for (int k = 1; k < n / period - 1; ++k)
+        {
+            const int at = argMaxAbs (b.getReadPointer (c), k * period, (k + 1) * period);
+            const float lag = (float) (at - k * period) + (float) period;
+            lags[c].push_back (lag);
+            lo = juce::jmin (lo, lag);
+            hi = juce::jmax (hi, lag);
+        }
+        EXPECT_NEAR (lo, set, 3.0f) << c;
+        EXPECT_NEAR (hi, set + sweep, 6.0f) << c;
+    }
+    // Stereo 1: the right sweep runs half a cycle behind, so the two lags add up to
+    // about the same total at every click.
+    for (size_t k = 0; k < lags[0].size(); ++k)
+        EXPECT_NEAR (lags[0][k] + lags[1][k], 2.0f * set + sweep, 12.0f) << k;
 }
 
 TEST (ModDelayCore, AmplitudeTargetDipsToZeroAtTheTroughs)
@@ -495,4 +505,34 @@ TEST (TapeDelayCore, WobblesTheOutputOnly)
     for (int i = 0; i < (int) rate; ++i)
         moved = juce::jmax (moved, (double) std::abs (viaTape.getSample (0, i) - unwobbled.getSample (0, i)));
     EXPECT_GT (moved, 0.1);
+}
+
+// ---------------------------------------------------------------- reversed input
+
+TEST (ReverseInput, PlaysTheLastSecondBackwardsAndForgetsItOnReset)
+{
+    const double rate = 8000.0;
+    ZvReverse reverse;
+    reverse.prepare ({ rate, 100, 2 });
+    EXPECT_EQ (ZvReverse::windowShape (0.0f), 0.0f);
+    EXPECT_NEAR (ZvReverse::windowShape (0.25f), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (ZvReverse::windowShape (0.5f), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (ZvReverse::windowShape (0.75f), 1.0f, 1.0e-6f);
+
+    // A rising ramp comes back falling: inside a window's flat part the output goes down.
+    const int n = (int) rate * 2;
+    juce::AudioBuffer<float> b (2, n);
+    for (int i = 0; i < n; ++i)
+        b.setSample (0, i, (float) i / (float) n), b.setSample (1, i, 0.5f);
+    runInBlocks (reverse, b, 100);
+    const float* y = b.getReadPointer (0);
+    const int mid = n - (int) rate / 4 * 3; // a quarter of the way into the last second
+    EXPECT_GT (y[mid], y[mid + 200]);
+    EXPECT_GT (y[mid], 0.3f);
+
+    reverse.reset();
+    juce::AudioBuffer<float> silence (2, (int) rate);
+    silence.clear();
+    runInBlocks (reverse, silence, 100);
+    EXPECT_EQ (silence.getMagnitude (0, silence.getNumSamples()), 0.0f);
 }
