@@ -68,16 +68,17 @@ protected:
     // input, then pre (block, n) after the times are smoothed (the times are in
     // timeBlock), the sample loop calling inLoop (y, channel) on every delayed sample
     // before the loop filters (channel 0 first for each sample), post (block, n) on
-    // the wet block, then output gain and mix.
-    template <typename Pre, typename InLoop, typename Post>
+    // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
+    // channel, or with SampleMajor sample by sample with the channels inside.
+    template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
-    template <typename InLoop, typename Pre, typename Post>
+    template <bool SampleMajor = false, typename InLoop, typename Pre, typename Post>
     void processWith (const juce::dsp::ProcessContextReplacing<float>& context, Pre&& pre, InLoop&& inLoop,
                       Post&& post) noexcept
     {
-        dspcore::processInPieces (context, numChannels, maxBlock,
-                                  [&] (juce::dsp::AudioBlock<float> b) { runBlock (b, pre, inLoop, post); });
+        dspcore::processInPieces (context, numChannels, maxBlock, [&] (juce::dsp::AudioBlock<float> b)
+                                  { runBlock<SampleMajor> (b, pre, inLoop, post); });
     }
 
     float sampleRate = 44100.0f;
@@ -116,7 +117,7 @@ private:
     bool prepared = false;
 };
 
-template <typename Pre, typename InLoop, typename Post>
+template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
 void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept
 {
     const int n = (int) block.getNumSamples();
@@ -176,6 +177,32 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             yB = loopFilters (inLoop (yB, 1), 1);
             b[i] = yB;
             feedbackSample[1] = delaytime::saturate (yB * fb);
+        }
+    }
+    else if constexpr (! SampleMajor)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            float* x = block.getChannelPointer ((size_t) c);
+            const float* t = timeBlock.getReadPointer (c);
+            // Filter and feedback states in locals: the stores to the block cannot touch them.
+            float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
+            for (int i = 0; i < n; ++i)
+            {
+                line.push (c, safe (x[i] + memory));
+                const float y = inLoop (line.read (c, juce::jmin (t[i], maxDelay)), c);
+                const float vh = (y - sh) * gHp;
+                const float lowH = sh + vh;
+                sh = lowH + vh;
+                const float vl = (y - lowH - sl) * gLp;
+                const float low = sl + vl;
+                sl = low + vl;
+                x[i] = low;
+                memory = delaytime::saturate (low * fb);
+            }
+            feedbackSample[(size_t) c] = memory;
+            hpState[(size_t) c] = sh;
+            lpState[(size_t) c] = sl;
         }
     }
     else

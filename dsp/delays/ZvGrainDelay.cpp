@@ -30,5 +30,6 @@ void ZvGrainDelay::process (const juce::dsp::ProcessContextReplacing<float>& con
             shifter.process (juce::dsp::ProcessContextReplacing<float> (block));
     };
     auto shift = [this, inLoop] (float y, int c) noexcept { return inLoop ? shifter.processSample (y, c) : y; };
-    processWith (context, pre, shift, [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
+    // The shifter takes channel 0 first for every sample.
+    processWith<true> (context, pre, shift, [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
 }
