@@ -198,6 +198,6 @@ void ZvDelayCore::process (const juce::dsp::ProcessContextReplacing<float>& cont
     if (! prepared)
         return;
     processWith (
-        context, [] (juce::dsp::AudioBlock<float>&, int) noexcept {}, [] (float y, int) noexcept { return y; },
+        context, [] (juce::dsp::AudioBlock<float>&, int) noexcept {}, &passStep,
         [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
 }

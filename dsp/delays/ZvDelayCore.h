@@ -64,10 +64,18 @@ public:
     std::size_t getDelayMemoryBytes() const noexcept { return line.getNumBytes() + reverse.getNumBytes(); }
 
 protected:
+    // The in-loop step that leaves the delayed samples as they are.
+    struct PassStep
+    {
+        float operator() (float y) const noexcept { return y; }
+    };
+    static PassStep passStep (int) noexcept { return {}; }
+
     // One block of at most the prepared size on 1 or 2 channels: dry capture, reversed
     // input, then pre (block, n) after the times are smoothed (the times are in
-    // timeBlock), the sample loop calling inLoop (y, channel) on every delayed sample
-    // before the loop filters (channel 0 first for each sample), post (block, n) on
+    // timeBlock), the sample loop passing every delayed sample of channel c through a
+    // step made by inLoop (c) before the loop filters (a step keeps its channel's state
+    // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
     // channel, or with SampleMajor sample by sample with the channels inside.
     template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
@@ -164,17 +172,19 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     {
         float* a = block.getChannelPointer (0);
         float* b = block.getChannelPointer (1);
+        auto stepA = inLoop (0);
+        auto stepB = inLoop (1);
         const float* tA = timeBlock.getReadPointer (0);
         const float* tB = timeBlock.getReadPointer (1);
         for (int i = 0; i < n; ++i)
         {
             line.push (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
             float yA = line.read (0, juce::jmin (tA[i], maxDelay));
-            yA = loopFilters (inLoop (yA, 0), 0);
+            yA = loopFilters (stepA (yA), 0);
             a[i] = yA;
             line.push (1, yA);
             float yB = line.read (1, juce::jmin (tB[i], maxDelay));
-            yB = loopFilters (inLoop (yB, 1), 1);
+            yB = loopFilters (stepB (yB), 1);
             b[i] = yB;
             feedbackSample[1] = delaytime::saturate (yB * fb);
         }
@@ -187,10 +197,11 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             const float* t = timeBlock.getReadPointer (c);
             // Filter and feedback states in locals: the stores to the block cannot touch them.
             float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
+            auto step = inLoop (c);
             for (int i = 0; i < n; ++i)
             {
                 line.push (c, safe (x[i] + memory));
-                const float y = inLoop (line.read (c, juce::jmin (t[i], maxDelay)), c);
+                const float y = step (line.read (c, juce::jmin (t[i], maxDelay)));
                 const float vh = (y - sh) * gHp;
                 const float lowH = sh + vh;
                 sh = lowH + vh;
@@ -214,12 +225,14 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             x[(size_t) c] = block.getChannelPointer ((size_t) c);
             t[(size_t) c] = timeBlock.getReadPointer (c);
         }
+        auto step0 = inLoop (0);
+        auto step1 = inLoop (1);
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c)
             {
                 line.push (c, safe (x[(size_t) c][i] + feedbackSample[(size_t) c]));
                 float y = line.read (c, juce::jmin (t[(size_t) c][i], maxDelay));
-                y = loopFilters (inLoop (y, c), c);
+                y = loopFilters (c == 0 ? step0 (y) : step1 (y), c);
                 x[(size_t) c][i] = y;
                 feedbackSample[(size_t) c] = delaytime::saturate (y * fb);
             }

@@ -67,13 +67,6 @@ void ZvFilterDelay::process (const juce::dsp::ProcessContextReplacing<float>& co
         band.smoothedFrequency += (band.targetFrequency - band.smoothedFrequency) * band.glide;
         band.setFrequency (band.smoothedFrequency);
     };
-    auto post = [this] (juce::dsp::AudioBlock<float>&, int) noexcept
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            band.s1[c] = dspcore::flushTiny (band.s1[c]);
-            band.s2[c] = dspcore::flushTiny (band.s2[c]);
-        }
-    };
-    processWith (context, pre, [this] (float y, int c) noexcept { return band.processSample (y, c); }, post);
+    processWith (context, pre, [this] (int c) noexcept { return BandpassBiquad::Step (band, c); },
+                 [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
 }

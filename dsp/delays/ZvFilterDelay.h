@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/CoreCommon.h"
 #include "dsp/delays/ZvDelayCore.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -23,13 +24,37 @@ struct BandpassBiquad
     // just below half the sample rate).
     void setFrequency (float hz) noexcept;
 
-    float processSample (float y, int c) noexcept
+    // One channel's filter with its state and coefficients in itself while a loop runs;
+    // the state goes back to the band when the step ends.
+    class Step
     {
-        const float out = b0 * y + s1[c];
-        s1[c] = b1 * y - a1 * out + s2[c];
-        s2[c] = b2 * y - a2 * out;
-        return out;
-    }
+    public:
+        Step (BandpassBiquad& owner, int channel) noexcept
+            : band (owner), c (channel), z1 (owner.s1[channel]), z2 (owner.s2[channel]), c0 (owner.b0),
+              c1 (owner.b1), c2 (owner.b2), d1 (owner.a1), d2 (owner.a2)
+        {
+        }
+        ~Step()
+        {
+            band.s1[c] = dspcore::flushTiny (z1);
+            band.s2[c] = dspcore::flushTiny (z2);
+        }
+        Step (const Step&) = delete;
+        Step& operator= (const Step&) = delete;
+
+        float operator() (float y) noexcept
+        {
+            const float out = c0 * y + z1;
+            z1 = c1 * y - d1 * out + z2;
+            z2 = c2 * y - d2 * out;
+            return out;
+        }
+
+    private:
+        BandpassBiquad& band;
+        int c;
+        float z1, z2, c0, c1, c2, d1, d2;
+    };
 };
 
 class ZvFilterDelay : public ZvDelayCore

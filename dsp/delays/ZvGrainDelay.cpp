@@ -29,7 +29,10 @@ void ZvGrainDelay::process (const juce::dsp::ProcessContextReplacing<float>& con
         if (! inLoop)
             shifter.process (juce::dsp::ProcessContextReplacing<float> (block));
     };
-    auto shift = [this, inLoop] (float y, int c) noexcept { return inLoop ? shifter.processSample (y, c) : y; };
+    auto shift = [this, inLoop] (int c) noexcept
+    {
+        return [this, inLoop, c] (float y) noexcept { return inLoop ? shifter.processSample (y, c) : y; };
+    };
     // The shifter takes channel 0 first for every sample.
     processWith<true> (context, pre, shift, [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
 }

@@ -93,5 +93,5 @@ void ZvModDelay::process (const juce::dsp::ProcessContextReplacing<float>& conte
                 x[i] *= 1.0f - depth[i] + depth[i] * m[i];
         }
     };
-    processWith (context, pre, [] (float y, int) noexcept { return y; }, post);
+    processWith (context, pre, &passStep, post);
 }

@@ -18,6 +18,6 @@ void ZvTapeDelay::process (const juce::dsp::ProcessContextReplacing<float>& cont
 {
     auto wobble = [this] (juce::dsp::AudioBlock<float>& block, int) noexcept
     { wowFlutter.process (juce::dsp::ProcessContextReplacing<float> (block)); };
-    processWith (context, [] (juce::dsp::AudioBlock<float>&, int) noexcept {}, [] (float y, int) noexcept { return y; },
+    processWith (context, [] (juce::dsp::AudioBlock<float>&, int) noexcept {}, &passStep,
                  wobble);
 }
