@@ -8,6 +8,8 @@
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
 #include "engines/delays/DelayEngines.h"
+#include "engines/distortion/DistortionEngines.h"
+#include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
 #include "engines/modfx/ChorusEngine.h"
 #include "engines/modfx/FlangerEngine.h"
@@ -69,36 +71,6 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class LofiEngine final : public PassThroughEngine<LofiParams, &setLofiParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ClipEngine final : public PassThroughEngine<ClipParams, &setClipParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class OdDistEngine final : public PassThroughEngine<OdDistParams, &setOdDistParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FoldEngine final : public PassThroughEngine<FoldParams, &setFoldParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class PlsMdEngine final : public PassThroughEngine<PlsMdParams, &setPlsMdParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class RingEngine final : public PassThroughEngine<RingParams, &setRingParam>
 {
 public:
@@ -106,30 +78,6 @@ public:
 };
 
 class FrqShftrEngine final : public PassThroughEngine<FrqShftrParams, &setFrqShftrParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class CompEngine final : public PassThroughEngine<CompParams, &setCompParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GateEngine final : public PassThroughEngine<GateParams, &setGateParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class EnvShprEngine final : public PassThroughEngine<EnvShprParams, &setEnvShprParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class LimiterEngine final : public PassThroughEngine<LimiterParams, &setLimiterParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
@@ -166,12 +114,6 @@ public:
 };
 
 class RepeatEngine final : public PassThroughEngine<RepeatParams, &setRepeatParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TrigEnvEngine final : public PassThroughEngine<TrigEnvParams, &setTrigEnvParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
