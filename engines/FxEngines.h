@@ -7,6 +7,7 @@
 #include "model/fx/FxParams.h"
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
+#include "engines/delays/DelayEngines.h"
 #include "engines/distortion/DistortionEngines.h"
 #include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
@@ -14,36 +15,7 @@
 #include "engines/modfx/FlangerEngine.h"
 #include "engines/modfx/PhaserEngine.h"
 #include "engines/modfx/TriChorusEngine.h"
-
-class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GrnDlEngine final : public PassThroughEngine<GrnDlParams, &setGrnDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FltDlEngine final : public PassThroughEngine<FltDlParams, &setFltDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ModDlEngine final : public PassThroughEngine<ModDlParams, &setModDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TapeDlEngine final : public PassThroughEngine<TapeDlParams, &setTapeDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
+#include "engines/pitch/GrnShftrEngine.h"
 
 class VibratoEngine final : public PassThroughEngine<VibratoParams, &setVibratoParam>
 {
@@ -100,12 +72,6 @@ public:
 };
 
 class RingEngine final : public PassThroughEngine<RingParams, &setRingParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GrnShftrEngine final : public PassThroughEngine<GrnShftrParams, &setGrnShftrParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
