@@ -7,6 +7,7 @@
 #include "model/fx/FxParams.h"
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
+#include "engines/delays/DelayEngines.h"
 #include "engines/distortion/DistortionEngines.h"
 #include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
@@ -20,36 +21,7 @@
 #include "engines/modfx/WowFlutterEngine.h"
 #include "engines/utility/HaasEngine.h"
 #include "engines/utility/UtilEngine.h"
-
-class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GrnDlEngine final : public PassThroughEngine<GrnDlParams, &setGrnDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FltDlEngine final : public PassThroughEngine<FltDlParams, &setFltDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ModDlEngine final : public PassThroughEngine<ModDlParams, &setModDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TapeDlEngine final : public PassThroughEngine<TapeDlParams, &setTapeDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
+#include "engines/pitch/GrnShftrEngine.h"
 
 class DualCombEngine final : public PassThroughEngine<DualCombParams, &setDualCombParam>
 {
@@ -82,12 +54,6 @@ public:
 };
 
 class TiltEqEngine final : public PassThroughEngine<TiltEqParams, &setTiltEqParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GrnShftrEngine final : public PassThroughEngine<GrnShftrParams, &setGrnShftrParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;

@@ -89,8 +89,8 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
 
         // Until its DSP is in, a type passes audio through without latency; the types
         // with their DSP change the sound (their own tests measure how).
-
-        static const std::set<int> typesWithDsp { 15, 16, 17, 18, 19, 20, 22, 23, 29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 47, 48, 49 };
+        static const std::set<int> typesWithDsp { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 29, 30, 31, 32, 33, 34, 35,
+                                                  37, 38, 39, 40, 47, 48, 49 };
         const bool hasDsp = typesWithDsp.count (type) > 0;
         engine->prepare (spec);
         auto buffer = ramp (2, 64, 0.25f);

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/widgets/ZvBinding.h"
+
+#include "gui/widgets/ZvGuiBase.h"
+
+#include <cmath>
+
+void createPropertyIfMissing (juce::ValueTree& tree, const juce::Identifier& id, const juce::var& defaultValue)
+{
+    // No undo manager: opening a panel must never become a step of the history.
+    if (tree.isValid() && ! tree.hasProperty (id))
+        tree.setProperty (id, defaultValue, nullptr);
+}
+
+void bindSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
+                           float defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider)
+{
+    // A stored NaN or infinity (a damaged state) would reach the slider's drawing and its
+    // int conversions: it reads as the default, written outside the history like one.
+    if (tree.isValid() && tree.hasProperty (id) && ! std::isfinite ((double) tree.getProperty (id)))
+        tree.setProperty (id, (double) defaultValue, nullptr);
+
+    createPropertyIfMissing (tree, id, (double) defaultValue);
+    slider.setNormalisableRange (range);
+    slider.getValueObject().referTo (tree.getPropertyAsValue (id, undo));
+    slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
+}
+
+void bindButtonToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
+                           bool defaultValue, juce::Button& button)
+{
+    createPropertyIfMissing (tree, id, defaultValue ? 1 : 0);
+    button.getToggleStateValue().referTo (tree.getPropertyAsValue (id, undo));
+}
+
+void bindComboToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
+                          int defaultValue, juce::ComboBox& combo)
+{
+    createPropertyIfMissing (tree, id, defaultValue);
+    combo.getSelectedIdAsValue().referTo (tree.getPropertyAsValue (id, undo));
+    combo.setSelectedId ((int) tree.getProperty (id, defaultValue), juce::sendNotificationSync);
+}
+
+void bindLabelTextToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
+                              const juce::String& defaultValue, juce::Label& label)
+{
+    if (tree.isValid() && ! tree.hasProperty (id))
+    {
+        label.setText (defaultValue, juce::dontSendNotification);
+        createPropertyIfMissing (tree, id, defaultValue);
+    }
+
+    label.getTextValue().referTo (tree.getPropertyAsValue (id, undo));
+}
+
+void attachSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::String& name,
+                             float defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider)
+{
+    bindSliderToProperty (tree, undo, juce::Identifier (name), defaultValue, range, slider);
+}
+
+void attachButtonToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::String& name,
+                             bool defaultValue, juce::Button& button)
+{
+    bindButtonToProperty (tree, undo, juce::Identifier (name), defaultValue, button);
+}
+
+void setupKnobSlider (juce::Slider& slider, const juce::String& name, juce::Colour textColour,
+                      juce::Colour thumbColour, juce::Colour outlineColour, float fontSize, juce::Component& parent)
+{
+    parent.addAndMakeVisible (slider);
+    slider.setName (name);
+    slider.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.getProperties().set ("fontface", "Medium");
+    slider.getProperties().set ("fontsize", (double) fontSize);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 40, 20);
+    slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+    slider.setRange (0.0, 1.0, 0.0);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, outlineColour);
+    slider.setColour (juce::Slider::textBoxTextColourId, textColour);
+    slider.setColour (juce::Slider::thumbColourId, thumbColour);
+}
+
+void setupTextButton (juce::TextButton& button, const juce::String& text, bool clickingTogglesState,
+                      float fontHeight, float cornerSize, int radioGroupId, juce::Colour buttonOn,
+                      juce::Colour buttonOff, juce::Colour textOn, juce::Colour textOff,
+                      const juce::String& tooltip, ZvGuiBase& parent)
+{
+    parent.addAndMakeVisible (button);
+    button.setButtonText (text);
+    button.setClickingTogglesState (clickingTogglesState);
+    button.getProperties().set ("fnth", fontHeight);
+    button.getProperties().set ("cnr", cornerSize);
+    button.setTooltip (tooltip);
+
+    if (radioGroupId > 0)
+        button.setRadioGroupId (radioGroupId);
+
+    button.setColour (juce::TextButton::buttonOnColourId, buttonOn);
+    button.setColour (juce::TextButton::buttonColourId, buttonOff);
+    button.setColour (juce::TextButton::textColourOnId, textOn);
+    button.setColour (juce::TextButton::textColourOffId, textOff);
+}
