@@ -1,9 +1,10 @@
 // The built plug-ins allocate nothing on the audio thread, seen from a host: this
 // executable's operator new/delete and malloc family are exported (see Tests.cmake), so the
 // loaded plug-in binds to them, and they count on the audio thread only while it is inside
-// the plug-in's process call. Steady processing at the usual rates and block sizes, with the
-// default state and a state with every effect type in the lanes and every source type in
-// the rack, with host parameter changes between blocks, and with the editor open.
+// the plug-in's process call (and a host parameter change just before it). Steady
+// processing at the usual rates and block sizes, with the default state and a state with
+// every effect type in the lanes and every source type in the rack, with host parameter
+// changes between blocks, and with the editor open.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostStateBlob.h"
 #include "HostedPlugin.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <thread>
@@ -104,8 +106,9 @@ struct Counts
 class AudioThreadRun
 {
 public:
-    AudioThreadRun (zvhost::HostedPlugin& p, const Setup& s, const std::vector<float>& defaults)
-        : plugin (p), setup (s), parameterDefaults (defaults)
+    AudioThreadRun (zvhost::HostedPlugin& p, const Setup& s, const std::vector<float>& defaults,
+                    std::function<void()> idle)
+        : plugin (p), setup (s), parameterDefaults (defaults), messageThreadIdle (std::move (idle))
     {
         storage.assign (numChannels, std::vector<float> ((size_t) setup.block));
     }
@@ -119,7 +122,11 @@ public:
             finished = true;
         });
         while (! finished)
+        {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            if (messageThreadIdle)
+                messageThreadIdle();
+        }
         audio.join();
         return counts;
     }
@@ -172,11 +179,13 @@ private:
     {
         for (int k = 0; k < countedBlocks; ++k)
         {
-            changeParameter (k);
             const int n = blockSize (k);
             fill (n);
             {
+                // A VST2 host calls setParameter on the audio thread between process calls
+                // (a VST3 host passes the change into the process call): both are counted.
                 zvtest::ScopedAllocationCounter counter;
+                changeParameter (k);
                 plugin.process (pointers, numChannels, n);
                 counts.allocations += counter.allocations();
                 counts.deallocations += counter.deallocations();
@@ -190,12 +199,39 @@ private:
     zvhost::HostedPlugin& plugin;
     const Setup setup;
     const std::vector<float>& parameterDefaults;
+    const std::function<void()> messageThreadIdle;
     std::vector<std::vector<float>> storage;
     float* pointers[numChannels] = {};
     juce::Random random { 24 };
     juce::int64 samples = 0;
     Counts counts;
 };
+
+// Renders the same half second through both and returns the largest output difference.
+float maxDifference (zvhost::HostedPlugin& a, zvhost::HostedPlugin& b)
+{
+    constexpr int block = 512;
+    std::vector<std::vector<float>> x (numChannels, std::vector<float> (block)), y = x;
+    float* px[numChannels] = { x[0].data(), x[1].data(), x[2].data() };
+    float* py[numChannels] = { y[0].data(), y[1].data(), y[2].data() };
+    a.prepare (48000.0, block);
+    b.prepare (48000.0, block);
+    float difference = 0.0f;
+    for (int k = 0; k < 48; ++k)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < block; ++i)
+                x[(size_t) ch][(size_t) i] = y[(size_t) ch][(size_t) i] = 0.5f * (float) std::sin (0.03 * (k * block + i));
+        a.process (px, numChannels, block);
+        b.process (py, numChannels, block);
+        for (int i = 0; i < block; ++i)
+            difference = std::max (difference, std::abs (x[0][(size_t) i] - y[0][(size_t) i]));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5)); // the lanes are built meanwhile
+    }
+    a.release();
+    b.release();
+    return difference;
+}
 
 struct Case
 {
@@ -235,6 +271,12 @@ protected:
             auto* tree = taken->getChildByName ("mastertree");
             ASSERT_NE (tree, nullptr);
             ASSERT_TRUE (tree->getStringAttribute ("Z_c2").contains ("51001")) << "the state did not take";
+
+            // The effects really run: the same signal comes out unlike the default state's.
+            auto reference = f.load (f.path, error);
+            ASSERT_NE (reference, nullptr) << error;
+            reference->setState (hostStateFor (f.hostWrapsState, *reference, blobOf (*given)));
+            EXPECT_GT (maxDifference (*plugin, *reference), 0.01f);
         }
         for (int i = 0; i < plugin->numParameters(); ++i)
             defaults.push_back (plugin->parameterInfo (i).defaultNormalised);
@@ -242,7 +284,8 @@ protected:
 
     void TearDown() override { plugin.reset(); }
 
-    void runSetups (const char* when)
+    // idle, when given, is called on this (the message) thread while the audio runs.
+    void runSetups (const char* when, std::function<void()> idle = {})
     {
         for (const auto& s : setups)
         {
@@ -250,7 +293,7 @@ protected:
             name << when << ": " << s.rate << " Hz, blocks up to " << s.block;
             SCOPED_TRACE (name.str());
             ASSERT_TRUE (plugin->prepare (s.rate, s.block));
-            const auto counts = AudioThreadRun (*plugin, s, defaults).run();
+            const auto counts = AudioThreadRun (*plugin, s, defaults, idle).run();
             EXPECT_EQ (counts.allocations, 0);
             EXPECT_EQ (counts.deallocations, 0);
             EXPECT_TRUE (counts.finite);
@@ -279,25 +322,48 @@ TEST_P (AudioThreadAllocations, SteadyProcessingWithParameterChangesAllocatesNot
 
 TEST_P (AudioThreadAllocations, SteadyProcessingWithTheEditorOpenAllocatesNothing)
 {
-    if (std::strcmp (GetParam().format->name, "VST3") != 0)
-        GTEST_SKIP() << "this host opens editors through JUCE's VST3 hosting only";
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display to open the editor on";
     XSetErrorHandler (ignoreXError);
 
-    auto* instance = zvhost::vst3Instance (*plugin);
-    ASSERT_NE (instance, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::DocumentWindow window ("editor", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    if (auto* instance = zvhost::vst3Instance (*plugin))
+    {
+        // Through JUCE's hosting, in a window of the host's.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        juce::DocumentWindow window ("editor", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        runSetups ("editor open");
+        window.clearContentComponent();
+        return;
+    }
 
-    runSetups ("editor open");
-
-    window.clearContentComponent();
-    editor.reset();
+    // VST2: the editor opened into an X window of the host's, its events driven by the
+    // host's idle calls, as a VST2 host on Linux does.
+    auto* effect = zvhost::vst2Effect (*plugin);
+    ASSERT_NE (effect, nullptr);
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1276, 836, 0, 0, 0);
+    XMapWindow (display, parent);
+    XFlush (display);
+    ASSERT_EQ (effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (parent), 0.0f), 1);
+    ERect* rect = nullptr;
+    effect->dispatcher (effect, effEditGetRect, 0, 0, &rect, 0.0f);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, 1276);
+    auto idle = [effect] { effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f); };
+    for (int i = 0; i < 20; ++i)
+    {
+        idle();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    runSetups ("editor open", idle);
+    effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }
 
 // The counters are what the plug-in calls: this executable's definitions are the ones the
