@@ -21,9 +21,11 @@ juce_add_plugin(ZvKaldo3
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
 file(GLOB_RECURSE ZV_SOURCES CONFIGURE_DEPENDS
-  "${CMAKE_SOURCE_DIR}/core/*.cpp"
-  "${CMAKE_SOURCE_DIR}/modulation/*.cpp"
   "${CMAKE_SOURCE_DIR}/dsp/*.cpp"
+  "${CMAKE_SOURCE_DIR}/model/*.cpp"
+  "${CMAKE_SOURCE_DIR}/modulation/*.cpp"
+  "${CMAKE_SOURCE_DIR}/engines/*.cpp"
+  "${CMAKE_SOURCE_DIR}/core/*.cpp"
   "${CMAKE_SOURCE_DIR}/gui/*.cpp")
 target_sources(ZvKaldo3 PRIVATE ${ZV_SOURCES})
 

@@ -61,3 +61,7 @@ endif()
 add_test(NAME zvhost.editor COMMAND zvhost editor "${ZV_VST3_BUNDLE}" --seconds 1)
 set_tests_properties(zvhost.editor PROPERTIES LABELS "host;gui" SKIP_RETURN_CODE 77
   PASS_REGULAR_EXPRESSION "editor: 1276 x 836")
+
+# Every include points down the layers (dsp < model < modulation < engines < core < gui).
+add_test(NAME layers.includes COMMAND bash "${CMAKE_SOURCE_DIR}/tools/check-layers.sh")
+set_tests_properties(layers.includes PROPERTIES LABELS unit)

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/BandSplitter.h"
-#include "core/MasterData.h"
+#include "dsp/blocks/BandSplitter.h"
+#include "model/MasterData.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -6,7 +6,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>

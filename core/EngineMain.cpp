@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/EngineMain.h"
-#include "core/fx/FxEngineFactory.h"
+#include "engines/FxEngineFactory.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/BandSplitter.h"
+#include "dsp/blocks/BandSplitter.h"
 #include "core/FxEngineMain.h"
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 #include "core/ModEngineMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

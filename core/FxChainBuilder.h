@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/EngineListBuilder.h"
-#include "core/FxData.h"
-#include "core/ZvFxEngineBase.h"
+#include "model/FxData.h"
+#include "engines/ZvFxEngineBase.h"
 
 struct FxEngineTraits
 {

@@ -4,9 +4,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/BlockDryWetMixer.h"
+#include "dsp/blocks/BlockDryWetMixer.h"
 #include "core/FxChainBuilder.h"
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 
 #include <juce_dsp/juce_dsp.h>
 

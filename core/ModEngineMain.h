@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/EngineListBuilder.h"
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 #include "modulation/ZvModEngineBase.h"
 #include "modulation/sources/ShaperModel.h"
 

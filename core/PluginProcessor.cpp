@@ -20,8 +20,6 @@ void sanitise (float* d, int n)
 }
 } // namespace
 
-int fxInstanceIndexFromId (int fxId) { return juce::jlimit (0, 15, fxId % 100); }
-
 double versionStringToNumber (const juce::String& version)
 {
     juce::StringArray t;

@@ -6,16 +6,16 @@
 #include "core/DryProc.h"
 #include "core/EngineMain.h"
 #include "core/LevTracker.h"
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 #include "core/PluginSettingState.h"
 #include "core/ZvParamBase.h"
-#include "modulation/CalcUtils.h"
+#include "dsp/tables/CalcUtils.h"
 #include "modulation/ModSrcHandler.h"
-#include "modulation/Scurve.h"
-#include "modulation/SharedFuncs.h"
-#include "modulation/SharedTable.h"
-#include "modulation/TimeData.h"
-#include "modulation/WaveTables.h"
+#include "dsp/tables/Scurve.h"
+#include "dsp/tables/SharedFuncs.h"
+#include "dsp/tables/SharedTable.h"
+#include "dsp/tables/TimeData.h"
+#include "dsp/tables/WaveTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -120,9 +120,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
-
-// Selects one of the 16 per-instance scope records: fxId mod 100, within 0..15.
-int fxInstanceIndexFromId (int fxId);
 
 // "1.0.2" -> 1.02; see the state document's "pluginVersion".
 double versionStringToNumber (const juce::String& version);

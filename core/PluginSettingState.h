@@ -3,7 +3,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/widgets/ZvKALDO3_ColorTheme.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +54,6 @@ public:
 private:
     juce::PropertiesFile* openSettingsFile();
 
-    SharedColorTheme colorTheme;
     juce::ApplicationProperties appProperties;
     juce::String currentPresetFile, lastPresetFolder;
     juce::SpinLock presetFileLock;

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/LockFreeMaps.h"
-#include "core/ModParam.h"
+#include "model/LockFreeMaps.h"
+#include "model/ModParam.h"
 
 // Stores the sum into out and returns it. 0 when the knob is not modulated. A slot whose
 // depth or source value is not finite adds nothing, and a sum that still is not finite

@@ -5,14 +5,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/MasterData.h"
-#include "core/ModParam.h"
-#include "modulation/CalcUtils.h"
+#include "model/MasterData.h"
+#include "model/ModParam.h"
+#include "dsp/tables/CalcUtils.h"
 #include "modulation/ModulationSum.h"
-#include "modulation/Scurve.h"
-#include "modulation/SharedFuncs.h"
-#include "modulation/SharedTable.h"
-#include "modulation/TempoSync.h"
+#include "dsp/tables/Scurve.h"
+#include "dsp/tables/SharedFuncs.h"
+#include "dsp/tables/SharedTable.h"
+#include "dsp/tables/TempoSync.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvBbpFlanger.h"
-#include "dsp/modfx/ModFxCommon.h"
+#include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
 
@@ -56,12 +56,12 @@ void ZvBbpFlanger::setDirection (int d) noexcept { direction = d; }
 
 void ZvBbpFlanger::setHighPass (float hz) noexcept
 {
-    highPass.setCutoffFrequency (modfx::safeCutoff (hz, sampleRate));
+    highPass.setCutoffFrequency (dspcore::safeCutoff (hz, sampleRate));
 }
 
 void ZvBbpFlanger::setLowPass (float hz) noexcept
 {
-    lowPass.setCutoffFrequency (modfx::safeCutoff (hz, sampleRate));
+    lowPass.setCutoffFrequency (dspcore::safeCutoff (hz, sampleRate));
 }
 
 void ZvBbpFlanger::prepare (const juce::dsp::ProcessSpec& spec)
@@ -128,12 +128,12 @@ void ZvBbpFlanger::updateParameters() noexcept
 
 void ZvBbpFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
+    if (! dspcore::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
 
     for (auto& v : voices)
         for (auto& m : v.memory)
-            m = modfx::flushTiny (m);
+            m = dspcore::flushTiny (m);
     highPass.snapToZero();
     lowPass.snapToZero();
 }

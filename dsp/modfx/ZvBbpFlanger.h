@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/time/Phasors.h"
-#include "modulation/CurveTable.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/CurveTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,6 +25,12 @@ public:
     void reset() override;
 
     void updateParameters() noexcept;
+    // Power off: the core keeps running with its wet part at 0.
+    void muteWet() noexcept
+    {
+        wet = 0.0f;
+        updateParameters();
+    }
 
     void setRate (float hz, bool sync) noexcept;
     void setDepth (float x) noexcept;        // normalised knob value

@@ -10,13 +10,6 @@ float chorusRateHz (float v) noexcept
     return (std::pow (64.0f, v) - 1.0f) / 63.0f * 2.9f + 0.1f;
 }
 
-float safeCutoff (float hz, double sampleRate) noexcept
-{
-    const float top = (float) (0.49 * sampleRate);
-    if (! std::isfinite (hz))
-        return juce::jmax (1.0f, juce::jmin (1000.0f, top));
-    return juce::jlimit (1.0f, juce::jmax (1.0f, top), hz);
-}
 } // namespace modfx
 
 namespace
@@ -89,8 +82,8 @@ void ZvChorus::setLowPass (float x) noexcept
 
 void ZvChorus::applyCutoffs() noexcept
 {
-    highPass.setCutoffFrequency (modfx::safeCutoff (hpCutoff, sampleRate));
-    lowPass.setCutoffFrequency (modfx::safeCutoff (lpCutoff, sampleRate));
+    highPass.setCutoffFrequency (dspcore::safeCutoff (hpCutoff, sampleRate));
+    lowPass.setCutoffFrequency (dspcore::safeCutoff (lpCutoff, sampleRate));
 }
 
 void ZvChorus::setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -220,7 +213,7 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
             memory = y * fbRamp.getNextValue();
         }
 
-        feedbackMemory[(size_t) ch] = modfx::flushTiny (memory);
+        feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);
     }
 
     block.multiplyBy (1.1f);

@@ -6,11 +6,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/BlockDryWetMixer.h"
-#include "dsp/modfx/ModFxCommon.h"
-#include "dsp/time/Phasors.h"
-#include "modulation/CurveTable.h"
-#include "modulation/SharedTable.h"
+#include "dsp/blocks/BlockDryWetMixer.h"
+#include "dsp/blocks/CoreCommon.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/CurveTable.h"
+#include "dsp/tables/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -18,10 +18,6 @@
 
 namespace modfx
 {
-// Curves of the shared table that the modulation effects' wet filters read.
-constexpr int hpCutoffCurveIndex = 25;  // 20 .. 1000 Hz
-constexpr int lpCutoffCurveIndex = 33;  // 800 .. 20000 Hz
-
 // (64^v - 1) / 63 scaled to 0.1 .. 3 Hz.
 float chorusRateHz (float v) noexcept;
 
@@ -41,6 +37,12 @@ public:
 
     // Moves the settings into the ramps; unchanged targets leave running ramps alone.
     void updateParameters() noexcept;
+    // Power off: the core keeps running with its wet part at 0.
+    void muteWet() noexcept
+    {
+        wetProportion = 0.0f;
+        updateParameters();
+    }
 
     void setRate (float hz) noexcept;
     void setDelay (float ms) noexcept;      // takes effect at the next updateParameters

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvFlanger.h"
-#include "dsp/modfx/ModFxCommon.h"
+#include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
 
@@ -30,13 +30,13 @@ ZvFlanger::ZvFlanger()
 void ZvFlanger::setHighPass (float hz) noexcept
 {
     // The TPT coefficient takes tan (pi f / fs), which blows up towards Nyquist.
-    highPassHz = modfx::safeCutoff (hz, sampleRate);
+    highPassHz = dspcore::safeCutoff (hz, sampleRate);
     highPass.setCutoffFrequency (highPassHz);
 }
 
 void ZvFlanger::setLowPass (float hz) noexcept
 {
-    lowPassHz = modfx::safeCutoff (hz, sampleRate);
+    lowPassHz = dspcore::safeCutoff (hz, sampleRate);
     lowPass.setCutoffFrequency (lowPassHz);
 }
 
@@ -98,11 +98,11 @@ void ZvFlanger::updateParameters() noexcept
 
 void ZvFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
+    if (! dspcore::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
 
     for (auto& m : feedbackMemory)
-        m = modfx::flushTiny (m);
+        m = dspcore::flushTiny (m);
     highPass.snapToZero();
     lowPass.snapToZero();
 }

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/time/Phasors.h"
-#include "modulation/CurveTable.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/CurveTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -26,6 +26,12 @@ public:
 
     // Moves the settings below into the ramps, phasor and mixer.
     void updateParameters() noexcept;
+    // Power off: the core keeps running with its wet part at 0.
+    void muteWet() noexcept
+    {
+        wet = 0.0f;
+        updateParameters();
+    }
 
     // Cutoffs in Hz; held below 0.49 x the sample rate.
     void setHighPass (float hz) noexcept;

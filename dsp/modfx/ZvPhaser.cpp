@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/modfx/ZvPhaser.h"
-#include "dsp/modfx/ModFxCommon.h"
+#include "dsp/blocks/CoreCommon.h"
 
 #include <cmath>
 
@@ -133,14 +133,14 @@ void ZvPhaser::updateParameters() noexcept
 
 void ZvPhaser::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    if (! modfx::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
+    if (! dspcore::processInPieces (context, numChannels, maxBlock, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); }))
         return;
 
     for (auto& m : feedbackMemory)
-        m = modfx::flushTiny (m);
+        m = dspcore::flushTiny (m);
     for (auto& chain : chains)
         for (auto& s : chain)
-            s.state = modfx::flushTiny (s.state);
+            s.state = dspcore::flushTiny (s.state);
 }
 
 void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept

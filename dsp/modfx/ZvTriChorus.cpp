@@ -67,8 +67,8 @@ void ZvTriChorus::setLowPass (float x) noexcept
 
 void ZvTriChorus::applyCutoffs() noexcept
 {
-    highPass.setCutoffFrequency (modfx::safeCutoff (hpCutoff, sampleRate));
-    lowPass.setCutoffFrequency (modfx::safeCutoff (lpCutoff, sampleRate));
+    highPass.setCutoffFrequency (dspcore::safeCutoff (hpCutoff, sampleRate));
+    lowPass.setCutoffFrequency (dspcore::safeCutoff (lpCutoff, sampleRate));
 }
 
 void ZvTriChorus::setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept

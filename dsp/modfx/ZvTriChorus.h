@@ -6,11 +6,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/BlockDryWetMixer.h"
+#include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/modfx/ZvChorus.h"
-#include "dsp/time/Phasors.h"
-#include "modulation/CurveTable.h"
-#include "modulation/SharedTable.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/CurveTable.h"
+#include "dsp/tables/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -33,6 +33,12 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
     void updateParameters() noexcept;
+    // Power off: the core keeps running with its wet part at 0.
+    void muteWet() noexcept
+    {
+        wetMix = 0.0f;
+        updateParameters();
+    }
 
     // Argument order left, right, centre.
     void setVoiceDepths (float leftDepth, float rightDepth, float centreDepth) noexcept;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/EnvFollowerCore.h"
 
-#include "dsp/time/FastExp.h"
+#include "dsp/blocks/FastExp.h"
 #include "modulation/sources/SourceCycle.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "modulation/SharedTable.h"
+#include "dsp/tables/SharedTable.h"
 #include "modulation/sources/MoreSourceParams.h"
 
 #include <vector>

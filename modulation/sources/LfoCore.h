@@ -4,9 +4,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/time/Phasors.h"
-#include "modulation/SharedTable.h"
-#include "modulation/WaveTables.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/SharedTable.h"
+#include "dsp/tables/WaveTables.h"
 #include "modulation/sources/ModSourceParams.h"
 #include "modulation/sources/SourceCycle.h"
 

@@ -2,7 +2,7 @@
 #include "modulation/sources/ModSourceParams.h"
 #include "modulation/sources/SourceSetters.h"
 
-#include "core/ModSrcData.h"
+#include "model/ModSrcData.h"
 
 #include <cmath>
 

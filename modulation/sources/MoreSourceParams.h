@@ -5,8 +5,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/ModParam.h"
-#include "core/Relaxed.h"
+#include "model/ModParam.h"
+#include "model/Relaxed.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/time/Phasors.h"
-#include "modulation/SharedTable.h"
+#include "dsp/blocks/Phasors.h"
+#include "dsp/tables/SharedTable.h"
 #include "modulation/sources/ModSourceParams.h"
 #include "modulation/sources/OnePoleSmoother.h"
 #include "modulation/sources/SourceCycle.h"

@@ -5,7 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/time/Phasors.h"
+#include "dsp/blocks/Phasors.h"
 #include "modulation/ZvModEngineBase.h"
 #include "modulation/sources/OnePoleSmoother.h"
 #include "modulation/sources/ShaperParams.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/ShaperModel.h"
 
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 #include "modulation/sources/ShaperShape.h"
 
 ShaperModel::ShaperModel (juce::ValueTree masterTree, MasterData& data) : tree (masterTree), master (data)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/ShaperShape.h"
 
-#include "core/MasterData.h"
+#include "model/MasterData.h"
 
 #include <array>
 #include <cmath>

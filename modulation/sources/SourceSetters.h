@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/ModParam.h"
-#include "core/ModSrcData.h"
+#include "model/ModParam.h"
+#include "model/ModSrcData.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/EngineMain.h"
-#include "core/ZvFxEngineBase.h"
+#include "engines/ZvFxEngineBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

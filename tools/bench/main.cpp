@@ -5,22 +5,54 @@
 // of the 42 effect types alone in one lane (one band, serial).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "tools/bench/Bench.h"
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+BenchReference::BenchReference (const char* n, std::vector<int> t, std::function<BlockProcess (double, int)> m)
+    : name (n), types (std::move (t)), make (std::move (m))
+{
+    benchReferences().push_back (this);
+}
+
+std::vector<BenchReference*>& benchReferences()
+{
+    static std::vector<BenchReference*> all;
+    return all;
+}
+
+BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
+{
+    juce::AudioBuffer<float> buffer (3, o.block);
+    juce::Random rng (42);
+    const auto total = (juce::int64) (o.seconds * o.rate);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration busy {};
+    for (juce::int64 done = 0; done < total; done += o.block)
+    {
+        const int n = (int) std::min<juce::int64> (o.block, total - done);
+        buffer.setSize (3, n, false, false, true);
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
+        const auto t0 = Clock::now();
+        process (buffer);
+        busy += Clock::now() - t0;
+    }
+    const double busySeconds = std::chrono::duration<double> (busy).count();
+    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds };
+}
+
 namespace
 {
-struct Options
-{
-    const char* statePath = nullptr;
-    bool types = false, rack = false;
-    double seconds = 60.0, rate = 48000.0;
-    int block = 128;
-};
+using Options = BenchOptions;
+using Result = BenchResult;
 
 bool parse (int argc, char** argv, Options& o)
 {
@@ -48,35 +80,6 @@ bool parse (int argc, char** argv, Options& o)
     return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
 }
 
-struct Result
-{
-    double realTimeFactor, coreShare;
-};
-
-// Times process over o.seconds of stereo noise (plus a noise side-chain) in blocks.
-Result timeBlocks (const Options& o, const std::function<void (juce::AudioBuffer<float>&)>& process)
-{
-    juce::AudioBuffer<float> buffer (3, o.block);
-    juce::Random rng (42);
-    const auto total = (juce::int64) (o.seconds * o.rate);
-
-    using Clock = std::chrono::steady_clock;
-    Clock::duration busy {};
-    for (juce::int64 done = 0; done < total; done += o.block)
-    {
-        const int n = (int) std::min<juce::int64> (o.block, total - done);
-        buffer.setSize (3, n, false, false, true);
-        for (int ch = 0; ch < 3; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
-        const auto t0 = Clock::now();
-        process (buffer);
-        busy += Clock::now() - t0;
-    }
-    const double busySeconds = std::chrono::duration<double> (busy).count();
-    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds };
-}
-
 Result render (AudioPluginAudioProcessor& p, const Options& o)
 {
     p.prepareToPlay (o.rate, o.block);
@@ -86,22 +89,6 @@ Result render (AudioPluginAudioProcessor& p, const Options& o)
     return r;
 }
 
-// JUCE's own chorus or phaser on the same blocks, for reference.
-template <typename Processor>
-Result renderReference (const Options& o)
-{
-    Processor fx;
-    fx.prepare ({ o.rate, (juce::uint32) o.block, 2 });
-    fx.setRate (1.0f);
-    fx.setDepth (0.5f);
-    fx.setFeedback (0.3f);
-    fx.setMix (0.5f);
-    return timeBlocks (o, [&] (juce::AudioBuffer<float>& b)
-                       {
-                           juce::dsp::AudioBlock<float> block (b.getArrayOfWritePointers(), 2, (size_t) b.getNumSamples());
-                           fx.process (juce::dsp::ProcessContextReplacing<float> (block));
-                       });
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -162,31 +149,28 @@ int main (int argc, char** argv)
             return p;
         };
         const double baseline = render (*makeOneBand(), o).coreShare;
-        double chorusShare = 0, phaserShare = 0;
+        std::map<int, double> ownShare;
         for (int type = 10; type <= 51; ++type)
         {
-            auto p = std::make_unique<AudioPluginAudioProcessor>();
-            p->masterTree.setProperty ("Z_a", 0, nullptr);
-            p->masterTree.setProperty ("Z_h", 1, nullptr);
+            auto p = makeOneBand();
             const int id = type * 1000 + 1;
             p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
             p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
             const auto r = render (*p, o);
             const double own = std::max (0.0, r.coreShare - baseline);
-            if (type == 15)
-                chorusShare = own;
-            if (type == 20)
-                phaserShare = own;
+            ownShare[type] = own;
             std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
                          p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
                          r.coreShare * 100.0, own * 100.0);
         }
-        const auto juceChorus = renderReference<juce::dsp::Chorus<float>> (o);
-        const auto jucePhaser = renderReference<juce::dsp::Phaser<float>> (o);
-        std::printf ("reference: JUCE chorus %6.3f%% of one core (type 15 costs %.1fx that), "
-                     "JUCE phaser %6.3f%% (type 20 costs %.1fx that)\n",
-                     juceChorus.coreShare * 100.0, chorusShare / std::max (juceChorus.coreShare, 1e-12),
-                     jucePhaser.coreShare * 100.0, phaserShare / std::max (jucePhaser.coreShare, 1e-12));
+        for (auto* ref : benchReferences())
+        {
+            const auto r = timeBlocks (o, ref->make (o.rate, o.block));
+            std::printf ("reference %-40s %6.3f%% of one core;", ref->name, r.coreShare * 100.0);
+            for (int type : ref->types)
+                std::printf ("  type %d costs %.2fx", type, ownShare[type] / std::max (r.coreShare, 1e-12));
+            std::printf ("\n");
+        }
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
                      o.rate, o.block, baseline * 100.0);
         return 0;

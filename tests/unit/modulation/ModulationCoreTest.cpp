@@ -1,7 +1,7 @@
 // The modulation sum and the tempo helpers, as tables of cases.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/ModulationSum.h"
-#include "modulation/TempoSync.h"
+#include "dsp/tables/TempoSync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/ModSrcHandler.h"
-#include "modulation/TimeData.h"
+#include "dsp/tables/TimeData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "modulation/CalcUtils.h"
+#include "dsp/tables/CalcUtils.h"
 #include "modulation/ModSrcHandler.h"
-#include "modulation/Scurve.h"
-#include "modulation/SharedFuncs.h"
-#include "modulation/SharedTable.h"
-#include "modulation/TimeData.h"
-#include "modulation/WaveTables.h"
+#include "dsp/tables/Scurve.h"
+#include "dsp/tables/SharedFuncs.h"
+#include "dsp/tables/SharedTable.h"
+#include "dsp/tables/TimeData.h"
+#include "dsp/tables/WaveTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/ModSrcData.h"
+#include "model/ModSrcData.h"
 #include "modulation/sources/ModSourceParams.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/blocks/BlockDryWetMixer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+BlockDryWetMixer::BlockDryWetMixer (int maximumWetLatencyInSamples)
+    : dryDelayLine (juce::jmax (0, maximumWetLatencyInSamples)),
+      maximumWetLatency (juce::jmax (0, maximumWetLatencyInSamples))
+{
+    dryDelayLine.setDelay (0.0f);
+    update();
+    reset();
+}
+
+void BlockDryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    dryDelayLine.prepare (spec);
+    delayChannels = spec.numChannels;
+    update();
+    reset();
+}
+
+void BlockDryWetMixer::setDryBlock (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // Stored positions refer to the old storage: against a shorter block they would
+    // read past its end, so a new block starts with an empty ring.
+    if (block != lentBlock)
+        readPosition = storedCount = 0;
+
+    lentBlock = block;
+}
+
+void BlockDryWetMixer::setWetMixProportion (float newWetMixProportion) noexcept
+{
+    // A NaN would otherwise pass the clamp and poison both gains for the whole ramp.
+    mix = std::isfinite (newWetMixProportion) ? juce::jlimit (0.0f, 1.0f, newWetMixProportion) : 1.0f;
+    update();
+}
+
+void BlockDryWetMixer::setMixingRule (MixingRule newRule) noexcept
+{
+    rule = newRule;
+    update();
+}
+
+void BlockDryWetMixer::setWetLatency (float wetLatencyInSamples) noexcept
+{
+    // The delay line floors the delay to an int: a NaN, which passes any clamp, must
+    // never reach it.
+    const float delay = std::isnan (wetLatencyInSamples)
+                            ? 0.0f
+                            : juce::jlimit (0.0f, (float) maximumWetLatency, wetLatencyInSamples);
+    // At zero latency the line is skipped; it starts again from silence when a latency
+    // returns (latency changes happen while the owner is faded out).
+    if (delay > 0.0f && ! delayActive)
+        dryDelayLine.reset();
+    delayActive = delay > 0.0f;
+    dryDelayLine.setDelay (delay);
+}
+
+void BlockDryWetMixer::update() noexcept
+{
+    constexpr double halfPi = 0.5 * juce::MathConstants<double>::pi;
+    float dryValue, wetValue;
+
+    switch (rule)
+    {
+        case MixingRule::linear:
+            dryValue = 1.0f - mix;
+            wetValue = mix;
+            break;
+
+        case MixingRule::balanced:
+            dryValue = 2.0f * juce::jmin (0.5f, 1.0f - mix);
+            wetValue = 2.0f * juce::jmin (0.5f, mix);
+            break;
+
+        case MixingRule::sin3dB:
+            dryValue = (float) std::sin (halfPi * (1.0 - mix));
+            wetValue = (float) std::sin (halfPi * mix);
+            break;
+
+        case MixingRule::sin4p5dB:
+            dryValue = (float) std::pow (std::sin (halfPi * (1.0 - mix)), 1.5);
+            wetValue = (float) std::pow (std::sin (halfPi * mix), 1.5);
+            break;
+
+        case MixingRule::sin6dB:
+            dryValue = (float) std::pow (std::sin (halfPi * (1.0 - mix)), 2.0);
+            wetValue = (float) std::pow (std::sin (halfPi * mix), 2.0);
+            break;
+
+        case MixingRule::squareRoot3dB:
+            dryValue = std::sqrt (1.0f - mix);
+            wetValue = std::sqrt (mix);
+            break;
+
+        case MixingRule::squareRoot4p5dB:
+            dryValue = (float) std::pow (std::sqrt (1.0 - mix), 1.5);
+            wetValue = (float) std::pow (std::sqrt ((double) mix), 1.5);
+            break;
+
+        default:
+            dryValue = juce::jmin (0.5f, 1.0f - mix);
+            wetValue = juce::jmin (0.5f, mix);
+            break;
+    }
+
+    dryVolume.setTargetValue (dryValue);
+    wetVolume.setTargetValue (wetValue);
+}
+
+void BlockDryWetMixer::reset() noexcept
+{
+    // floor (seconds x rate) steps, as SmoothedValue::reset (rate, seconds) counts them,
+    // but a rate that is not a positive finite number gives no ramp instead of an
+    // undefined conversion.
+    const double exactSteps = rampSeconds * sampleRate;
+    const int steps = (std::isfinite (exactSteps) && exactSteps > 0.0)
+                          ? (int) std::min (std::floor (exactSteps), (double) INT_MAX)
+                          : 0;
+    dryVolume.reset (steps);
+    wetVolume.reset (steps);
+
+    dryDelayLine.reset();
+    readPosition = storedCount = 0;
+}
+
+void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySamples) noexcept
+{
+    const auto capacity = (std::uint64_t) lentBlock.getNumSamples();
+    if (capacity == 0)
+        return;
+
+    const auto n = std::min (capacity - storedCount, (std::uint64_t) drySamples.getNumSamples());
+    if (n == 0)
+        return;
+
+    const auto writePosition = (readPosition + storedCount) % capacity;
+    const auto first = std::min (n, capacity - writePosition);
+    const auto second = n - first;
+
+    const auto ringChannels = lentBlock.getNumChannels();
+    const auto channels = std::min (ringChannels, drySamples.getNumChannels());
+    // The delay line only knows the channels it was prepared for; any others are
+    // copied undelayed rather than indexing past its state.
+    const auto delayed = maximumWetLatency > 0 && delayActive ? std::min (channels, delayChannels) : size_t { 0 };
+
+    const auto storePart = [&] (size_t inputOffset, size_t ringOffset, size_t length)
+    {
+        if (length == 0)
+            return;
+
+        if (delayed > 0)
+        {
+            auto ring = lentBlock.getSubsetChannelBlock (0, delayed).getSubBlock (ringOffset, length);
+            const auto input = drySamples.getSubsetChannelBlock (0, delayed).getSubBlock (inputOffset, length);
+            dryDelayLine.process (juce::dsp::ProcessContextNonReplacing<float> (input, ring));
+        }
+
+        for (size_t ch = delayed; ch < channels; ++ch)
+            juce::FloatVectorOperations::copy (lentBlock.getChannelPointer (ch) + ringOffset,
+                                               drySamples.getChannelPointer (ch) + inputOffset,
+                                               (int) length);
+
+        // The store is shared: channels this input lacks must not hand another
+        // mixer's samples to the mix.
+        for (size_t ch = channels; ch < ringChannels; ++ch)
+            juce::FloatVectorOperations::clear (lentBlock.getChannelPointer (ch) + ringOffset, (int) length);
+    };
+
+    storePart (0, (size_t) writePosition, (size_t) first);
+    storePart ((size_t) first, 0, (size_t) second);
+    storedCount += n;
+}
+
+void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept
+{
+    wetSamples.multiplyBy (wetVolume);
+
+    const auto capacity = (std::uint64_t) lentBlock.getNumSamples();
+    if (capacity == 0)
+        return;
+
+    const auto n = std::min (storedCount, (std::uint64_t) wetSamples.getNumSamples());
+    if (n == 0)
+        return;
+
+    const auto first = std::min (n, capacity - readPosition);
+    const auto second = n - first;
+    const auto channels = std::min (lentBlock.getNumChannels(), wetSamples.getNumChannels());
+
+    // One dry gain per frame, advanced once per stored sample even without channels.
+    const auto addPart = [&] (size_t ringOffset, size_t wetOffset, size_t length)
+    {
+        if (! dryVolume.isSmoothing())
+        {
+            const float gain = dryVolume.getTargetValue();
+            for (size_t ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::addWithMultiply (wetSamples.getChannelPointer (ch) + wetOffset,
+                                                              lentBlock.getChannelPointer (ch) + ringOffset,
+                                                              gain,
+                                                              (int) length);
+            return;
+        }
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const float gain = dryVolume.getNextValue();
+            for (size_t ch = 0; ch < channels; ++ch)
+                wetSamples.getChannelPointer (ch)[wetOffset + i] += lentBlock.getChannelPointer (ch)[ringOffset + i] * gain;
+        }
+    };
+
+    addPart ((size_t) readPosition, 0, (size_t) first);
+    addPart (0, (size_t) first, (size_t) second);
+
+    storedCount -= n;
+    readPosition = (readPosition + n) % capacity;
+}

@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/blocks/Phasors.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// The fractional part with the sign of x: exactly fmod (x, 1), without the
+// library call. Used by the four-lane and the single-step paths alike, so both
+// wrap identically (also for increments of a cycle or more per sample).
+inline float wrapUnit (float x) noexcept
+{
+    return x - std::trunc (x);
+}
+
+inline float floorRate (double rate) noexcept
+{
+    const auto r = static_cast<float> (rate);
+    return r > 1000.0f ? r : 1000.0f; // also catches NaN
+}
+
+inline float floorBpm (float value) noexcept
+{
+    return value > 10.0f ? value : 10.0f;
+}
+
+inline void snap (PhasorRamp& ramp) noexcept
+{
+    ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+}
+
+int clampLength (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    if (block.getNumChannels() == 0)
+        return 0;
+    return juce::jlimit (0, static_cast<int> (block.getNumSamples()), n);
+}
+
+// Steady increment a: four samples per step from the same start phase, then
+// single steps for the tail.
+void renderSteady (float* out, int n, float a, float& phase, float* lanePhase, float* laneIncrement) noexcept
+{
+    alignas (16) float inc[4] = { a, a * 2.0f, a * 3.0f, a * 4.0f };
+    alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = wrapUnit (phase + inc[k]);
+        for (int k = 0; k < 4; ++k)
+            out[i + k] = lanes[k];
+        phase = lanes[3];
+    }
+
+    for (; i < n; ++i)
+    {
+        phase = wrapUnit (phase + a);
+        out[i] = phase;
+    }
+
+    std::memcpy (lanePhase, lanes, sizeof (lanes));
+    std::memcpy (laneIncrement, inc, sizeof (inc));
+}
+
+void renderFreeRunning (float* out, int n, PhasorRamp& increment, float& phase,
+                        float* lanePhase, float* laneIncrement) noexcept
+{
+    if (increment.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            phase = wrapUnit (phase + increment.getNextValue());
+            out[i] = phase;
+        }
+    }
+    else
+    {
+        renderSteady (out, n, increment.getTargetValue(), phase, lanePhase, laneIncrement);
+    }
+
+    phase -= std::floor (phase);
+}
+
+// Adds a per-sample offset (ramped or fixed) to phases in place, wrapping.
+void addOffset (float* dst, const float* src, int n, PhasorRamp& offset) noexcept
+{
+    if (offset.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+            dst[i] = wrapUnit (offset.getNextValue() + src[i]);
+    }
+    else
+    {
+        const float d = offset.getTargetValue();
+        for (int i = 0; i < n; ++i)
+            dst[i] = wrapUnit (d + src[i]);
+    }
+}
+} // namespace
+
+//==============================================================================
+void BasicPhasor::setRate (float hz) noexcept
+{
+    increment.setTargetValue (std::abs (hz) * inverseRate);
+}
+
+void BasicPhasor::setBpm (float value) noexcept
+{
+    bpm = floorBpm (value);
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+}
+
+void BasicPhasor::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sampleRate = floorRate (spec.sampleRate);
+    inverseRate = 1.0f / sampleRate;
+    increment.reset (static_cast<double> (sampleRate), static_cast<double> (rampSeconds));
+    phase = 0.0f;
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+    resyncPending = true;
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+}
+
+void BasicPhasor::reset() noexcept
+{
+    snap (increment);
+    phase = 0.0f;
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+}
+
+void BasicPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    n = clampLength (block, n);
+    if (n == 0)
+        return;
+
+    renderFreeRunning (block.getChannelPointer (0), n, increment, phase, lanePhase, laneIncrement);
+}
+
+//==============================================================================
+StereoLfoPhasor::StereoLfoPhasor() noexcept
+{
+    increment.setCurrentAndTargetValue (0.1f);
+}
+
+void StereoLfoPhasor::setRate (float hz) noexcept
+{
+    increment.setTargetValue (std::abs (hz) * inverseRate);
+}
+
+void StereoLfoPhasor::setSync (float value) noexcept
+{
+    synced = value > 0.5f;
+}
+
+void StereoLfoPhasor::setBpm (float value) noexcept
+{
+    bpm = floorBpm (value);
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+}
+
+void StereoLfoPhasor::setPhaseOffset (float x) noexcept
+{
+    if (juce::approximatelyEqual (x, phaseOffsetValue))
+        return;
+
+    phaseOffsetValue = juce::jlimit (0.0f, 0.9999f, x);
+    phaseOffset.setTargetValue (phaseOffsetValue);
+}
+
+void StereoLfoPhasor::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sampleRate = floorRate (spec.sampleRate);
+    inverseRate = 1.0f / sampleRate;
+    const auto rate = static_cast<double> (sampleRate);
+    increment.reset (rate, static_cast<double> (rampSeconds));
+    stereoOffset.reset (rate, static_cast<double> (0.01f));
+    phaseOffset.reset (rate, static_cast<double> (0.01f));
+    resyncPending = true;
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+    phase = 0.0f;
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+}
+
+void StereoLfoPhasor::reset() noexcept
+{
+    snap (increment);
+    snap (stereoOffset);
+    snap (phaseOffset);
+    phase = 0.0f;
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+}
+
+void StereoLfoPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    n = clampLength (block, n);
+    if (n == 0)
+        return;
+
+    float* ch0 = block.getChannelPointer (0);
+    renderFreeRunning (ch0, n, increment, phase, lanePhase, laneIncrement);
+
+    if (phaseOffset.isSmoothing() || phaseOffset.getTargetValue() > 0.0f)
+        addOffset (ch0, ch0, n, phaseOffset);
+
+    if (block.getNumChannels() == 2)
+    {
+        float* ch1 = block.getChannelPointer (1);
+        if (juce::approximatelyEqual (stereoOffset.getTargetValue(), 0.0f))
+            std::memcpy (ch1, ch0, sizeof (float) * static_cast<size_t> (n));
+        else
+            addOffset (ch1, ch0, n, stereoOffset);
+    }
+
+    phase -= std::floor (phase);
+}
+
+//==============================================================================
+void SmoothPhasor::setRate (float hz) noexcept
+{
+    increment.setTargetValue (std::abs (hz) * inverseRate);
+}
+
+void SmoothPhasor::setBpm (float value) noexcept
+{
+    bpm = floorBpm (value);
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+}
+
+void SmoothPhasor::setOffset (float x) noexcept
+{
+    if (! juce::approximatelyEqual (x, offset))
+        offset = juce::jlimit (0.0f, 0.9999f, x);
+}
+
+void SmoothPhasor::setOneShot (float value) noexcept
+{
+    oneShot = value > 0.5f;
+}
+
+void SmoothPhasor::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sampleRate = floorRate (spec.sampleRate);
+    inverseRate = 1.0f / sampleRate;
+    increment.reset (static_cast<double> (sampleRate), static_cast<double> (0.005f));
+    phase = 0.0f;
+    finished = false;
+    resyncPending = true;
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+}
+
+void SmoothPhasor::reset() noexcept
+{
+    std::fill (std::begin (lanePhase), std::end (lanePhase), 0.0f);
+    std::fill (std::begin (laneIncrement), std::end (laneIncrement), 0.0f);
+    phase = 0.0f;
+    snap (increment);
+    finished = false;
+}
+
+void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    n = clampLength (block, n);
+    if (n == 0)
+        return;
+
+    float* out = block.getChannelPointer (0);
+
+    if (! oneShot)
+    {
+        renderFreeRunning (out, n, increment, phase, lanePhase, laneIncrement);
+        if (offset > 0.0f)
+            for (int i = 0; i < n; ++i)
+                out[i] = wrapUnit (out[i] + offset);
+        return;
+    }
+
+    if (increment.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            phase = juce::jmin (phase + increment.getNextValue(), oneShotLimit);
+            out[i] = phase;
+        }
+        return;
+    }
+
+    const float c = increment.getTargetValue();
+    alignas (16) float inc[4] = { c, c * 2.0f, c * 3.0f, c * 4.0f };
+    alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = juce::jmin (phase + inc[k], laneLimit[k]);
+        for (int k = 0; k < 4; ++k)
+            out[i + k] = lanes[k];
+        phase = lanes[3];
+    }
+
+    for (; i < n; ++i)
+    {
+        phase = juce::jmin (phase + c, oneShotLimit);
+        out[i] = phase;
+    }
+
+    std::memcpy (lanePhase, lanes, sizeof (lanes));
+    std::memcpy (laneIncrement, inc, sizeof (inc));
+
+    if (phase >= oneShotLimit)
+        finished = true;
+    phase = juce::jmin (phase, oneShotLimit);
+}
+
+//==============================================================================
+namespace
+{
+// Folds a phase back into 0..1 (1.0 itself stays). One step covers every
+// increment below a cycle per sample; anything larger is wrapped in one go
+// rather than by repeated subtraction, which would never end for huge values.
+inline float foldPhase (float x) noexcept
+{
+    if (x > 1.0f)
+    {
+        x -= 1.0f;
+        if (x > 1.0f)
+            x -= std::floor (x);
+    }
+    else if (x < 0.0f)
+    {
+        x += 1.0f;
+        if (x < 0.0f)
+            x -= std::floor (x);
+    }
+    return x;
+}
+} // namespace
+
+void PhaseRamp::prepare (double sampleRate, int magnitudeRampSteps) noexcept
+{
+    inverseRate = 1.0f / floorRate (sampleRate);
+    magnitude.reset (juce::jmax (0, magnitudeRampSteps));
+    increment = std::abs (frequency) * inverseRate;
+}
+
+void PhaseRamp::reset() noexcept
+{
+    phase = 0.0f;
+    snap (magnitude);
+}
+
+void PhaseRamp::setFrequency (float hz) noexcept
+{
+    frequency = hz;
+    negative = hz < 0.0f;
+    const float m = std::abs (hz);
+    magnitude.setTargetValue (m);
+    increment = m * inverseRate;
+}
+
+void PhaseRamp::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    if (block.getNumChannels() == 0)
+        return;
+
+    const int n = static_cast<int> (block.getNumSamples());
+    float* out = block.getChannelPointer (0);
+    const float s = negative ? -1.0f : 1.0f;
+
+    if (magnitude.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] = phase;
+            phase = foldPhase (phase + magnitude.getNextValue() * inverseRate * s);
+        }
+    }
+    else
+    {
+        const float step = s * increment;
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] = phase;
+            phase = foldPhase (phase + step);
+        }
+    }
+
+    if (block.getNumChannels() > 1)
+        std::memcpy (block.getChannelPointer (1), out, sizeof (float) * static_cast<size_t> (n));
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/fx/FxParams.h"
+
+void setSmpDlParam (DlParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setGrnDlParam (GrnDlParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setFltDlParam (FltDlParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setModDlParam (ModDlParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTapeDlParam (TapeDlParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setChorusParam (ChorusParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTriChorusParam (TriChorusParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setVibratoParam (VibratoParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setFlangerParam (FlangerParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setBbpFlangerParam (BbpFlangerParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setPhaserParam (PhaserParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setDualCombParam (DualCombParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTrePanParam (TrePanParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setWowFlutterParam (WowFlutterParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setBiquadParam (BiquadParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setLadderParam (LadderParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setThrBndEQParam (ThrBndEQParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setFormantParam (FormantParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTiltEqParam (TiltEqParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setLofiParam (LofiParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setClipParam (ClipParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setOdDistParam (OdDistParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setFoldParam (FoldParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setPlsMdParam (PlsMdParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setRingParam (RingParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setGrnShftrParam (GrnShftrParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setFrqShftrParam (FrqShftrParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setCompParam (CompParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setGateParam (GateParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setEnvShprParam (EnvShprParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setLimiterParam (LimiterParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setReverbParam (ReverbParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setModverbParam (ModverbParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTremverbParam (TremverbParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTapeStpParam (TapeStpParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setReverseParam (RepeatParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setRepeatParam (RepeatParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setTrigEnvParam (TrigEnvParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setUtilParam (UtilParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setHaasParam (HaasParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }
+void setBassMonoParam (BassMonoParams& r, const juce::Identifier& name, float value) { setFromTable (r, name, value); }

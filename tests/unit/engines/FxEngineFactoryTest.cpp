@@ -1,0 +1,270 @@
+// The effect-engine factory and the binding of engines to their units' trees.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engines/FxEngineFactory.h"
+#include "tests/unit/engines/FxTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+juce::Identifier unitType (int fxId) { return "F" + juce::String (fxId); }
+
+struct Rig
+{
+    MasterData data;
+    juce::ValueTree master { "mastertree" };
+
+    juce::ValueTree addUnit (int fxId, std::initializer_list<std::pair<const char*, juce::var>> props = {})
+    {
+        juce::ValueTree unit (unitType (fxId));
+        for (auto& [name, value] : props)
+            unit.setProperty (name, value, nullptr);
+        master.appendChild (unit, nullptr);
+        return unit;
+    }
+};
+
+// Stands in for a type's setter, to see each call the tree sends.
+struct ProbeRecord
+{
+    Relaxed<float> last { 0.0f };
+};
+struct SetterCall
+{
+    juce::String name;
+    float value;
+    bool operator== (const SetterCall& o) const { return name == o.name && value == o.value; }
+};
+std::ostream& operator<< (std::ostream& os, const SetterCall& c) { return os << c.name << "=" << c.value; }
+
+std::vector<SetterCall> setterCalls;
+void probeSetter (ProbeRecord& r, const juce::Identifier& name, float value)
+{
+    setterCalls.push_back ({ name.toString(), value });
+    r.last = value;
+}
+using ProbeEngine = PassThroughEngine<ProbeRecord, &probeSetter>;
+
+juce::AudioBuffer<float> ramp (int channels, int n, float start)
+{
+    juce::AudioBuffer<float> b (channels, n);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, start + (float) i + 1000.0f * (float) c);
+    return b;
+}
+
+void run (ZvFxEngineBase& e, juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    e.process (context);
+}
+} // namespace
+
+TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
+{
+    Rig rig;
+    const juce::dsp::ProcessSpec spec { 48000.0, 64, 2 };
+    for (int type = 10; type <= 51; ++type)
+    {
+        SCOPED_TRACE ("type " + std::to_string (type));
+        const int id = type * 1000 + 7;
+        auto unit = rig.addUnit (id);
+        auto engine = createFxEngine (id, rig.master, rig.data);
+        ASSERT_NE (engine, nullptr);
+        EXPECT_EQ (engine->getFxId(), id);
+        EXPECT_EQ (engine->getUnitTree(), unit);
+
+        if (type == 51)
+            EXPECT_NE (dynamic_cast<ScopeEngine*> (engine.get()), nullptr);
+        else
+            EXPECT_TRUE (fxtest::engineTypeOf (type)->snapshot (*engine).has_value())
+                << "not a " << fxtest::engineTypeOf (type)->className;
+
+        // Until its DSP is in, a type passes audio through without latency; the types
+        // with their DSP change the sound (their own tests measure how).
+        static const std::set<int> typesWithDsp { 15, 16, 18, 19, 20 };
+        const bool hasDsp = typesWithDsp.count (type) > 0;
+        engine->prepare (spec);
+        auto buffer = ramp (2, 64, 0.25f);
+        const auto before = buffer;
+        run (*engine, buffer);
+        for (int c = 0; c < 2 && ! hasDsp; ++c)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), before.getSample (c, i));
+        EXPECT_EQ (engine->getLatencySamples(), 0);
+    }
+}
+
+TEST (FxEngineFactory, UnknownTypesBuildNothing)
+{
+    Rig rig;
+    for (int id : { 0, 7, 9999, 52000, 52001, 99001, -15001, -1 })
+    {
+        rig.addUnit (id);
+        EXPECT_EQ (createFxEngine (id, rig.master, rig.data), nullptr) << id;
+    }
+}
+
+TEST (FxEngineFactory, TwoUnitsOfOneTypeGetTheirOwnEngines)
+{
+    Rig rig;
+    auto first = rig.addUnit (15001, { { "c0", 0.1f } });
+    auto second = rig.addUnit (15002, { { "c0", 0.2f } });
+    auto e1 = createFxEngine (15001, rig.master, rig.data);
+    auto e2 = createFxEngine (15002, rig.master, rig.data);
+    auto& a = dynamic_cast<ChorusEngine&> (*e1);
+    auto& b = dynamic_cast<ChorusEngine&> (*e2);
+    EXPECT_EQ (a.getUnitTree(), first);
+    EXPECT_EQ (b.getUnitTree(), second);
+    EXPECT_FLOAT_EQ (a.getParams().rate.value, 0.1f);
+    EXPECT_FLOAT_EQ (b.getParams().rate.value, 0.2f);
+
+    second.setProperty ("c0", 0.9f, nullptr);
+    second.setProperty ("a", false, nullptr);
+    EXPECT_FLOAT_EQ (a.getParams().rate.value, 0.1f);
+    EXPECT_TRUE (a.getParams().on);
+    EXPECT_FLOAT_EQ (b.getParams().rate.value, 0.9f);
+    EXPECT_FALSE (b.getParams().on);
+}
+
+TEST (FxEngineFactory, RecordDefaultsHoldForWhatTheTreeLacks)
+{
+    for (const auto& type : fxtest::engineTypes)
+    {
+        SCOPED_TRACE ("type " + std::to_string (type.type));
+        Rig rig;
+        // No "F" child at all: an invalid unit tree and the record's defaults.
+        auto missing = createFxEngine (type.type * 1000 + 1, rig.master, rig.data);
+        EXPECT_FALSE (missing->getUnitTree().isValid());
+        EXPECT_EQ (*type.snapshot (*missing), type.defaults());
+
+        // A child holding only "a": that one field moves, the rest keep their defaults.
+        rig.addUnit (type.type * 1000 + 2, { { "a", false } });
+        auto partial = createFxEngine (type.type * 1000 + 2, rig.master, rig.data);
+        auto expected = type.defaults();
+        expected['a'].b = false;
+        EXPECT_EQ (*type.snapshot (*partial), expected);
+    }
+}
+
+TEST (FxEngineFactory, EachPropertyChangeCallsTheSetterOnce)
+{
+    Rig rig;
+    auto unit = rig.addUnit (20001, { { "a", true }, { "e0", 0.25f }, { "b", 3 } });
+    setterCalls.clear();
+    ProbeEngine engine (20001, rig.master, rig.data);
+    // Construction applies what is stored, in property order.
+    EXPECT_EQ (setterCalls, (std::vector<SetterCall> { { "a", 1.0f }, { "e0", 0.25f }, { "b", 3.0f } }));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<SetterCall> calls;
+    };
+    auto other = rig.addUnit (20002, { { "e0", 0.0f } });
+    const Change changes[] = {
+        { "new value", [&] { unit.setProperty ("e0", 0.5f, nullptr); }, { { "e0", 0.5f } } },
+        { "same value", [&] { unit.setProperty ("e0", 0.5f, nullptr); }, {} },
+        { "bool", [&] { unit.setProperty ("a", false, nullptr); }, { { "a", 0.0f } } },
+        { "new property", [&] { unit.setProperty ("e3", 12001, nullptr); }, { { "e3", 12001.0f } } },
+        { "removed", [&] { unit.removeProperty ("b", nullptr); }, { { "b", 0.0f } } },
+        { "other unit", [&] { other.setProperty ("e0", 0.75f, nullptr); }, {} },
+        { "root", [&] { rig.master.setProperty ("Z_a", 1, nullptr); }, {} },
+    };
+    for (const auto& c : changes)
+    {
+        setterCalls.clear();
+        c.change();
+        EXPECT_EQ (setterCalls, c.calls) << c.what;
+    }
+}
+
+TEST (FxEngineFactory, RebindAppliesEveryPropertyAgain)
+{
+    Rig rig;
+    auto old = rig.addUnit (30004, { { "c0", 0.1f }, { "b", 1 } });
+    ProbeEngine engine (30004, rig.master, rig.data);
+
+    // Re-bound to the same child: everything once more, and still one call per change.
+    setterCalls.clear();
+    ZvFxEngineBase::rebindToTree (engine, rig.master);
+    EXPECT_EQ (setterCalls, (std::vector<SetterCall> { { "c0", 0.1f }, { "b", 1.0f } }));
+    setterCalls.clear();
+    old.setProperty ("c0", 0.2f, nullptr);
+    EXPECT_EQ (setterCalls.size(), 1u);
+
+    // A state load puts a new child of the same id in place of the old one.
+    rig.master.removeChild (old, nullptr);
+    auto fresh = rig.addUnit (30004, { { "a", true }, { "c0", 0.6f }, { "d2", 50 } });
+    setterCalls.clear();
+    ZvFxEngineBase::rebindToTree (engine, rig.master);
+    EXPECT_EQ (setterCalls, (std::vector<SetterCall> { { "a", 1.0f }, { "c0", 0.6f }, { "d2", 50.0f } }));
+    EXPECT_EQ (engine.getUnitTree(), fresh);
+
+    setterCalls.clear();
+    old.setProperty ("c0", 0.3f, nullptr);
+    EXPECT_TRUE (setterCalls.empty());
+    fresh.setProperty ("c0", 0.4f, nullptr);
+    EXPECT_EQ (setterCalls, (std::vector<SetterCall> { { "c0", 0.4f } }));
+
+    // The same through a real engine's record.
+    auto clip = rig.addUnit (30005, { { "c0", 0.2f } });
+    auto real = createFxEngine (30005, rig.master, rig.data);
+    rig.master.removeChild (clip, nullptr);
+    rig.addUnit (30005, { { "b", 2 }, { "c0", 0.8f } });
+    ZvFxEngineBase::rebindToTree (*real, rig.master);
+    auto& params = dynamic_cast<ClipEngine&> (*real).getParams();
+    EXPECT_FLOAT_EQ (params.drive.value, 0.8f);
+    EXPECT_EQ (params.clipMode, 2);
+}
+
+TEST (FxEngineFactory, ScopeFeedsTheSlotOfItsInstance)
+{
+    struct Case
+    {
+        int fxId;
+        int slot;
+    };
+    for (auto c : { Case { 51003, 3 }, Case { 51040, 15 }, Case { 51000, 0 }, Case { 51115, 15 }, Case { 51201, 1 } })
+    {
+        Rig rig;
+        rig.addUnit (c.fxId, { { "b", 1 }, { "c", 0.25f } });
+        auto engine = createFxEngine (c.fxId, rig.master, rig.data);
+        auto& scope = dynamic_cast<ScopeEngine&> (*engine);
+        EXPECT_EQ (scope.getScopeSlot(), c.slot) << c.fxId;
+
+        // Two blocks: the slot ends with both, oldest first, as left/right pairs.
+        auto stereo = ramp (2, 4, 1.0f);
+        const auto copy = stereo;
+        run (scope, stereo);
+        auto mono = ramp (1, 3, 50.0f);
+        run (scope, mono);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ (stereo.getSample (1, i), copy.getSample (1, i));
+
+        const auto& s = rig.data.scopeSlots[(size_t) c.slot].samples;
+        const int end = MasterData::scopeSamples;
+        const float expected[] = { 1, 1001, 2, 1002, 3, 1003, 4, 1004, 50, 50, 51, 51, 52, 52 };
+        for (int k = 0; k < 14; ++k)
+            EXPECT_EQ (s[(size_t) (end - 14 + k)], expected[k]) << k;
+        EXPECT_EQ (s[(size_t) (end - 15)], 0.0f);
+    }
+
+    // A block longer than the slot leaves its newest frames.
+    Rig rig;
+    auto engine = createFxEngine (51002, rig.master, rig.data);
+    auto big = ramp (2, ScopeEngine::slotFrames + 10, 0.0f);
+    run (*engine, big);
+    const auto& s = rig.data.scopeSlots[2].samples;
+    EXPECT_EQ (s[0], 10.0f);
+    EXPECT_EQ (s[1], 1010.0f);
+    EXPECT_EQ (s[(size_t) MasterData::scopeSamples - 2], (float) (ScopeEngine::slotFrames + 9));
+}

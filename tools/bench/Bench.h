@@ -1,0 +1,49 @@
+// Shared pieces of the benchmark: options, the timing loop, and the table of reference
+// processors (JUCE's own DSP or a simple peer design) that the per-type mode prints next
+// to the effect types they compare with. A reference file registers its rows with
+// `static BenchReference r { ... };`.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <functional>
+#include <vector>
+
+struct BenchOptions
+{
+    const char* statePath = nullptr;
+    bool types = false, rack = false;
+    double seconds = 60.0, rate = 48000.0;
+    int block = 128;
+};
+
+struct BenchResult
+{
+    double realTimeFactor, coreShare;
+};
+
+using BlockProcess = std::function<void (juce::AudioBuffer<float>&)>;
+
+// Times process over o.seconds of stereo noise (plus a noise side-chain) in blocks.
+BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process);
+
+struct BenchReference
+{
+    const char* name;          // what it is, e.g. "JUCE chorus"
+    std::vector<int> types;    // the effect types it is compared with
+    // Builds the reference for a rate and largest block; the returned function processes
+    // the first two channels of a buffer in place.
+    std::function<BlockProcess (double rate, int block)> make;
+
+    BenchReference (const char* n, std::vector<int> t, std::function<BlockProcess (double, int)> m);
+};
+
+std::vector<BenchReference*>& benchReferences();
+
+// The first two channels of a buffer as a stereo block.
+inline juce::dsp::AudioBlock<float> stereoBlock (juce::AudioBuffer<float>& b)
+{
+    return { b.getArrayOfWritePointers(), 2, (size_t) b.getNumSamples() };
+}
