@@ -149,14 +149,16 @@ private:
         return sizes[k % 4];
     }
 
-    // The first sweep takes every host parameter away from its default, the next brings it back.
-    void changeParameter (int k)
+    // One sweep takes every host parameter away from its default, the next brings it back, so
+    // every call is a real change.
+    void changeParameter()
     {
         const int count = (int) parameterDefaults.size();
         if (count == 0)
             return;
-        const int index = k % count;
-        const bool away = (k / count) % 2 == 0;
+        const int index = changes % count;
+        const bool away = (changes / count) % 2 == 0;
+        ++changes;
         plugin.setParameter (index, away ? 0.3f + 0.05f * (float) (index % 7) : parameterDefaults[(size_t) index]);
     }
 
@@ -168,7 +170,7 @@ private:
         const auto until = juce::Time::getMillisecondCounter() + 100;
         for (int k = 0; k < 8 || juce::Time::getMillisecondCounter() < until; ++k)
         {
-            changeParameter (k);
+            changeParameter();
             fill (blockSize (k));
             plugin.process (pointers, numChannels, blockSize (k));
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -185,7 +187,7 @@ private:
                 // A VST2 host calls setParameter on the audio thread between process calls
                 // (a VST3 host passes the change into the process call): both are counted.
                 zvtest::ScopedAllocationCounter counter;
-                changeParameter (k);
+                changeParameter();
                 plugin.process (pointers, numChannels, n);
                 counts.allocations += counter.allocations();
                 counts.deallocations += counter.deallocations();
@@ -204,6 +206,7 @@ private:
     float* pointers[numChannels] = {};
     juce::Random random { 24 };
     juce::int64 samples = 0;
+    int changes = 0;
     Counts counts;
 };
 
