@@ -35,6 +35,7 @@ target_link_libraries(ZvKaldo3
   PRIVATE
     juce::juce_audio_processors
     juce::juce_dsp
+    zv_fonts
   PUBLIC
     zv_juce_options
     juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
+#include "model/SafeXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -377,15 +378,13 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::parseStateBlock (co
     if (length == 0 || length >= 0x80000000u)
         return nullptr;
     const auto textBytes = (size_t) juce::jmin ((juce::int64) sizeInBytes - 8, (juce::int64) length);
+    if (textBytes > safexml::maxTextBytes)
+        return nullptr;
     const auto text = juce::String::fromUTF8 (bytes + 8, (int) textBytes).trimEnd();
     // The parser closes what a cut text left open; a whole document always ends in '>'.
     if (! text.endsWithChar ('>'))
         return nullptr;
-    juce::XmlDocument doc (text);
-    auto xml = doc.getDocumentElement();
-    if (! doc.getLastParseError().isEmpty())
-        return nullptr;
-    return xml;
+    return safexml::parse (text);
 }
 
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

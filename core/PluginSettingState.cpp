@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginSettingState.h"
 
+#include "model/SafeXml.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -49,9 +51,37 @@ juce::File PluginSettingState::getDefaultPresetFolder()
 
 juce::PropertiesFile* PluginSettingState::openSettingsFile()
 {
-    if (auto* f = appProperties.getUserSettings())
-        return f;
-    return nullptr;
+    if (settingsFileState == SettingsFileState::open)
+        return appProperties.getUserSettings();
+    if (settingsFileState == SettingsFileState::refused)
+        return nullptr;
+
+    // JUCE reads the file with its own parser, which has no bound on nesting, and parses
+    // every stored value as XML again when it saves. A file the reader refuses is neither
+    // read nor saved over (the settings keep their defaults), and a refused value is dropped.
+    // JUCE opens the all-users file beside the user's one (on Linux the same file): both
+    // are checked, and the all-users one, which this plug-in never writes, is not consulted.
+    auto options = appProperties.getStorageParameters();
+    for (const bool common : { false, true })
+    {
+        options.commonToAllUsers = common;
+        if (safexml::checkFile (options.getDefaultFile()) != safexml::Refusal::none)
+        {
+            settingsFileState = SettingsFileState::refused;
+            return nullptr;
+        }
+    }
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return nullptr;
+    settingsFileState = SettingsFileState::open;
+    file->setFallbackPropertySet (nullptr);
+
+    const auto keys = file->getAllProperties().getAllKeys();
+    for (const auto& key : keys)
+        if (safexml::check (file->getValue (key)) != safexml::Refusal::none)
+            file->removeValue (key);
+    return file;
 }
 
 void PluginSettingState::loadSettings()
@@ -68,11 +98,16 @@ void PluginSettingState::loadSettings()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     appProperties.setStorageParameters (options);
 
+    const auto defaultFolder = getDefaultPresetFolder().getFullPathName();
     auto* file = openSettingsFile();
     if (file == nullptr)
+    {
+        // Refused: every setting keeps its default.
+        presetLocation = defaultFolder;
         return;
+    }
 
-    const auto text = file->getValue ("presetLocation", getDefaultPresetFolder().getFullPathName());
+    const auto text = file->getValue ("presetLocation", defaultFolder);
     if (text.isNotEmpty())
         presetLocation = text;
 

@@ -60,5 +60,6 @@ private:
     int windowWidth = defaultWidth, windowHeight = defaultHeight;
     float windowScaleFactor = defaultScale;
     bool resizeRightCorner = true;
+    enum class SettingsFileState { unopened, open, refused } settingsFileState = SettingsFileState::unopened;
     std::unique_ptr<juce::FileChooser> fileChooser;
 };

@@ -7,41 +7,15 @@
 #include "model/fx/FxParams.h"
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
+#include "engines/delays/DelayEngines.h"
+#include "engines/distortion/DistortionEngines.h"
+#include "engines/dynamics/DynamicsEngines.h"
 #include "engines/modfx/BbpFlangerEngine.h"
 #include "engines/modfx/ChorusEngine.h"
 #include "engines/modfx/FlangerEngine.h"
 #include "engines/modfx/PhaserEngine.h"
 #include "engines/modfx/TriChorusEngine.h"
-
-class SmpDlEngine final : public PassThroughEngine<DlParams, &setSmpDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GrnDlEngine final : public PassThroughEngine<GrnDlParams, &setGrnDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FltDlEngine final : public PassThroughEngine<FltDlParams, &setFltDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ModDlEngine final : public PassThroughEngine<ModDlParams, &setModDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TapeDlEngine final : public PassThroughEngine<TapeDlParams, &setTapeDlParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
+#include "engines/pitch/GrnShftrEngine.h"
 
 class VibratoEngine final : public PassThroughEngine<VibratoParams, &setVibratoParam>
 {
@@ -97,73 +71,13 @@ public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class LofiEngine final : public PassThroughEngine<LofiParams, &setLofiParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ClipEngine final : public PassThroughEngine<ClipParams, &setClipParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class OdDistEngine final : public PassThroughEngine<OdDistParams, &setOdDistParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FoldEngine final : public PassThroughEngine<FoldParams, &setFoldParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class PlsMdEngine final : public PassThroughEngine<PlsMdParams, &setPlsMdParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class RingEngine final : public PassThroughEngine<RingParams, &setRingParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
 };
 
-class GrnShftrEngine final : public PassThroughEngine<GrnShftrParams, &setGrnShftrParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
 class FrqShftrEngine final : public PassThroughEngine<FrqShftrParams, &setFrqShftrParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class CompEngine final : public PassThroughEngine<CompParams, &setCompParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class GateEngine final : public PassThroughEngine<GateParams, &setGateParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class EnvShprEngine final : public PassThroughEngine<EnvShprParams, &setEnvShprParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class LimiterEngine final : public PassThroughEngine<LimiterParams, &setLimiterParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;
@@ -200,12 +114,6 @@ public:
 };
 
 class RepeatEngine final : public PassThroughEngine<RepeatParams, &setRepeatParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TrigEnvEngine final : public PassThroughEngine<TrigEnvParams, &setTrigEnvParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;

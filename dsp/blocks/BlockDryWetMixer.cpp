@@ -159,6 +159,22 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
             auto ring = lentBlock.getSubsetChannelBlock (0, delayed).getSubBlock (ringOffset, length);
             const auto input = drySamples.getSubsetChannelBlock (0, delayed).getSubBlock (inputOffset, length);
             dryDelayLine.process (juce::dsp::ProcessContextNonReplacing<float> (input, ring));
+
+            // The interpolating line keeps a sample that is no number in its state for
+            // good: when one comes out, the line starts again from silence.
+            bool bad = false;
+            for (size_t ch = 0; ch < delayed; ++ch)
+            {
+                float* x = ring.getChannelPointer (ch);
+                for (size_t i = 0; i < length; ++i)
+                    if (! std::isfinite (x[i]))
+                    {
+                        x[i] = 0.0f;
+                        bad = true;
+                    }
+            }
+            if (bad)
+                dryDelayLine.reset();
         }
 
         for (size_t ch = delayed; ch < channels; ++ch)

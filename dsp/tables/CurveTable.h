@@ -19,10 +19,12 @@ public:
 
     CurveTable() = default;
 
-    // Samples f at min + i (max - min) / 127, i = 0..127, plus a guard entry equal to the last.
-    void initialise (const std::function<FloatType (FloatType)>& f, FloatType minInput, FloatType maxInput)
+    // Samples f at min + i (max - min) / (points - 1), i = 0..points-1, plus a guard entry
+    // equal to the last. Most curves use 128 points; the LFO waves of some effects use 256.
+    void initialise (const std::function<FloatType (FloatType)>& f, FloatType minInput, FloatType maxInput,
+                     size_t points = numPoints)
     {
-        table.initialise (f, minInput, maxInput, numPoints);
+        table.initialise (f, minInput, maxInput, juce::jmax ((size_t) 2, points));
     }
 
     FloatType processSample (FloatType x) const noexcept

@@ -264,5 +264,132 @@ TEST_P (StateRoundTrip, BadBlobsChangeNothing)
     EXPECT_NEAR (parameterValuesOf (*doc)["Z_p"], 0.125f, 1e-6f);
 }
 
+namespace
+{
+juce::String repeated (const char* piece, int times)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < times; ++i)
+        out << piece;
+    return out.toString();
+}
+
+juce::String chain (int levels) { return repeated ("<c>", levels) + repeated ("</c>", levels); }
+
+// The document as one line with `piece` put at the end of its master tree.
+juce::String inMasterTree (const juce::XmlElement& doc, const juce::String& piece)
+{
+    const auto text = doc.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto at = text.lastIndexOf ("</mastertree>");
+    return text.substring (0, at) + piece + text.substring (at);
+}
+
+// The processor's document in a host state, as one line without the parts a load does not
+// take from the text (the parameter values are written back in the processor's own form).
+juce::String loadedPartsOf (const juce::XmlElement* doc)
+{
+    if (doc == nullptr)
+        return "<no document>";
+    auto* tree = doc->getChildByName ("mastertree");
+    return doc->getStringAttribute ("pname") + " "
+           + (tree != nullptr ? tree->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : "<no tree>");
+}
+} // namespace
+
+// A document deeper or larger than any real state, delivered by a host, is refused without
+// a change and the host survives; markup that does not nest loads as before. Deepest
+// accepted: 64 levels; largest: 16 MB of text.
+TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam(), *plugin, blobOf (*handBuiltDocument()))));
+
+    auto other = handBuiltDocument();
+    other->setAttribute ("pname", "Other");
+    other->getChildByName ("mastertree")->setAttribute ("Z_a", "0");
+    const auto otherText = other->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto withChain = [&] (int levels)
+    {
+        auto d = std::make_unique<juce::XmlElement> (*other);
+        auto* e = d->getChildByName ("mastertree");
+        for (int i = 0; i < levels; ++i)
+            e = e->createNewChildElement ("c");
+        return d;
+    };
+    const auto padTo = [&] (size_t bytes)
+    {
+        return inMasterTree (*other, "<!--" + juce::String::repeatedString ("x", (int) (bytes - otherText.getNumBytesAsUTF8() - 7)) + "-->");
+    };
+    const auto markup = repeated ("<c x='1'>", 1000);
+    const auto withMarkup = [&]
+    {
+        auto d = std::make_unique<juce::XmlElement> (*other);
+        d->getChildByName ("mastertree")->setAttribute ("Zq", markup);
+        return d;
+    }();
+    constexpr size_t cap = 16 * 1024 * 1024;
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        std::unique_ptr<juce::XmlElement> loads; // nullptr: refused, nothing changes
+    };
+    Case cases[] = {
+        // The root and the master tree are levels 1 and 2.
+        { "10 levels", withChain (8)->toString(), withChain (8) },
+        { "64 levels", withChain (62)->toString(), withChain (62) },
+        { "65 levels", withChain (63)->toString(), nullptr },
+        { "20,000 levels", inMasterTree (*other, chain (19998)), nullptr },
+        { "200,000 levels", inMasterTree (*other, chain (199998)), nullptr },
+        { "text at the size cap", padTo (cap), std::make_unique<juce::XmlElement> (*other) },
+        { "text one byte over the size cap", padTo (cap + 1), nullptr },
+        { "200,000 levels in a comment", inMasterTree (*other, "<!--" + chain (200000) + "-->"), std::make_unique<juce::XmlElement> (*other) },
+        { "200,000 levels in CDATA", inMasterTree (*other, "<![CDATA[" + chain (200000) + "]]>"), std::make_unique<juce::XmlElement> (*other) },
+        { "markup inside an attribute value", otherText.replace ("<mastertree ", "<mastertree Zq=\"" + markup + "\" "),
+          std::make_unique<juce::XmlElement> (*withMarkup) },
+        { "200,000 closing tags hidden by broken character numbers", inMasterTree (*other, repeated ("<c>&#x</c>", 200000)), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = plugin->getState();
+        plugin->setState (hostStateFor (GetParam(), *plugin, blobOfText (c.text)));
+        const auto after = plugin->getState();
+        if (c.loads == nullptr)
+        {
+            EXPECT_TRUE (after == before) << "the host state's bytes changed";
+            continue;
+        }
+        const auto doc = documentOf (processorBlobOf (GetParam(), after));
+        EXPECT_EQ (loadedPartsOf (doc.get()).toStdString(), loadedPartsOf (c.loads.get()).toStdString());
+        ASSERT_TRUE (plugin->setState (before));
+    }
+    expectHandBuiltState (*plugin, "after every case");
+
+    // The command-line host in its own process, handed the deepest document as a state file:
+    // it exits normally and saves the state a fresh instance has.
+    const juce::TemporaryFile in, out;
+    const auto deep = hostStateFor (GetParam(), *plugin, blobOfText (cases[4].text));
+    ASSERT_TRUE (in.getFile().replaceWithData (deep.data(), deep.size()));
+    juce::ChildProcess host;
+    ASSERT_TRUE (host.start (juce::StringArray { ZV_HOST_TOOL, "save-state", GetParam().path, out.getFile().getFullPathName(),
+                                                 "--state", in.getFile().getFullPathName() }));
+    const auto output = host.readAllProcessOutput();
+    ASSERT_TRUE (host.waitForProcessToFinish (60000));
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (out.getFile().loadFileAsData (saved));
+    const auto fresh = load();
+    ASSERT_NE (fresh, nullptr);
+    const auto savedDoc = documentOf (processorBlobOf (GetParam(), bytesOf (saved)));
+    const auto freshDoc = documentOf (processorBlobOf (GetParam(), fresh->getState()));
+    ASSERT_NE (savedDoc, nullptr);
+    ASSERT_NE (freshDoc, nullptr);
+    EXPECT_TRUE (savedDoc->isEquivalentTo (freshDoc.get(), true));
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, StateRoundTrip, ::testing::ValuesIn (formats),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -116,7 +116,11 @@ struct Rack
     void setRack (const juce::String& ids)
     {
         rig.set ("Z_b", "MOD: " + ids);
-        pump (150);
+        // The list is read after a 100 ms debounce, later on a loaded machine: wait it out.
+        pump (110);
+        for (int waited = 0; waited < 5000 && rig.data.modSources.isTimerRunning (0); waited += 10)
+            pump (10);
+        pump (20);
         block();
         pump (150); // the builder frees what the audio side dropped
     }
@@ -174,7 +178,10 @@ TEST (ModDriver, ListChangeWaitsForTheDebounce)
     r.rig.set ("Z_b", "MOD: 10001");
     r.block();
     EXPECT_EQ (r.mod().getNumEngines(), 0); // not at once
-    pump (150);
+    pump (110);
+    for (int waited = 0; waited < 5000 && r.rig.data.modSources.isTimerRunning (0); waited += 10)
+        pump (10);
+    pump (20);
     r.block();
     EXPECT_EQ (r.mod().getNumEngines(), 1);
     EXPECT_FALSE (r.rig.data.modSources.unitsChanged.load()); // the driver took it

@@ -3,6 +3,7 @@
 // carries NaN, Inf, denormals and overloads.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "model/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,108 @@ TEST (RobustnessState, DamagedHeadersAndBytesLeaveTheStateAlone)
     {
         prior.p.setStateInformation (data, size);
         EXPECT_TRUE (prior.unchanged()) << size;
+    }
+}
+
+namespace
+{
+juce::String repeated (const char* piece, int times)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < times; ++i)
+        out << piece;
+    return out.toString();
+}
+
+juce::String chain (int levels) { return repeated ("<c>", levels) + repeated ("</c>", levels); }
+
+// The document's text with `piece` put at the end of the master tree.
+juce::String inMasterTree (const juce::XmlElement& doc, const juce::String& piece)
+{
+    const auto text = doc.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto at = text.lastIndexOf ("</mastertree>");
+    jassert (at > 0);
+    return text.substring (0, at) + piece + text.substring (at);
+}
+
+// A copy of the document with a chain of elements at the end of the master tree.
+std::unique_ptr<juce::XmlElement> withChain (const juce::XmlElement& doc, int levels)
+{
+    auto copy = std::make_unique<juce::XmlElement> (doc);
+    auto* e = copy->getChildByName ("mastertree");
+    for (int i = 0; i < levels; ++i)
+        e = e->createNewChildElement ("c");
+    return copy;
+}
+} // namespace
+
+// Documents deeper or larger than any real state are refused before they are parsed, and
+// nothing changes; markup that does not nest (comments, CDATA, attribute values) loads.
+TEST (RobustnessState, DeepAndLargeDocuments)
+{
+    Prepared prior (0.15f, "Prior");
+    Prepared other (0.6f, "Other");
+    const auto base = documentOf (other.snapshot);
+    ASSERT_NE (base, nullptr);
+    const auto baseText = base->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto padTo = [&] (size_t bytes)
+    {
+        const auto fill = (int) (bytes - baseText.getNumBytesAsUTF8() - 7);
+        return inMasterTree (*base, "<!--" + juce::String::repeatedString ("x", fill) + "-->");
+    };
+    const auto markup = repeated ("<c x='1'>", 1000);
+    using Doc = std::unique_ptr<juce::XmlElement>;
+    const auto unchanged = [] { return Doc(); };
+    const auto asBase = [&] { return std::make_unique<juce::XmlElement> (*base); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String()> text;
+        std::function<Doc()> loads; // nullptr: refused, nothing changes
+    };
+    const Case cases[] = {
+        // The root and the master tree are levels 1 and 2.
+        { "10 levels", [&] { return withChain (*base, 8)->toString(); }, [&] { return withChain (*base, 8); } },
+        { "64 levels", [&] { return withChain (*base, 62)->toString(); }, [&] { return withChain (*base, 62); } },
+        { "65 levels", [&] { return withChain (*base, 63)->toString(); }, unchanged },
+        { "20,000 levels", [&] { return inMasterTree (*base, chain (19998)); }, unchanged },
+        { "200,000 levels", [&] { return inMasterTree (*base, chain (199998)); }, unchanged },
+        { "text at the size cap", [&] { return padTo (safexml::maxTextBytes); }, asBase },
+        { "text one byte over the size cap", [&] { return padTo (safexml::maxTextBytes + 1); }, unchanged },
+        { "200,000 levels in a comment", [&] { return inMasterTree (*base, "<!--" + chain (200000) + "-->"); }, asBase },
+        { "200,000 levels in CDATA", [&] { return inMasterTree (*base, "<![CDATA[" + chain (200000) + "]]>"); }, asBase },
+        { "markup inside an attribute value",
+          [&] { return baseText.replace ("<mastertree ", "<mastertree Zq=\"" + markup + "\" "); },
+          [&]
+          {
+              auto d = asBase();
+              d->getChildByName ("mastertree")->setAttribute ("Zq", markup);
+              return d;
+          } },
+        { "200,000 closing tags hidden by broken character numbers",
+          [&] { return inMasterTree (*base, repeated ("<c>&#x</c>", 200000)); }, unchanged },
+        { "a DTD entity of 200,000 levels",
+          [&] { return "<!DOCTYPE ZVKALDO3FREE [<!ENTITY e \"" + repeated ("<c>", 200000) + "\">]>" + inMasterTree (*base, "&e;"); },
+          unchanged },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto blob = blobOfText (c.text());
+        prior.p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_TRUE (everythingFinite (prior.p));
+        const auto expected = c.loads();
+        if (expected == nullptr)
+        {
+            EXPECT_TRUE (prior.unchanged());
+            continue;
+        }
+        auto now = documentOf (stateOf (prior.p));
+        ASSERT_NE (now, nullptr);
+        EXPECT_TRUE (now->isEquivalentTo (expected.get(), true)) << now->toString().substring (0, 2000);
+        prior.restore();
     }
 }
 
@@ -807,6 +910,74 @@ TEST (RobustnessSettings, DamagedAndAbsurdFiles)
         EXPECT_TRUE (std::isfinite (saved["window_scalefactor"].getDoubleValue()));
         EXPECT_EQ (saved["resize_rightcorner"].getIntValue(), c.corner ? 1 : 0);
         EXPECT_EQ (saved["presetLocation"], expectedFolder);
+    }
+}
+
+// JUCE reads the settings file with its own parser and parses every value as XML again
+// when it saves: a file too deep or too large is neither read nor saved over, and a value
+// holding a deep text is dropped.
+TEST (RobustnessSettings, DeepAndLargeFiles)
+{
+    const auto deepValue = [] (int levels)
+    {
+        return "<VALUE name=\"deep\">" + repeated ("<c>", levels) + repeated ("</c>", levels) + "</VALUE>";
+    };
+    const auto withScale = [] (const juce::String& inside)
+    { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PROPERTIES><VALUE name=\"window_scalefactor\" val=\"1.5\"/>" + inside + "</PROPERTIES>"; };
+    const auto padTo = [&] (size_t bytes)
+    {
+        const auto frame = withScale ("<!---->");
+        return withScale ("<!--" + juce::String::repeatedString ("x", (int) (bytes - frame.getNumBytesAsUTF8())) + "-->");
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String()> text;
+        bool read; // false: defaults, and the file stays as it is
+    };
+    const Case cases[] = {
+        { "200,000 levels", [&] { return withScale (deepValue (199998)); }, false },
+        { "65 levels", [&] { return withScale (deepValue (63)); }, false },
+        { "64 levels", [&] { return withScale (deepValue (62)); }, true },
+        { "over the size cap", [&] { return padTo (safexml::maxTextBytes + 1); }, false },
+        { "at the size cap", [&] { return padTo (safexml::maxTextBytes); }, true },
+        { "200,000 levels in a comment", [&] { return withScale ("<!--" + repeated ("<c>", 200000) + "-->"); }, true },
+        { "a DTD naming another file", [&] { return "<!DOCTYPE PROPERTIES SYSTEM \"other.dtd\">" + withScale ({}); }, false },
+        // The file itself is flat; the texts are parsed when the settings are saved.
+        // (50,000 levels overflow the parser's stack here; JUCE reads long runs of
+        // references in quadratic time, so a deeper text only makes the test slow.)
+        { "50,000 levels as the text of values", [&]
+          {
+              const auto escaped = repeated ("&lt;c&gt;", 50000);
+              return withScale ("<VALUE name=\"presetLocation\" val=\"" + escaped + "\"/><VALUE name=\"other\" val=\"" + escaped + "\"/>");
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome h;
+        h.writeSettings (c.text());
+        const auto before = h.settingsFile().loadFileAsString();
+        {
+            AudioPluginAudioProcessor p;
+            EXPECT_FLOAT_EQ (p.getWindowScaleFactor(), c.read ? 1.5f : 0.7f);
+            EXPECT_EQ (p.getPresetLocation(), expectedFirstRunPresetFolder());
+            p.setWindowSize (1500, 900);
+            p.saveSettings();
+        }
+        if (! c.read)
+        {
+            EXPECT_TRUE (h.settingsFile().loadFileAsString() == before) << "the file was saved over";
+            continue;
+        }
+        auto saved = readSettingsFile (h.settingsFile());
+        EXPECT_EQ (saved["window_width"], "1500");
+        EXPECT_NEAR (saved["window_scalefactor"].getDoubleValue(), 1.5, 1e-6);
+        EXPECT_EQ (saved["presetLocation"], expectedFirstRunPresetFolder());
+        EXPECT_EQ (saved.count ("other"), 0u);
     }
 }
 

@@ -89,7 +89,7 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
 
         // Until its DSP is in, a type passes audio through without latency; the types
         // with their DSP change the sound (their own tests measure how).
-        static const std::set<int> typesWithDsp { 15, 16, 18, 19, 20 };
+        static const std::set<int> typesWithDsp { 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 29, 30, 31, 32, 33, 35, 37, 38, 39, 40, 47 };
         const bool hasDsp = typesWithDsp.count (type) > 0;
         engine->prepare (spec);
         auto buffer = ramp (2, 64, 0.25f);
@@ -98,7 +98,8 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
         for (int c = 0; c < 2 && ! hasDsp; ++c)
             for (int i = 0; i < 64; ++i)
                 ASSERT_EQ (buffer.getSample (c, i), before.getSample (c, i));
-        EXPECT_EQ (engine->getLatencySamples(), 0);
+        if (! hasDsp)
+            EXPECT_EQ (engine->getLatencySamples(), 0);
     }
 }
 

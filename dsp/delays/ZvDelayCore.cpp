@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/delays/ZvDelayCore.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int highPassCurve = 26; // 20 .. 1200 Hz
+constexpr int lowPassCurve = 32;  // 500 .. 20000 Hz
+constexpr int mixCurve = 16;      // x^1.8
+constexpr double smootherHz = 0.6;
+constexpr double rampSeconds = 0.001;
+
+float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+
+// G = g / (1 + g), g = tan (pi fc / fs), of the topology-preserving one-pole.
+float onePoleCoefficient (double hz, double rate) noexcept
+{
+    const double g = std::tan (juce::MathConstants<double>::pi * hz / rate);
+    return (float) (g / (1.0 + g));
+}
+} // namespace
+
+ZvDelayCore::ZvDelayCore()
+{
+    mixer.setMixingRule (BlockDryWetMixer::MixingRule::squareRoot3dB);
+    mixer.setWetMixProportion (0.3f);
+    feedbackRamp.setCurrentAndTargetValue (0.3f);
+    highPassRamp.setCurrentAndTargetValue (0.0f);
+    lowPassRamp.setCurrentAndTargetValue (0.8f);
+}
+
+void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) spec.sampleRate;
+    numChannels = juce::jlimit (1, maxChannels, (int) spec.numChannels);
+    maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    const juce::dsp::ProcessSpec own { spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+
+    // The longest synced time at the slowest tempo; 128 samples of head-room as the
+    // reads are held 16 below the length the tempo allows.
+    const int longest = juce::jmax ((int) std::lround ((double) sampleRate * (double) delaytime::longestSeconds), 2048);
+    line.prepare (numChannels, longest + 128);
+    reverse.prepare (own);
+
+    timeBlock.setSize (maxChannels, maxBlock, false, false, true);
+    timeBlock.clear();
+    smootherCoefficient = onePoleCoefficient (smootherHz, spec.sampleRate);
+
+    mixer.prepare (own);
+    dryStore.setSize (numChannels, maxBlock, false, false, true);
+    mixer.setDryBlock (juce::dsp::AudioBlock<float> (dryStore));
+    mixer.setWetMixProportion (0.3f);
+
+    ducker.prepare (own);
+    outputGain.prepare (own);
+    outputGain.setRampDurationSeconds (0.01);
+
+    highPassHz = 20.0f;
+    lowPassHz = 12000.0f;
+    hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, spec.sampleRate), spec.sampleRate);
+    lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, spec.sampleRate), spec.sampleRate);
+
+    const int steps = (int) std::floor (rampSeconds * spec.sampleRate);
+    for (auto* r : { &feedbackRamp, &highPassRamp, &lowPassRamp })
+    {
+        r->reset (steps);
+        r->setCurrentAndTargetValue (r->getTargetValue());
+    }
+
+    setTempo (120.0f);
+    prepared = true;
+    reset();
+}
+
+void ZvDelayCore::reset()
+{
+    line.reset();
+    mixer.reset();
+    reverse.reset();
+    reverseActive = false;
+    outputGain.reset();
+    ducker.reset();
+    feedbackSample.fill (0.0f);
+    hpState.fill (0.0f);
+    lpState.fill (0.0f);
+    timeBlock.clear();
+    smootherState[0] = sampleRate * timeLeft;
+    smootherState[1] = sampleRate * timeRight;
+    // The next block's times are taken as they are, not glided to.
+    timeSnap = true;
+}
+
+void ZvDelayCore::setTempo (float bpm) noexcept
+{
+    maxTimeSeconds = delaytime::maxSecondsAt (bpm);
+    const int n = juce::jmax ((int) std::lround ((double) sampleRate * (double) maxTimeSeconds), 2048);
+    maxDelaySamples = (float) juce::jmin (n - 16, line.getMaximumDelay());
+}
+
+void ZvDelayCore::setTimes (float leftSeconds, float rightSeconds, bool snap) noexcept
+{
+    timeLeft = juce::jlimit (0.0f, maxTimeSeconds, finiteOr (leftSeconds, 0.0f));
+    timeRight = juce::jlimit (0.0f, maxTimeSeconds, finiteOr (rightSeconds, 0.0f));
+    timeSnap = timeSnap || snap;
+}
+
+void ZvDelayCore::setFeedback (float x) noexcept
+{
+    feedbackRamp.setTargetValue (juce::jlimit (0.00001f, 1.0f, finiteOr (x, 0.0f)));
+}
+
+void ZvDelayCore::setFilters (float highPass, float lowPass) noexcept
+{
+    highPassRamp.setTargetValue (juce::jlimit (0.00001f, 0.999999f, finiteOr (highPass, 0.0f)));
+    lowPassRamp.setTargetValue (juce::jlimit (0.00001f, 0.999999f, finiteOr (lowPass, 1.0f)));
+    highPassHz = sharedTable->curve (highPassCurve) (juce::jlimit (0.00001f, 0.999999f, highPassRamp.getNextValue()));
+    lowPassHz = sharedTable->curve (lowPassCurve) (juce::jlimit (0.00001f, 0.999999f, lowPassRamp.getNextValue()));
+    applyCutoffs();
+}
+
+void ZvDelayCore::applyCutoffs() noexcept
+{
+    const double rate = (double) sampleRate;
+    hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, rate), rate);
+    lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, rate), rate);
+}
+
+void ZvDelayCore::setMix (float x) noexcept
+{
+    const float v = juce::jlimit (0.000001f, 0.9999999f, finiteOr (x, 0.0f));
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, sharedTable->curve (mixCurve) (v)));
+}
+
+void ZvDelayCore::setGain (float x) noexcept
+{
+    const float v = juce::jlimit (0.000001f, 1.0f, finiteOr (x, 0.5f));
+    outputGain.setGainDecibels (24.0f * v - 12.0f);
+}
+
+void ZvDelayCore::setDucking (float amount, float release) noexcept
+{
+    duckingActive = std::isfinite (amount) && amount > 0.0f;
+    if (! duckingActive)
+        return;
+    ducker.setSensitivity (juce::jlimit (0.0f, 1.0f, amount));
+    ducker.setRelease (std::isfinite (release) ? juce::jlimit (0.0f, 1.0f, release) : 0.5f);
+}
+
+void ZvDelayCore::muteWet() noexcept { mixer.setWetMixProportion (0.0f); }
+
+void ZvDelayCore::setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (prepared && (int) block.getNumChannels() >= numChannels && (int) block.getNumSamples() >= maxBlock)
+        mixer.setDryBlock (block);
+}
+
+void ZvDelayCore::smoothTimes (int n) noexcept
+{
+    const float targets[maxChannels] = { sampleRate * timeLeft, sampleRate * timeRight };
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        float* t = timeBlock.getWritePointer (c);
+        const float target = targets[c];
+        if (timeSnap)
+        {
+            smootherState[(size_t) c] = target;
+            juce::FloatVectorOperations::fill (t, target, n);
+            continue;
+        }
+        // One-pole low-pass at 0.6 Hz: a changed time glides, like a tape's speed.
+        float s = smootherState[(size_t) c];
+        const float g = smootherCoefficient;
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = (target - s) * g;
+            const float y = s + v;
+            s = y + v;
+            t[i] = y;
+        }
+        smootherState[(size_t) c] = s;
+    }
+    timeSnap = false;
+}
+
+void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept
+{
+    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    if (duckingActive)
+        ducker.applyGain (block);
+    else
+        ducker.reset();
+    mixer.mixWetSamples (block);
+}
+
+void ZvDelayCore::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (! prepared)
+        return;
+    processWith (
+        context, [] (juce::dsp::AudioBlock<float>&, int) noexcept {}, &passStep,
+        [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
+}

@@ -1,0 +1,250 @@
+// The echo engine the five delays share: a stereo delay line whose two times glide
+// through a slow smoother, a feedback path with a high- and a low-pass and a soft
+// saturator, ping-pong routing, a reversed input, an output gain and a dry/wet mix.
+// Each delay type derives from it and runs its own steps around the sample loop
+// (runBlock's three hooks). Settings are plain numbers, taken once per block.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dsp/blocks/BlockDryWetMixer.h"
+#include "dsp/blocks/CoreCommon.h"
+#include "dsp/delays/DelayRing.h"
+#include "dsp/delays/DelayTime.h"
+#include "dsp/delays/ZvReverse.h"
+#include "dsp/dynamics/ZvDucker.h"
+#include "dsp/tables/SharedTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+class ZvDelayCore : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    ZvDelayCore();
+
+    // Message thread: sizes the line for the longest delay at the slowest tempo.
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // Clears the echoes, the feedback memory and the reversed input; constant time.
+    void reset() override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+
+    // ---- per-block settings (audio thread, before process)
+    // The tempo bounds the longest delay: max (540 / tempo, 1.5) s.
+    void setTempo (float bpm) noexcept;
+    // Left and right delay times in seconds, each held inside the longest delay. With
+    // snap the smoother jumps to them instead of gliding (after a reset or a reload).
+    void setTimes (float leftSeconds, float rightSeconds, bool snap) noexcept;
+    // 0..1 knob values: feedback gain, loop filter cutoffs (20..1200 Hz, 500..20000 Hz
+    // curves), mix (wet = x^1.8), output gain (-12..+12 dB). Each glides.
+    void setFeedback (float x) noexcept;
+    void setFilters (float highPass, float lowPass) noexcept;
+    void setMix (float x) noexcept;
+    void setGain (float x) noexcept;
+    void setPingPong (bool on) noexcept { pingPong = on; }
+    void setReverse (bool on) noexcept { reverseOn = on; }
+    // 0..1: amount 0 switches ducking off; above it the echoes dip while the input is loud.
+    void setDucking (float amount, float release) noexcept;
+    // Power off: the loop keeps running with the wet part at 0.
+    void muteWet() noexcept;
+    // Hands the mixer a shared dry store; one smaller than the prepared size is refused.
+    void setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // ---- read-outs
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getLeftSeconds() const noexcept { return timeLeft; }
+    float getRightSeconds() const noexcept { return timeRight; }
+    float getMaxSeconds() const noexcept { return maxTimeSeconds; }
+    float getHighPassHz() const noexcept { return highPassHz; }
+    float getLowPassHz() const noexcept { return lowPassHz; }
+    float getWetProportion() const noexcept { return mixer.getWetMixProportion(); }
+    // Heap memory of the echo line and the reversed input.
+    std::size_t getDelayMemoryBytes() const noexcept { return line.getNumBytes() + reverse.getNumBytes(); }
+
+protected:
+    // The in-loop step that leaves the delayed samples as they are.
+    struct PassStep
+    {
+        float operator() (float y) const noexcept { return y; }
+    };
+    static PassStep passStep (int) noexcept { return {}; }
+
+    // One block of at most the prepared size on 1 or 2 channels: dry capture, reversed
+    // input, then pre (block, n) after the times are smoothed (the times are in
+    // timeBlock), the sample loop passing every delayed sample of channel c through a
+    // step made by inLoop (c) before the loop filters (a step keeps its channel's state
+    // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
+    // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
+    // channel, or with SampleMajor sample by sample with the channels inside.
+    template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
+    void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
+
+    template <bool SampleMajor = false, typename InLoop, typename Pre, typename Post>
+    void processWith (const juce::dsp::ProcessContextReplacing<float>& context, Pre&& pre, InLoop&& inLoop,
+                      Post&& post) noexcept
+    {
+        dspcore::processInPieces (context, numChannels, maxBlock, [&] (juce::dsp::AudioBlock<float> b)
+                                  { runBlock<SampleMajor> (b, pre, inLoop, post); });
+    }
+
+    float sampleRate = 44100.0f;
+    int numChannels = 2;
+    int maxBlock = 0;
+    juce::AudioBuffer<float> timeBlock; // per-sample delay times in samples, left and right
+
+private:
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    void smoothTimes (int n) noexcept;
+    void applyCutoffs() noexcept;
+    void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
+
+    SharedTablePtr sharedTable;
+    DelayRing line;
+    ZvReverse reverse;
+    ZvDucker_Engine ducker;
+    BlockDryWetMixer mixer { 512 };
+    juce::AudioBuffer<float> dryStore;
+    juce::dsp::Gain<float> outputGain;
+
+    Ramp feedbackRamp, highPassRamp, lowPassRamp;
+    std::array<float, maxChannels> feedbackSample {};
+    std::array<float, maxChannels> hpState {}, lpState {}, smootherState {};
+    float hpCoefficient = 0.0f, lpCoefficient = 0.0f, smootherCoefficient = 0.0f;
+    float highPassHz = 20.0f, lowPassHz = 12000.0f;
+
+    float timeLeft = 0.0f, timeRight = 0.0f;
+    float maxTimeSeconds = 2.0f;
+    float maxDelaySamples = 44100.0f;
+    bool timeSnap = false;
+    bool pingPong = false;
+    bool duckingActive = false;
+    bool reverseOn = false, reverseActive = false;
+    bool prepared = false;
+};
+
+template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
+void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept
+{
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
+
+    if (duckingActive)
+        ducker.computeGain (block);
+    // The dry signal is the input before reversal.
+    mixer.pushDrySamples (block);
+    if (reverseOn)
+    {
+        reverse.process (juce::dsp::ProcessContextReplacing<float> (block));
+        reverseActive = true;
+    }
+    else if (reverseActive)
+    {
+        reverseActive = false;
+        reverse.reset();
+    }
+
+    const float fb = feedbackRamp.getNextValue();
+    smoothTimes (n);
+    pre (block, n);
+
+    const float maxDelay = maxDelaySamples;
+    const float gHp = hpCoefficient, gLp = lpCoefficient;
+    auto loopFilters = [&] (float y, int c) noexcept
+    {
+        float& sh = hpState[(size_t) c];
+        const float vh = (y - sh) * gHp;
+        const float lowH = sh + vh;
+        sh = lowH + vh;
+        const float high = y - lowH;
+        float& sl = lpState[(size_t) c];
+        const float vl = (high - sl) * gLp;
+        const float low = sl + vl;
+        sl = low + vl;
+        return low;
+    };
+    // Whatever comes in, the line only ever holds bounded, finite samples.
+    auto safe = [] (float x) noexcept { return std::abs (x) < 1.0e6f ? x : 0.0f; };
+
+    if (pingPong && channels >= 2)
+    {
+        float* a = block.getChannelPointer (0);
+        float* b = block.getChannelPointer (1);
+        auto stepA = inLoop (0);
+        auto stepB = inLoop (1);
+        const float* tA = timeBlock.getReadPointer (0);
+        const float* tB = timeBlock.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            line.push (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+            float yA = line.read (0, juce::jmin (tA[i], maxDelay));
+            yA = loopFilters (stepA (yA), 0);
+            a[i] = yA;
+            line.push (1, yA);
+            float yB = line.read (1, juce::jmin (tB[i], maxDelay));
+            yB = loopFilters (stepB (yB), 1);
+            b[i] = yB;
+            feedbackSample[1] = delaytime::saturate (yB * fb);
+        }
+    }
+    else if constexpr (! SampleMajor)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            float* x = block.getChannelPointer ((size_t) c);
+            const float* t = timeBlock.getReadPointer (c);
+            // Filter and feedback states in locals: the stores to the block cannot touch them.
+            float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
+            auto step = inLoop (c);
+            for (int i = 0; i < n; ++i)
+            {
+                line.push (c, safe (x[i] + memory));
+                const float y = step (line.read (c, juce::jmin (t[i], maxDelay)));
+                const float vh = (y - sh) * gHp;
+                const float lowH = sh + vh;
+                sh = lowH + vh;
+                const float vl = (y - lowH - sl) * gLp;
+                const float low = sl + vl;
+                sl = low + vl;
+                x[i] = low;
+                memory = delaytime::saturate (low * fb);
+            }
+            feedbackSample[(size_t) c] = memory;
+            hpState[(size_t) c] = sh;
+            lpState[(size_t) c] = sl;
+        }
+    }
+    else
+    {
+        std::array<float*, maxChannels> x {};
+        std::array<const float*, maxChannels> t {};
+        for (int c = 0; c < channels; ++c)
+        {
+            x[(size_t) c] = block.getChannelPointer ((size_t) c);
+            t[(size_t) c] = timeBlock.getReadPointer (c);
+        }
+        auto step0 = inLoop (0);
+        auto step1 = inLoop (1);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c)
+            {
+                line.push (c, safe (x[(size_t) c][i] + feedbackSample[(size_t) c]));
+                float y = line.read (c, juce::jmin (t[(size_t) c][i], maxDelay));
+                y = loopFilters (c == 0 ? step0 (y) : step1 (y), c);
+                x[(size_t) c][i] = y;
+                feedbackSample[(size_t) c] = delaytime::saturate (y * fb);
+            }
+    }
+
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        feedbackSample[(size_t) c] = dspcore::flushTiny (feedbackSample[(size_t) c]);
+        hpState[(size_t) c] = dspcore::flushTiny (hpState[(size_t) c]);
+        lpState[(size_t) c] = dspcore::flushTiny (lpState[(size_t) c]);
+    }
+
+    post (block, n);
+    endBlock (block);
+}

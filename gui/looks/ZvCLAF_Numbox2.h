@@ -1,0 +1,13 @@
+// Flat value box with a translucent value bar and centred value text. Properties:
+// "outline" 1 = outlined, "biflag" > 0 = bar grows from the centre.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gui/looks/ZvCLAF_Base.h"
+
+class ZvCLAF_Numbox2 : public ZvCLAF_Base
+{
+public:
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+};
