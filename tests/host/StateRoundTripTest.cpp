@@ -303,7 +303,7 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam(), *plugin, blobOf (*handBuiltDocument()))));
+    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, blobOf (*handBuiltDocument()))));
 
     auto other = handBuiltDocument();
     other->setAttribute ("pname", "Other");
@@ -356,14 +356,14 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     {
         SCOPED_TRACE (c.what);
         const auto before = plugin->getState();
-        plugin->setState (hostStateFor (GetParam(), *plugin, blobOfText (c.text)));
+        plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, blobOfText (c.text)));
         const auto after = plugin->getState();
         if (c.loads == nullptr)
         {
             EXPECT_TRUE (after == before) << "the host state's bytes changed";
             continue;
         }
-        const auto doc = documentOf (processorBlobOf (GetParam(), after));
+        const auto doc = documentOf (processorBlobOf (GetParam().hostWrapsState, after));
         EXPECT_EQ (loadedPartsOf (doc.get()).toStdString(), loadedPartsOf (c.loads.get()).toStdString());
         ASSERT_TRUE (plugin->setState (before));
     }
@@ -372,7 +372,7 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     // The command-line host in its own process, handed the deepest document as a state file:
     // it exits normally and saves the state a fresh instance has.
     const juce::TemporaryFile in, out;
-    const auto deep = hostStateFor (GetParam(), *plugin, blobOfText (cases[4].text));
+    const auto deep = hostStateFor (GetParam().hostWrapsState, *plugin, blobOfText (cases[4].text));
     ASSERT_TRUE (in.getFile().replaceWithData (deep.data(), deep.size()));
     juce::ChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray { ZV_HOST_TOOL, "save-state", GetParam().path, out.getFile().getFullPathName(),
@@ -384,8 +384,8 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     ASSERT_TRUE (out.getFile().loadFileAsData (saved));
     const auto fresh = load();
     ASSERT_NE (fresh, nullptr);
-    const auto savedDoc = documentOf (processorBlobOf (GetParam(), bytesOf (saved)));
-    const auto freshDoc = documentOf (processorBlobOf (GetParam(), fresh->getState()));
+    const auto savedDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, bytesOf (saved)));
+    const auto freshDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, fresh->getState()));
     ASSERT_NE (savedDoc, nullptr);
     ASSERT_NE (freshDoc, nullptr);
     EXPECT_TRUE (savedDoc->isEquivalentTo (freshDoc.get(), true));
