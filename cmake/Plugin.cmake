@@ -52,3 +52,6 @@ target_link_libraries(zv_plugin_lib INTERFACE ZvKaldo3)
 target_include_directories(zv_plugin_lib INTERFACE $<TARGET_PROPERTY:ZvKaldo3,INCLUDE_DIRECTORIES>)
 zv_juce_consumer_definitions(zv_plugin_lib)
 set_target_properties(ZvKaldo3_VST PROPERTIES PREFIX "")
+
+# The wrappers carry fixes to JUCE itself (cmake/PatchedJuce.cmake).
+zv_use_patched_juce(ZvKaldo3 VST3 VST)

@@ -16,6 +16,11 @@ file(GLOB ZV_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host
 add_executable(zv_host_tests ${ZV_HOST_TEST_SOURCES} tests/support/TestMain.cpp)
 target_include_directories(zv_host_tests PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(zv_host_tests PRIVATE zvhost_core GTest::gtest)
+# The counting allocator, exported so that the plug-ins the tests load count with it too.
+target_sources(zv_host_tests PRIVATE tests/support/AllocationCounter.cpp)
+target_link_options(zv_host_tests PRIVATE
+  "LINKER:--dynamic-list=${CMAKE_SOURCE_DIR}/tests/support/allocation-symbols.list")
+set_property(TARGET zv_host_tests APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/allocation-symbols.list")
 add_dependencies(zv_host_tests ZvKaldo3_VST3 ZvKaldo3_VST zvhost)
 target_compile_definitions(zv_host_tests PRIVATE
   ZV_VST3_PATH="${ZV_VST3_BUNDLE}"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   juce-modules-source juce-modules-source-data juce-tools
-  cmake ninja-build g++ pkg-config libgtest-dev
+  cmake ninja-build g++ pkg-config libgtest-dev patch
   fonts-croscore xvfb xauth ardour valgrind
   # headers JUCE's modules include beyond what juce-modules-source pulls in
   libfontconfig1-dev libxcursor-dev libxcomposite-dev libxrender-dev

@@ -2,6 +2,7 @@
 // document written by hand survives set-state, get-state and a fresh instance, and bad
 // blobs handed over by a host change nothing.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostStateBlob.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -14,85 +15,7 @@
 
 namespace
 {
-//==============================================================================
-// The processor's host-state blob: "VC2!", little-endian text length, UTF-8 XML, zero byte.
-
-juce::MemoryBlock blobOfText (const juce::String& text, std::optional<juce::uint32> lengthField = {})
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    const auto n = (juce::uint32) text.getNumBytesAsUTF8();
-    out.writeInt ((int) lengthField.value_or (n));
-    out.write (text.toRawUTF8(), n);
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    return blobOfText (xml.toString (juce::XmlElement::TextFormat().singleLine()));
-}
-
-std::unique_ptr<juce::XmlElement> documentOf (const void* data, size_t size)
-{
-    if (size <= 8 || std::memcmp (data, "VC2!", 4) != 0)
-        return nullptr;
-    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
-    const auto n = juce::jmin ((size_t) length, size - 8);
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) n));
-}
-
-std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& blob)
-{
-    return documentOf (blob.getData(), blob.getSize());
-}
-
-// The document as one line of text, for messages.
-std::string describe (const juce::MemoryBlock& blob)
-{
-    auto doc = documentOf (blob);
-    return doc != nullptr ? doc->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString()
-                          : std::string ("<no document>");
-}
-
-//==============================================================================
-// How each format's host state carries the processor's blob.
-//
-// VST2: the chunk is the blob itself.
-//
-// VST3: JUCE's hosting side wraps the component and controller states in its own blob of the
-// same kind, a "VST3PluginState" document whose "IComponent" text is the component state in
-// JUCE's base-64 form. JUCE's VST3 wrapper writes the component state as the processor's blob
-// followed by its private data: an int64 zero, a ValueTree, the int64 size of that tree and
-// the text "JUCEPrivateData". A blob is delivered by putting it in place of the processor's
-// part of a state the instance gave, keeping the private tail and every other element.
-
-constexpr const char* privateDataMagic = "JUCEPrivateData";
-
-struct ComponentState
-{
-    juce::MemoryBlock processor, privateTail;
-};
-
-ComponentState splitComponentState (const juce::MemoryBlock& component)
-{
-    const auto magicLength = std::strlen (privateDataMagic);
-    const auto size = component.getSize();
-    const auto* bytes = static_cast<const char*> (component.getData());
-    if (size >= magicLength + 16 && std::memcmp (bytes + size - magicLength, privateDataMagic, magicLength) == 0)
-    {
-        juce::int64 privateSize = 0;
-        std::memcpy (&privateSize, bytes + size - magicLength - 8, 8);
-        privateSize = (juce::int64) juce::ByteOrder::swapIfBigEndian ((juce::uint64) privateSize);
-        const auto tail = (juce::int64) magicLength + 8 + privateSize + 8;
-        if (privateSize >= 0 && tail <= (juce::int64) size)
-        {
-            const auto processorSize = (size_t) ((juce::int64) size - tail);
-            return { juce::MemoryBlock (bytes, processorSize), juce::MemoryBlock (bytes + processorSize, (size_t) tail) };
-        }
-    }
-    return { component, {} };
-}
+using namespace zvhosttest;
 
 struct Format
 {
@@ -108,50 +31,6 @@ const Format formats[] = {
 };
 
 void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
-std::vector<uint8_t> bytesOf (const juce::MemoryBlock& mb)
-{
-    auto* p = static_cast<const uint8_t*> (mb.getData());
-    return { p, p + mb.getSize() };
-}
-
-// The processor's blob inside a host state of this format.
-juce::MemoryBlock processorBlobOf (const Format& f, const std::vector<uint8_t>& hostState)
-{
-    juce::MemoryBlock raw (hostState.data(), hostState.size());
-    if (! f.hostWrapsState)
-        return raw;
-    auto outer = documentOf (raw);
-    if (outer == nullptr || ! outer->hasTagName ("VST3PluginState"))
-        return {};
-    auto* component = outer->getChildByName ("IComponent");
-    juce::MemoryBlock componentState;
-    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    return splitComponentState (componentState).processor;
-}
-
-// A host state of this format that delivers `blob` to the processor, made from a state
-// that the plug-in gave.
-std::vector<uint8_t> hostStateFor (const Format& f, zvhost::HostedPlugin& plugin, const juce::MemoryBlock& blob)
-{
-    if (! f.hostWrapsState)
-        return bytesOf (blob);
-    const auto given = plugin.getState();
-    auto outer = documentOf (given.data(), given.size());
-    if (outer == nullptr)
-        return {};
-    auto* component = outer->getChildByName ("IComponent");
-    juce::MemoryBlock componentState;
-    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
-        return {};
-    auto replaced = blob;
-    replaced.append (splitComponentState (componentState).privateTail.getData(),
-                     splitComponentState (componentState).privateTail.getSize());
-    component->deleteAllTextElements();
-    component->addTextElement (replaced.toBase64Encoding());
-    return bytesOf (blobOf (*outer));
-}
 
 //==============================================================================
 // The hand-built document: every parameter away from its default, and a master tree of
@@ -233,7 +112,7 @@ protected:
     {
         SCOPED_TRACE (when);
         const auto expected = handBuiltDocument();
-        const auto blob = processorBlobOf (GetParam(), plugin.getState());
+        const auto blob = processorBlobOf (GetParam().hostWrapsState, plugin.getState());
         auto doc = documentOf (blob);
         ASSERT_NE (doc, nullptr) << "no processor document in the state";
         EXPECT_EQ (doc->getTagName(), "ZVKALDO3FREE");
@@ -267,7 +146,7 @@ TEST_P (StateRoundTrip, HandBuiltDocumentSurvivesIntoFreshInstances)
         // The carrier is understood: the processor's part is exactly one blob (its length field
         // accounts for every byte), and a VST3 state has the wrapper's private tail after it.
         const auto given = first->getState();
-        const auto blob = processorBlobOf (GetParam(), given);
+        const auto blob = processorBlobOf (GetParam().hostWrapsState, given);
         ASSERT_GT (blob.getSize(), 9u);
         EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 9, blob.getSize());
         if (GetParam().hostWrapsState)
@@ -279,7 +158,7 @@ TEST_P (StateRoundTrip, HandBuiltDocumentSurvivesIntoFreshInstances)
             EXPECT_GT (splitComponentState (component).privateTail.getSize(), std::strlen (privateDataMagic) + 16);
         }
     }
-    ASSERT_TRUE (first->setState (hostStateFor (GetParam(), *first, handBlob)));
+    ASSERT_TRUE (first->setState (hostStateFor (GetParam().hostWrapsState, *first, handBlob)));
     expectHandBuiltState (*first, "set into a fresh instance");
 
     // The host state the instance gives, as a host would save it, into another fresh instance.
@@ -293,8 +172,8 @@ TEST_P (StateRoundTrip, HandBuiltDocumentSurvivesIntoFreshInstances)
     // And the processor's blob from that one, delivered raw to a third.
     auto third = load();
     ASSERT_NE (third, nullptr);
-    const auto again = processorBlobOf (GetParam(), second->getState());
-    ASSERT_TRUE (third->setState (hostStateFor (GetParam(), *third, again)));
+    const auto again = processorBlobOf (GetParam().hostWrapsState, second->getState());
+    ASSERT_TRUE (third->setState (hostStateFor (GetParam().hostWrapsState, *third, again)));
     expectHandBuiltState (*third, "the second instance's blob into a third");
 }
 
@@ -303,7 +182,7 @@ TEST_P (StateRoundTrip, BadBlobsChangeNothing)
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     const auto handBlob = blobOf (*handBuiltDocument());
-    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam(), *plugin, handBlob)));
+    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, handBlob)));
 
     const auto handText = handBuiltDocument()->toString (juce::XmlElement::TextFormat().singleLine());
     const auto otherDoc = [&]
@@ -365,21 +244,21 @@ TEST_P (StateRoundTrip, BadBlobsChangeNothing)
     for (const auto& b : bad)
     {
         SCOPED_TRACE (b.what);
-        plugin->setState (hostStateFor (GetParam(), *plugin, b.make()));
+        plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, b.make()));
         const auto after = plugin->getState();
-        EXPECT_EQ (describe (processorBlobOf (GetParam(), after)), describe (processorBlobOf (GetParam(), before)));
+        EXPECT_EQ (describe (processorBlobOf (GetParam().hostWrapsState, after)), describe (processorBlobOf (GetParam().hostWrapsState, before)));
         EXPECT_TRUE (after == before) << "the host state's bytes changed";
         if (after != before)
         {
             plugin->setState (before); // so the next case starts from the same state
-            ASSERT_TRUE (processorBlobOf (GetParam(), plugin->getState()) == processorBlobOf (GetParam(), before));
+            ASSERT_TRUE (processorBlobOf (GetParam().hostWrapsState, plugin->getState()) == processorBlobOf (GetParam().hostWrapsState, before));
         }
     }
     expectHandBuiltState (*plugin, "after every bad blob");
 
     // The same carrier with a good blob does change the state, so the checks above can fail.
-    plugin->setState (hostStateFor (GetParam(), *plugin, otherBlob));
-    auto doc = documentOf (processorBlobOf (GetParam(), plugin->getState()));
+    plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, otherBlob));
+    auto doc = documentOf (processorBlobOf (GetParam().hostWrapsState, plugin->getState()));
     ASSERT_NE (doc, nullptr);
     EXPECT_EQ (doc->getStringAttribute ("pname"), "Other");
     EXPECT_NEAR (parameterValuesOf (*doc)["Z_p"], 0.125f, 1e-6f);
@@ -424,7 +303,7 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam(), *plugin, blobOf (*handBuiltDocument()))));
+    ASSERT_TRUE (plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, blobOf (*handBuiltDocument()))));
 
     auto other = handBuiltDocument();
     other->setAttribute ("pname", "Other");
@@ -477,14 +356,14 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     {
         SCOPED_TRACE (c.what);
         const auto before = plugin->getState();
-        plugin->setState (hostStateFor (GetParam(), *plugin, blobOfText (c.text)));
+        plugin->setState (hostStateFor (GetParam().hostWrapsState, *plugin, blobOfText (c.text)));
         const auto after = plugin->getState();
         if (c.loads == nullptr)
         {
             EXPECT_TRUE (after == before) << "the host state's bytes changed";
             continue;
         }
-        const auto doc = documentOf (processorBlobOf (GetParam(), after));
+        const auto doc = documentOf (processorBlobOf (GetParam().hostWrapsState, after));
         EXPECT_EQ (loadedPartsOf (doc.get()).toStdString(), loadedPartsOf (c.loads.get()).toStdString());
         ASSERT_TRUE (plugin->setState (before));
     }
@@ -493,7 +372,7 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     // The command-line host in its own process, handed the deepest document as a state file:
     // it exits normally and saves the state a fresh instance has.
     const juce::TemporaryFile in, out;
-    const auto deep = hostStateFor (GetParam(), *plugin, blobOfText (cases[4].text));
+    const auto deep = hostStateFor (GetParam().hostWrapsState, *plugin, blobOfText (cases[4].text));
     ASSERT_TRUE (in.getFile().replaceWithData (deep.data(), deep.size()));
     juce::ChildProcess host;
     ASSERT_TRUE (host.start (juce::StringArray { ZV_HOST_TOOL, "save-state", GetParam().path, out.getFile().getFullPathName(),
@@ -505,8 +384,8 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     ASSERT_TRUE (out.getFile().loadFileAsData (saved));
     const auto fresh = load();
     ASSERT_NE (fresh, nullptr);
-    const auto savedDoc = documentOf (processorBlobOf (GetParam(), bytesOf (saved)));
-    const auto freshDoc = documentOf (processorBlobOf (GetParam(), fresh->getState()));
+    const auto savedDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, bytesOf (saved)));
+    const auto freshDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, fresh->getState()));
     ASSERT_NE (savedDoc, nullptr);
     ASSERT_NE (freshDoc, nullptr);
     EXPECT_TRUE (savedDoc->isEquivalentTo (freshDoc.get(), true));

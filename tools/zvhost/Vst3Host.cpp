@@ -1,6 +1,6 @@
 // The VST3 side of the host tool, on JUCE's VST3 hosting.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HostedPlugin.h"
+#include "Vst3Host.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -98,6 +98,8 @@ public:
 
     int latencySamples() const override { return plugin->getLatencySamples(); }
 
+    juce::AudioPluginInstance& instance() { return *plugin; }
+
     std::vector<uint8_t> getState() override
     {
         juce::MemoryBlock mb;
@@ -147,5 +149,11 @@ std::unique_ptr<HostedPlugin> loadVst3 (const std::string& path, std::string& er
         return nullptr;
     }
     return std::make_unique<Vst3Plugin> (std::move (instance));
+}
+
+juce::AudioPluginInstance* vst3Instance (HostedPlugin& plugin)
+{
+    auto* vst3 = dynamic_cast<Vst3Plugin*> (&plugin);
+    return vst3 != nullptr ? &vst3->instance() : nullptr;
 }
 } // namespace zvhost
