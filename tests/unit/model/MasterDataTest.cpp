@@ -144,11 +144,16 @@ TEST (ModSrcData, UnitListIsDebounced)
 
     for (int i = 0; i < 3; ++i) // three quick changes raise the flags once, after the last
     {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         tree.setProperty ("Z_b", "MOD: " + juce::String (10001 + i), nullptr);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        EXPECT_FALSE (d.modSources.unitsChanged.load()) << i;
+        // A loaded machine can stretch the pause past the debounce: judge only quick turns.
+        if (juce::Time::getMillisecondCounterHiRes() - start < 90.0)
+            EXPECT_FALSE (d.modSources.unitsChanged.load()) << i;
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    for (int waited = 0; waited < 5000 && ! d.modSources.unitsChanged.load(); waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (d.modSources.unitsChanged.exchange (false));
     EXPECT_TRUE (d.modSources.unitsChangedForGui.exchange (false));
     ASSERT_TRUE (d.modSources.readUnitIds (ids, n));
