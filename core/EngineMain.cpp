@@ -63,6 +63,8 @@ void EngineMain::prepare (const juce::dsp::ProcessSpec& s)
     masterData.activeBandMode = active.bandMode;
     for (auto& lane : lanes)
         lane->setWiring (active.bandMode, active.routing);
+    // Engine latencies can depend on the rate (oversampling, look-ahead): check them again.
+    masterData.latencyDirty.store (true);
     reset();
 }
 

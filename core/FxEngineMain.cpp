@@ -45,6 +45,7 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& s)
     const int steps = (int) std::floor ((double) laneRampSeconds * spec.sampleRate);
     muteRamp.reset (steps);
     fadeRamp.reset (steps);
+    setAlignmentDelay (alignment); // the dry delay follows the chain's latency at this rate
     reset();
 }
 

@@ -8,7 +8,8 @@
 //     void applyParameters() noexcept;  // power on: read params and knob (k, params.field) into core
 // and, where it needs them,
 //     void applyPowerOff() noexcept;    // power off: what the core does (default: core.muteWet())
-//     int getLatencySamples() override, void setDryBlock (...) override, prepare/reset extras.
+//     void setDryBlock (...) override, prepare/reset extras.
+// A core with getLatencySamples() has it reported to the lane (which aligns its dry path).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "model/fx/FxParams.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace fxknob
 {
@@ -35,6 +37,19 @@ inline float modulated (float base, float sum) noexcept { return unit (base + su
 // second synced block on, while the rate is unmodulated and the host plays, the phase
 // is the number of LFO cycles since the song start at the current increment.
 void followHostTempo (StereoLfoPhasor& phasor, bool wasSynced, bool rateModulated, const MasterData& data) noexcept;
+
+namespace coreengine
+{
+// Cores that delay their output (oversampling, look-ahead) say so with getLatencySamples().
+template <typename Core, typename = void>
+struct ReportsLatency : std::false_type
+{
+};
+template <typename Core>
+struct ReportsLatency<Core, std::void_t<decltype (std::declval<const Core&>().getLatencySamples())>> : std::true_type
+{
+};
+} // namespace coreengine
 
 template <typename Derived, typename Record, void (*Setter) (Record&, const juce::Identifier&, float), typename Core>
 class CoreEngine : public ZvFxEngineBase
@@ -71,6 +86,15 @@ public:
 
     void setParam (const juce::Identifier& name, float value) override { Setter (params, name, value); }
 
+    // The core's own latency (it aligns its dry path to it); the lane adds it up.
+    int getLatencySamples() override
+    {
+        if constexpr (coreengine::ReportsLatency<Core>::value)
+            return juce::jmax (0, (int) core.getLatencySamples());
+        else
+            return 0;
+    }
+
     const Record& getParams() const noexcept { return params; }
     const KnobModulation<Record>& getKnobs() const noexcept { return knobs; }
     const Core& getCore() const noexcept { return core; }
@@ -95,6 +119,13 @@ protected:
 
     // Knob k (its place among the record's modulatable knobs in letter order) with its sum.
     float knob (int k, const ModParam& p) const noexcept { return fxknob::modulated (p.value, knobs.sum (k)); }
+
+    // The same inside other bounds (a value that is no number reads as lo).
+    float knob (int k, const ModParam& p, float lo, float hi) const noexcept
+    {
+        const float v = p.value + knobs.sum (k);
+        return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo;
+    }
 
     Core core;
     Record params;

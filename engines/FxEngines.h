@@ -10,6 +10,13 @@
 #include "engines/delays/DelayEngines.h"
 #include "engines/distortion/DistortionEngines.h"
 #include "engines/dynamics/DynamicsEngines.h"
+#include "engines/filters/BassMonoEngine.h"
+#include "engines/filters/BiquadEngine.h"
+#include "engines/filters/DualCombEngine.h"
+#include "engines/filters/FormantEngine.h"
+#include "engines/filters/LadderEngine.h"
+#include "engines/filters/ThrBndEQEngine.h"
+#include "engines/filters/TiltEqEngine.h"
 #include "engines/modfx/BbpFlangerEngine.h"
 #include "engines/modfx/ChorusEngine.h"
 #include "engines/modfx/FlangerEngine.h"
@@ -19,45 +26,9 @@
 #include "engines/modfx/TriChorusEngine.h"
 #include "engines/modfx/VibratoEngine.h"
 #include "engines/modfx/WowFlutterEngine.h"
+#include "engines/pitch/GrnShftrEngine.h"
 #include "engines/utility/HaasEngine.h"
 #include "engines/utility/UtilEngine.h"
-#include "engines/pitch/GrnShftrEngine.h"
-
-class DualCombEngine final : public PassThroughEngine<DualCombParams, &setDualCombParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class BiquadEngine final : public PassThroughEngine<BiquadParams, &setBiquadParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class LadderEngine final : public PassThroughEngine<LadderParams, &setLadderParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ThrBndEQEngine final : public PassThroughEngine<ThrBndEQParams, &setThrBndEQParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class FormantEngine final : public PassThroughEngine<FormantParams, &setFormantParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TiltEqEngine final : public PassThroughEngine<TiltEqParams, &setTiltEqParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
 
 class FrqShftrEngine final : public PassThroughEngine<FrqShftrParams, &setFrqShftrParam>
 {
@@ -96,12 +67,6 @@ public:
 };
 
 class RepeatEngine final : public PassThroughEngine<RepeatParams, &setRepeatParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class BassMonoEngine final : public PassThroughEngine<BassMonoParams, &setBassMonoParam>
 {
 public:
     using PassThroughEngine::PassThroughEngine;

@@ -30,10 +30,12 @@ enum Type
     numTypes
 };
 
-// A corner the bilinear designs can take: tan (pi f / fs) runs away at Nyquist.
+// A corner the bilinear designs can take: tan (pi f / fs) runs away at Nyquist, so
+// corners stay below 0.499 fs (and at least 1 Hz); no number reads as 1 kHz.
 inline double safeCorner (double hz, double rate) noexcept
 {
-    return (double) dspcore::safeCutoff ((float) hz, rate);
+    const double top = juce::jmax (1.0, 0.499 * rate);
+    return std::isfinite (hz) ? juce::jlimit (1.0, top, hz) : juce::jmin (1000.0, top);
 }
 
 inline double safeQ (double q) noexcept { return std::isfinite (q) ? juce::jlimit (0.01, 100.0, q) : 0.7071; }

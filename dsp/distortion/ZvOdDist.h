@@ -6,7 +6,7 @@
 
 #include "dsp/blocks/BiquadDesign.h"
 #include "dsp/blocks/DryWetStage.h"
-#include "dsp/distortion/Oversampler2x.h"
+#include "dsp/blocks/Oversampler2x.h"
 #include "dsp/tables/CurveTable.h"
 
 #include <array>

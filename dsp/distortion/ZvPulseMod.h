@@ -7,7 +7,7 @@
 
 #include "dsp/blocks/DryWetStage.h"
 #include "dsp/distortion/DistortionCommon.h"
-#include "dsp/distortion/Oversampler2x.h"
+#include "dsp/blocks/Oversampler2x.h"
 
 #include <array>
 

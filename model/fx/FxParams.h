@@ -193,8 +193,8 @@ struct BiquadParams
 {
     Relaxed<bool> on { true };            // a
     Relaxed<int> filterType { 0 };        // b
-    ModParam cutoff { 0.7f };             // c
-    ModParam q { 0.5f };                  // d
+    ModParam cutoff { 1.0f };             // c (a unit added from the editor starts at 0.7)
+    ModParam q { 0.0f };                  // d (from the editor: 0.5)
     ModParam gain { 0.5f };               // e
 };
 
@@ -204,7 +204,7 @@ struct LadderParams
     Relaxed<int> filterMode { 0 };        // b
     ModParam cutoff { 0.7f };             // c
     ModParam q { 0.5f };                  // d
-    ModParam drive { 0.0f };              // e
+    ModParam drive { 0.5f };              // e (a unit added from the editor starts at 0)
     Relaxed<float> smoothing { 0.3f };    // f
 };
 

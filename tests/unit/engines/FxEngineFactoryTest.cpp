@@ -89,8 +89,8 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
 
         // Until its DSP is in, a type passes audio through without latency; the types
         // with their DSP change the sound (their own tests measure how).
-        static const std::set<int> typesWithDsp { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 29, 30, 31, 32, 33, 34, 35,
-                                                  37, 38, 39, 40, 47, 48, 49 };
+        static const std::set<int> typesWithDsp { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                                  27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 40, 47, 48, 49, 50 };
         const bool hasDsp = typesWithDsp.count (type) > 0;
         engine->prepare (spec);
         auto buffer = ramp (2, 64, 0.25f);
@@ -99,7 +99,10 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
         for (int c = 0; c < 2 && ! hasDsp; ++c)
             for (int i = 0; i < 64; ++i)
                 ASSERT_EQ (buffer.getSample (c, i), before.getSample (c, i));
-        if (! hasDsp)
+        // The ladder runs 2x oversampled and reports the oversampler's delay.
+        if (type == 25)
+            EXPECT_GT (engine->getLatencySamples(), 0);
+        else if (! hasDsp)
             EXPECT_EQ (engine->getLatencySamples(), 0);
     }
 }

@@ -1,4 +1,4 @@
-// The 2x half-band oversampler the distortion cores shape at. From 192 kHz up the host
+// The 2x half-band oversampler the distortion cores and the ladder run at. From 192 kHz up the host
 // rate leaves room enough: the cores then shape at the host rate, with no latency, and
 // every filter that follows the factor sees 1.
 // SPDX-License-Identifier: GPL-3.0-or-later

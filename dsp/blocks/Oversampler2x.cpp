@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dsp/distortion/Oversampler2x.h"
+#include "dsp/blocks/Oversampler2x.h"
 
 void Oversampler2x::prepare (const juce::dsp::ProcessSpec& spec)
 {
