@@ -1,0 +1,255 @@
+// The processor's output against stored renderings: the default state and states with
+// every mix, mute, solo, gain and crossover moved (held, and automated while playing),
+// in every band mode. Any change of the road's arithmetic shows up here; work skipped
+// because it cannot be heard must leave the samples exactly as they were.
+//
+// The fixtures hold every 7th output frame and, per block and channel, two weighted
+// sums of all its samples, so a change anywhere in a block is seen. To write them anew
+// (only after a deliberate change of what the plug-in outputs):
+//   ZV_WRITE_ROAD_FIXTURES=1 build/zv_unit_tests --gtest_filter='RoadFixture.*'
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/PluginProcessor.h"
+#include "tests/support/TestEngines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int stride = 7;
+
+struct Move
+{
+    int block;        // applied before this block
+    const char* id;   // host parameter id
+    float plain;      // in the parameter's own range (dB for the gains)
+};
+
+struct Case
+{
+    const char* name;
+    int bandMode, midPosition, routing;
+    const char* chains[3];      // test-engine ids per lane (see TestEngines.h), or ""
+    std::vector<Move> moves;
+    int blocks;
+    bool ragged;                // irregular host block sizes up to 300 (prepared for 256)
+    float tolerance;            // largest difference allowed, per sample
+};
+
+// Every host parameter of the road moved at block 0 and held.
+const std::vector<Move> everythingMoved {
+    { 0, "C_d", 0.3f }, { 0, "C_h", 0.7f },  { 0, "C_l", 0.45f }, { 0, "C_m", 0.8f }, { 0, "C_n", 0.5f },
+    { 0, "C_o", 0.25f }, { 0, "Z_d", 0.2f }, { 0, "Z_e", 0.75f }, { 0, "Z_i", -4.0f }, { 0, "Z_j", 2.5f },
+    { 0, "Z_p", 0.6f },  { 0, "C_g", 1.0f }, { 0, "C_i", 1.0f },
+};
+
+std::vector<Case> cases()
+{
+    return {
+        { "default", 2, 0, 0, { "", "", "" }, {}, 120, false, 0.0f },
+        { "default_ragged", 2, 0, 0, { "", "", "" }, {}, 120, true, 0.0f },
+        { "moved", 2, 0, 0, { "91150", "93032", "92050" }, everythingMoved, 120, false, 2.0e-6f },
+        { "moved_empty", 2, 0, 0, { "", "", "" }, everythingMoved, 120, false, 2.0e-6f },
+        { "solo", 2, 0, 0, { "91150", "93032", "92050" },
+          { { 0, "C_f", 1.0f }, { 0, "C_a", 1.0f }, { 0, "C_o", 0.5f }, { 0, "Z_p", 0.8f } }, 120, false, 2.0e-6f },
+        { "automated", 2, 0, 0, { "91080", "", "93016" },
+          { { 20, "Z_p", 0.5f }, { 40, "C_m", 0.3f }, { 50, "C_f", 1.0f }, { 70, "C_f", 0.0f }, { 70, "C_a", 1.0f },
+            { 80, "Z_p", 1.0f }, { 90, "Z_q", 0.0f }, { 100, "Z_q", 1.0f }, { 105, "Z_d", 0.6f }, { 105, "Z_e", 0.4f },
+            { 110, "Z_i", -10.0f }, { 120, "C_h", 0.9f }, { 125, "C_a", 0.0f }, { 130, "C_m", 1.0f },
+            { 140, "Z_i", 0.0f }, { 150, "C_l", 0.2f }, { 160, "C_l", 0.5f }, { 170, "C_h", 0.5f } },
+          190, false, 2.0e-6f },
+        { "automated_ragged", 2, 0, 0, { "", "", "" },
+          { { 10, "Z_p", 0.7f }, { 30, "Z_p", 1.0f }, { 35, "C_n", 0.4f }, { 60, "C_n", 1.0f }, { 62, "Z_j", -3.0f } },
+          100, true, 2.0e-6f },
+        { "two_bands", 1, 0, 0, { "91090", "91120", "" }, { { 0, "Z_p", 0.6f }, { 0, "C_o", 0.7f } }, 100, false, 2.0e-6f },
+        { "two_bands_mid_after", 1, 1, 0, { "", "92020", "" }, { { 30, "Z_p", 0.3f }, { 60, "Z_p", 1.0f } }, 100, false, 2.0e-6f },
+        { "one_band_parallel", 0, 0, 0, { "", "91200", "" },
+          { { 0, "C_m", 0.7f }, { 0, "C_n", 0.5f }, { 0, "C_o", 0.9f }, { 0, "Z_p", 0.9f } }, 100, false, 2.0e-6f },
+        { "one_band_serial", 0, 0, 1, { "", "", "" }, { { 0, "C_h", 0.6f }, { 40, "Z_p", 0.5f } }, 100, false, 2.0e-6f },
+    };
+}
+
+int blockSize (const Case& c, int index)
+{
+    static const int ragged[] = { 128, 37, 256, 1, 200, 64, 255, 97, 300 };
+    return c.ragged ? ragged[index % 9] : 128;
+}
+
+struct Rendering
+{
+    std::vector<float> frames;  // every stride-th frame, both channels
+    std::vector<float> sums;    // per block and channel: two weighted sums
+};
+
+void setParameter (AudioPluginAudioProcessor& p, const char* id, float plain)
+{
+    auto* r = p.parameterState.getParameter (id);
+    ASSERT_NE (r, nullptr) << id;
+    r->setValueNotifyingHost (r->convertTo0to1 (plain));
+}
+
+Rendering render (const Case& c)
+{
+    AudioPluginAudioProcessor p;
+    p.masterTree.setProperty ("Z_a", c.bandMode, nullptr);
+    p.masterTree.setProperty ("Z_g", c.midPosition, nullptr);
+    p.masterTree.setProperty ("Z_h", c.routing, nullptr);
+    for (int lane = 0; lane < 3; ++lane)
+    {
+        p.engine->getLane (lane).getBuilder().setFactory (zvtest::testFactory());
+        if (*c.chains[lane] != 0)
+            p.masterTree.setProperty ("Z_c" + juce::String (lane), zvtest::orderText (c.chains[lane]), nullptr);
+    }
+    p.prepareToPlay (rate, c.ragged ? 256 : 128);
+
+    juce::Random rng (1234);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (3, 512);
+    Rendering out;
+    juce::int64 clock = 0;
+    size_t nextMove = 0;
+    for (int b = 0; b < c.blocks; ++b)
+    {
+        for (; nextMove < c.moves.size() && c.moves[nextMove].block <= b; ++nextMove)
+            setParameter (p, c.moves[nextMove].id, c.moves[nextMove].plain);
+
+        const int n = blockSize (c, b);
+        buffer.setSize (3, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+        {
+            // Noise over a low tone, so every band carries signal.
+            const float tone = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * (float) (clock + i) / (float) rate);
+            buffer.setSample (0, i, tone + 0.4f * (rng.nextFloat() - 0.5f));
+            buffer.setSample (1, i, -tone + 0.4f * (rng.nextFloat() - 0.5f));
+            buffer.setSample (2, i, 0.2f * (rng.nextFloat() - 0.5f));
+        }
+        p.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double a = 0.0, s = 0.0;
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = buffer.getSample (ch, i);
+                a += x * (0.5 + 0.5 * ((i * 37 + ch) % 17) / 16.0);
+                s += x * ((i % 3) - 1.0);
+            }
+            out.sums.push_back ((float) a);
+            out.sums.push_back ((float) s);
+        }
+        for (int i = 0; i < n; ++i)
+            if ((clock + i) % stride == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    out.frames.push_back (buffer.getSample (ch, i));
+        clock += n;
+    }
+    p.releaseResources();
+    return out;
+}
+
+juce::File fixtureFile (const Case& c)
+{
+    return juce::File (ZV_FIXTURE_DIR).getChildFile ("road").getChildFile (juce::String (c.name) + ".f32");
+}
+
+// Little-endian: frame count, sum count (int32), then the frames and sums (float32).
+bool write (const juce::File& f, const Rendering& r)
+{
+    f.getParentDirectory().createDirectory();
+    juce::MemoryOutputStream m;
+    m.writeInt ((int) r.frames.size());
+    m.writeInt ((int) r.sums.size());
+    for (float x : r.frames)
+        m.writeFloat (x);
+    for (float x : r.sums)
+        m.writeFloat (x);
+    return f.replaceWithData (m.getData(), m.getDataSize());
+}
+
+bool read (const juce::File& f, Rendering& r)
+{
+    juce::MemoryBlock mb;
+    if (! f.loadFileAsData (mb) || mb.getSize() < 8)
+        return false;
+    juce::MemoryInputStream in (mb, false);
+    const int frames = in.readInt(), sums = in.readInt();
+    if (frames < 0 || sums < 0 || ((size_t) frames + (size_t) sums) * 4 + 8 != mb.getSize())
+        return false;
+    r.frames.resize ((size_t) frames);
+    r.sums.resize ((size_t) sums);
+    for (auto& x : r.frames)
+        x = in.readFloat();
+    for (auto& x : r.sums)
+        x = in.readFloat();
+    return true;
+}
+
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t& at)
+{
+    float worst = 0.0f;
+    at = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (const float d = std::abs (a[i] - b[i]); ! (d <= worst)) // NaN counts as worst
+        {
+            worst = std::isnan (d) ? INFINITY : d;
+            at = i;
+        }
+    return worst;
+}
+} // namespace
+
+TEST (RoadFixture, OutputMatchesStoredRendering)
+{
+    const bool writing = std::getenv ("ZV_WRITE_ROAD_FIXTURES") != nullptr;
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto got = render (c);
+        if (writing)
+        {
+            ASSERT_TRUE (write (fixtureFile (c), got));
+            continue;
+        }
+        Rendering want;
+        ASSERT_TRUE (read (fixtureFile (c), want)) << fixtureFile (c).getFullPathName();
+        ASSERT_EQ (got.frames.size(), want.frames.size());
+        ASSERT_EQ (got.sums.size(), want.sums.size());
+
+        size_t at = 0;
+        const float worst = largestDifference (got.frames, want.frames, at);
+        EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride << " channel " << at % 2;
+        // A block sum adds up to 300 weighted sample differences.
+        const float worstSum = largestDifference (got.sums, want.sums, at);
+        EXPECT_LE (worstSum, c.tolerance * 64.0f) << "block " << at / 4;
+        std::printf ("%-22s largest difference %.3g (sample), %.3g (block sum)\n", c.name, worst, worstSum);
+    }
+}
+
+// The renderings themselves must stay meaningful: sound in every case, and the moved
+// settings clearly different from each other.
+TEST (RoadFixture, CasesDifferAndCarrySound)
+{
+    std::vector<Rendering> all;
+    for (const auto& c : cases())
+        if (! c.ragged)
+            all.push_back (render (c));
+    for (size_t k = 0; k < all.size(); ++k)
+    {
+        double energy = 0.0;
+        for (float x : all[k].frames)
+            energy += (double) x * x;
+        EXPECT_GT (energy / (double) all[k].frames.size(), 1.0e-3) << k;
+    }
+    for (size_t k = 0; k < all.size(); ++k)
+        for (size_t j = k + 1; j < all.size(); ++j)
+        {
+            float d = 0.0f;
+            for (size_t i = 0; i < std::min (all[j].frames.size(), all[k].frames.size()); ++i)
+                d = std::max (d, std::abs (all[j].frames[i] - all[k].frames[i]));
+            EXPECT_GT (d, 0.01f) << k << " " << j;
+        }
+}
