@@ -14,7 +14,8 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false;
+    bool types = false, rack = false, plugins = false, quick = false;
+    int rounds = 3;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
 };
@@ -41,6 +42,9 @@ struct BenchReference
 };
 
 std::vector<BenchReference*>& benchReferences();
+
+// --plugins: the built VST3 and VST2 through the host tool, with a peer when installed.
+int benchPlugins (const BenchOptions& o);
 
 // The first two channels of a buffer as a stereo block.
 inline juce::dsp::AudioBlock<float> stereoBlock (juce::AudioBuffer<float>& b)

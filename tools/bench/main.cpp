@@ -1,8 +1,10 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
-// of the 42 effect types alone in one lane (one band, serial).
+// of the 42 effect types alone in one lane (one band, serial); --plugins measures the
+// built plug-ins through the host tool (see PluginBench.cpp).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "tools/bench/Bench.h"
@@ -56,11 +58,13 @@ using Result = BenchResult;
 
 bool parse (int argc, char** argv, Options& o)
 {
+    bool secondsGiven = false;
     for (int i = 1; i < argc; i += 2)
     {
-        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack"))
+        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack")
+            || ! std::strcmp (argv[i], "--plugins") || ! std::strcmp (argv[i], "--quick"))
         {
-            (argv[i][2] == 't' ? o.types : o.rack) = true;
+            (argv[i][2] == 't' ? o.types : argv[i][2] == 'r' ? o.rack : argv[i][2] == 'p' ? o.plugins : o.quick) = true;
             --i;
             continue;
         }
@@ -69,7 +73,9 @@ bool parse (int argc, char** argv, Options& o)
         if (! std::strcmp (argv[i], "--state"))
             o.statePath = argv[i + 1];
         else if (! std::strcmp (argv[i], "--seconds"))
-            o.seconds = std::atof (argv[i + 1]);
+            o.seconds = std::atof (argv[i + 1]), secondsGiven = true;
+        else if (! std::strcmp (argv[i], "--rounds"))
+            o.rounds = std::atoi (argv[i + 1]);
         else if (! std::strcmp (argv[i], "--rate"))
             o.rate = std::atof (argv[i + 1]);
         else if (! std::strcmp (argv[i], "--block"))
@@ -77,7 +83,12 @@ bool parse (int argc, char** argv, Options& o)
         else
             return false;
     }
-    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
+    if (o.plugins && ! secondsGiven)
+        o.seconds = 10.0;
+    if (o.plugins)
+        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack;
+    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
+           && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -96,11 +107,14 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack] [--seconds S] [--rate HZ] [--block N]\n");
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack] [--seconds S] [--rate HZ] [--block N]\n"
+                              "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    if (o.plugins)
+        return benchPlugins (o);
 
     if (o.rack)
     {

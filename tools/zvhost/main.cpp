@@ -10,7 +10,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <map>
 
@@ -30,6 +33,10 @@ const char* usageText = R"(usage:
       --out FILE.wav           write the output (32-bit float)
       --save-state FILE        write the state after rendering
   zvhost save-state <plugin> <FILE> [--set INDEX=VALUE ...]
+  zvhost bench <plugin> [--state FILE] [--set INDEX=VALUE ...] [--seconds S] [--rate HZ] [--block N]
+      processes S seconds (default 10, after 1 s unmeasured) of stereo noise in blocks of N
+      (default 128) at HZ (default 48000) and prints the processing thread's CPU time
+      and wall time per second of audio (the plug-in's calls alone)
   zvhost speakers <plugin.so>  ask a VST2 plug-in for its speaker arrangements
   zvhost editor <plugin> [--seconds S]   open the editor window (needs a display)
 <plugin> is a .vst3 bundle or a VST2 .so file.
@@ -288,6 +295,71 @@ int cmdRender (zvhost::HostedPlugin& plugin, const Args& args)
     return finite ? 0 : 1;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// The plug-in's share of one core on the thread that calls it, as a host's audio thread
+// would see it: thread CPU time around the block loop, less the same loop without the
+// plug-in (the host's copies), so clock reads stay out of the figure.
+int cmdBench (zvhost::HostedPlugin& plugin, const Args& args)
+{
+    double rate = 48000, block = 128, seconds = 10;
+    if (! parseNumber (args.get ("--rate", "48000"), rate) || rate < 8000 || rate > 768000)
+        return fail ("bad --rate (8000..768000)");
+    if (! parseNumber (args.get ("--block", "128"), block) || block < 1 || block > 65536)
+        return fail ("bad --block (1..65536)");
+    if (! parseNumber (args.get ("--seconds", "10"), seconds) || seconds <= 0 || seconds > 3600)
+        return fail ("bad --seconds");
+    std::string error;
+    if (! applySettings (plugin, args, error))
+        return fail (error);
+
+    const int n = (int) block;
+    const auto warmBlocks = (juce::int64) std::ceil (rate / n);
+    const auto blocks = (juce::int64) std::ceil (seconds * rate / n);
+    // Fresh noise for every block, made before the clock starts.
+    juce::AudioBuffer<float> noise (3, n * 64);
+    juce::Random rng (4321);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (ch, i, (rng.nextFloat() - 0.5f) * (ch == 2 ? 0.2f : 0.5f));
+    juce::AudioBuffer<float> io (3, n);
+
+    plugin.prepare (rate, n);
+    auto run = [&] (juce::int64 count, bool callPlugin)
+    {
+        for (juce::int64 b = 0; b < count; ++b)
+        {
+            const int offset = (int) (b % 64) * n;
+            for (int ch = 0; ch < 3; ++ch)
+                io.copyFrom (ch, 0, noise, ch, offset, n);
+            if (callPlugin)
+                plugin.process (io.getArrayOfWritePointers(), 3, n);
+        }
+    };
+    run (warmBlocks, true);
+    const double cpu0 = threadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    run (blocks, true);
+    const double cpu1 = threadCpuSeconds();
+    const auto wall1 = std::chrono::steady_clock::now();
+    run (blocks, false);
+    const double cpu2 = threadCpuSeconds();
+    const auto wall2 = std::chrono::steady_clock::now();
+    plugin.release();
+
+    const double audioSeconds = (double) blocks * n / rate;
+    const double cpu = std::max (0.0, (cpu1 - cpu0) - (cpu2 - cpu1));
+    const double wall = std::max (0.0, std::chrono::duration<double> ((wall1 - wall0) - (wall2 - wall1)).count());
+    std::printf ("cpu-share %.6f wall-share %.6f blocks %lld block %d rate %.0f\n", cpu / audioSeconds,
+                 wall / audioSeconds, (long long) blocks, n, rate);
+    return 0;
+}
+
 int cmdSaveState (zvhost::HostedPlugin& plugin, const Args& args)
 {
     std::string error;
@@ -323,7 +395,7 @@ int main (int argc, char** argv)
     }
 
     const auto& command = args.positional[0];
-    static const std::vector<std::string> commands { "info", "render", "save-state", "speakers", "editor" };
+    static const std::vector<std::string> commands { "info", "render", "save-state", "speakers", "editor", "bench" };
     if (std::find (commands.begin(), commands.end(), command) == commands.end())
         return fail ("unknown command " + command + "\n" + usageText);
 
@@ -348,6 +420,8 @@ int main (int argc, char** argv)
         return cmdRender (*plugin, args);
     if (command == "save-state")
         return cmdSaveState (*plugin, args);
+    if (command == "bench")
+        return cmdBench (*plugin, args);
     if (command == "speakers")
     {
         std::string report;
