@@ -21,10 +21,15 @@ public:
     void processDry (juce::dsp::AudioBlock<float> block);
 
 private:
+    void crossfade (const juce::dsp::AudioBlock<float>& split, const juce::dsp::AudioBlock<const float>& raw);
+
     MasterData* masterData;
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
     BandSplitter bandSplitter;
     juce::dsp::LookupTableTransform<float> crossoverCurve;
-    juce::dsp::DryWetMixer<float> mixer { 128 };
+    // The crossfade between the split and the raw copy when power switches (0.05 s).
+    juce::SmoothedValue<float> wetVolume, dryVolume;
+    juce::AudioBuffer<float> rawStorage;
+    juce::dsp::AudioBlock<float> rawCopy;
     int lastMode = -1;
 };

@@ -18,6 +18,22 @@ void addInto (const juce::dsp::AudioBlock<float>& dest, const juce::dsp::AudioBl
 {
     dest.add (src);
 }
+
+// dest = (a + b + c) x factor in one pass, over the channels and samples all four share.
+void sumOfThree (const juce::dsp::AudioBlock<float>& dest, const juce::dsp::AudioBlock<float>& a,
+                 const juce::dsp::AudioBlock<float>& b, const juce::dsp::AudioBlock<float>& c, float factor)
+{
+    const auto channels = juce::jmin (juce::jmin (dest.getNumChannels(), a.getNumChannels()), b.getNumChannels(),
+                                      c.getNumChannels());
+    const auto n = juce::jmin (juce::jmin (dest.getNumSamples(), a.getNumSamples()), b.getNumSamples(), c.getNumSamples());
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        float* d = dest.getChannelPointer (ch);
+        const float *x = a.getChannelPointer (ch), *y = b.getChannelPointer (ch), *z = c.getChannelPointer (ch);
+        for (size_t i = 0; i < n; ++i)
+            d[i] = (x[i] + y[i] + z[i]) * factor;
+    }
+}
 } // namespace
 
 EngineMain::EngineMain (juce::ValueTree& tree, MasterData& data)
@@ -202,9 +218,7 @@ void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
         runLane (0, s1);
         runLane (1, s2);
         runLane (2, s3);
-        main.replaceWithSumOf (s1, s2);
-        addInto (main, s3);
-        main.multiplyBy (splitMakeUp);
+        sumOfThree (main, s1, s2, s3, splitMakeUp);
     }
     else if (mode == 1)
     {

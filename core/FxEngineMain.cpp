@@ -111,8 +111,13 @@ void FxEngineMain::updateBandState()
 
     dryWet.setWetMixProportion (bypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, (float) own.mix));
 
-    const float db = own.gain * 24.0f - 12.0f;
-    bandGain.setGainLinear (db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f);
+    // The knob moves rarely; the power of ten is worth computing only when it does.
+    if (const float knob = own.gain; knob != lastGainKnob)
+    {
+        lastGainKnob = knob;
+        const float db = knob * 24.0f - 12.0f;
+        bandGain.setGainLinear (db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f);
+    }
     muteRamp.setTargetValue (muted ? 0.0f : 1.0f);
 }
 
@@ -152,13 +157,18 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
     }
 
     auto block = context.getOutputBlock();
-    dryWet.pushDrySamples (block);
+    // Fully wet with no ramp and no latency, the mix would return the wet block as it is.
+    const bool mixes = ! dryWet.isWetOnly();
+    if (mixes)
+        dryWet.pushDrySamples (block);
     if (alignment > 0)
         alignmentDelay.process (context);
     for (int i = 0; i < chainSize; ++i)
         chain[(size_t) i]->process (context);
-    dryWet.mixWetSamples (block);
-    bandGain.process (context);
+    if (mixes)
+        dryWet.mixWetSamples (block);
+    if (bandGain.isSmoothing() || bandGain.getGainLinear() != 1.0f)
+        bandGain.process (context);
 
     if (muted || muteRamp.isSmoothing())
         applyRamp (block, muteRamp);

@@ -49,6 +49,7 @@ private:
     juce::dsp::DelayLine<float> alignmentDelay;
     int alignment = 0;
     int wiringMode = 2, wiringRouting = 0;
+    float lastGainKnob = -1.0f; // the gain knob bandGain's target was computed from
     std::array<ZvFxEngineBase*, FxData::maxUnits> chain {};
     int chainSize = 0;
     FxChainBuilder builder;

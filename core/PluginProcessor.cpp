@@ -14,10 +14,33 @@ constexpr float gainRampSeconds = 0.02f;
 float dbToGain (float db) { return std::pow (10.0f, juce::jlimit (-60.0f, 6.0f, db) / 20.0f); }
 
 // NaN and infinities become silence, and samples are kept within +-1000 (+60 dBFS).
+// (x - x is 0 for every finite x and NaN otherwise: a test the compiler vectorises.)
 void sanitise (float* d, int n)
 {
     for (int i = 0; i < n; ++i)
-        d[i] = std::isfinite (d[i]) ? juce::jlimit (-1000.0f, 1000.0f, d[i]) : 0.0f;
+    {
+        const float x = d[i];
+        const float clamped = x < -1000.0f ? -1000.0f : (x > 1000.0f ? 1000.0f : x);
+        d[i] = x - x == 0.0f ? clamped : 0.0f;
+    }
+}
+
+// Within -20..+20; NaN becomes silence rather than reaching the host.
+void clipOutput (float* d, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = d[i];
+        const float clamped = x < -20.0f ? -20.0f : (x > 20.0f ? 20.0f : x);
+        d[i] = x == x ? clamped : 0.0f;
+    }
+}
+
+// A gain stage at exactly 1 with no ramp running would return its input unchanged.
+void applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (gain.isSmoothing() || gain.getGainLinear() != 1.0f)
+        gain.process (context);
 }
 } // namespace
 
@@ -50,6 +73,9 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     loadSettings();
     masterMixer.emplace (EngineMain::maxLatencySamples);
     masterMixer->setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    // The master dry delay follows every sample it is given, even at zero latency, so a
+    // latency that appears while the dry path is heard delays the signal before it.
+    masterMixer->setDelayAlwaysFed (true);
     engine = std::make_unique<EngineMain> (masterTree, masterData);
     inputGain.setGainLinear (0.0f);
     outputGain.setGainLinear (0.0f);
@@ -91,6 +117,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
         s.setSize (2, maxBlock);
         s.clear();
     }
+    masterDryStorage.setSize (2, maxBlock);
+    masterDryStorage.clear();
     sideChainBlock = juce::dsp::AudioBlock<float> (sideChainStorage);
     dryBlock = juce::dsp::AudioBlock<float> (dryStorage);
     masterData.scratch[0] = sideChainBlock;
@@ -101,6 +129,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
 
     masterMixer->prepare (spec);
     masterMixer->reset();
+    masterMixer->setDryBlock (juce::dsp::AudioBlock<float> (masterDryStorage));
     masterMixer->setWetLatency ((float) lastReportedLatency.load());
 
     inputGain.prepare (spec);
@@ -127,8 +156,17 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 //==============================================================================
 void AudioPluginAudioProcessor::updateMasterGains()
 {
-    inputGain.setGainLinear (dbToGain (masterData.inputGainDb));
-    outputGain.setGainLinear (dbToGain (masterData.outputGainDb));
+    // The powers of ten only when a gain moved (host parameters change rarely).
+    if (const float db = masterData.inputGainDb; ! (db == lastInputDb))
+    {
+        lastInputDb = db;
+        inputGain.setGainLinear (dbToGain (db));
+    }
+    if (const float db = masterData.outputGainDb; ! (db == lastOutputDb))
+    {
+        lastOutputDb = db;
+        outputGain.setGainLinear (dbToGain (db));
+    }
     masterMixer->setWetMixProportion (masterData.masterPower ? juce::jlimit (0.0f, 1.0f, (float) masterData.masterMix)
                                                              : 0.0f);
 }
@@ -217,10 +255,14 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     auto dry = dryBlock.getSubsetChannelBlock (0, (size_t) mainChannels).getSubBlock (0, (size_t) n);
     dry.copyFrom (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
     dryProc.processDry (dry);
-    masterMixer->pushDrySamples (dry);
+    // At master mix 1 with no ramp and no latency the dry path is not heard: the mixer
+    // is skipped (the dry path still runs, so its filters are current when it returns).
+    const bool dryHeard = ! masterMixer->isWetOnly();
+    if (dryHeard)
+        masterMixer->pushDrySamples (dry);
 
     juce::dsp::ProcessContextReplacing<float> context (mainBlock);
-    inputGain.process (context);
+    applyGain (inputGain, context);
     {
         const float* chans[2] = { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) mainChannels - 1) };
         inputLevels.process (chans, mainChannels, n);
@@ -237,21 +279,17 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 
     engine->process (context);
 
-    outputGain.process (context);
+    applyGain (outputGain, context);
     {
         const float* chans[2] = { mainBlock.getChannelPointer (0), mainBlock.getChannelPointer ((size_t) mainChannels - 1) };
         outputLevels.process (chans, mainChannels, n);
     }
 
-    masterMixer->mixWetSamples (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
+    if (dryHeard)
+        masterMixer->mixWetSamples (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
 
-    // Clip every output channel; NaN becomes silence rather than reaching the host.
     for (int ch = 0; ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* d = buffer.getWritePointer (ch, start);
-        for (int i = 0; i < n; ++i)
-            d[i] = std::isnan (d[i]) ? 0.0f : juce::jlimit (-20.0f, 20.0f, d[i]);
-    }
+        clipOutput (buffer.getWritePointer (ch, start), n);
 
     if (masterData.latencyDirty.exchange (false))
     {

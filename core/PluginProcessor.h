@@ -6,6 +6,7 @@
 #include "core/DryProc.h"
 #include "core/EngineMain.h"
 #include "core/LevTracker.h"
+#include "dsp/blocks/BlockDryWetMixer.h"
 #include "model/MasterData.h"
 #include "core/PluginSettingState.h"
 #include "core/ZvParamBase.h"
@@ -111,10 +112,12 @@ private:
     std::atomic<int> lastReportedLatency { 0 };
     std::atomic<bool> editorOpen { false };
     // Sized in prepareToPlay for the largest latency the engine can report.
-    std::optional<juce::dsp::DryWetMixer<float>> masterMixer;
+    std::optional<BlockDryWetMixer> masterMixer;
     juce::dsp::Gain<float> inputGain, outputGain;
+    // The dB values the gain targets were last computed from.
+    float lastInputDb = NAN, lastOutputDb = NAN;
 
-    juce::AudioBuffer<float> sideChainStorage, dryStorage;
+    juce::AudioBuffer<float> sideChainStorage, dryStorage, masterDryStorage;
     std::array<juce::AudioBuffer<float>, 9> scratchStorage;
     juce::dsp::AudioBlock<float> sideChainBlock, dryBlock;
 

@@ -78,51 +78,165 @@ void BandCrossover::updateCoefficients (float hz) noexcept
     h = (a + 1.0f) * 0.5f;
 }
 
+void BandCrossover::advanceCutoff (float cutoffHz) noexcept
+{
+    cutoff.setTargetValue (clampCutoff (cutoffHz));
+    updateCoefficients (cutoff.getNextValue());
+}
+
+namespace
+{
+// The recursions of one crossover for one sample: the all-pass and the squared one-pole
+// low-pass; s holds s1, s2, s3. Both channels run in one loop, so their recursions
+// overlap instead of waiting on each other.
+inline void crossoverStep (float x, float a, float h, float* s, float& low, float& high) noexcept
+{
+    const float u = x - a * s[0];
+    const float ap = a * u + s[0];
+    s[0] = u;
+
+    float v = (x - s[1]) * h;
+    const float y1 = s[1] + v;
+    s[1] = y1 + v;
+
+    v = (y1 - s[2]) * h;
+    const float y2 = s[2] + v;
+    s[2] = y2 + v;
+
+    low = y2;
+    high = ap - y2;
+}
+
+inline float allPassStep (float x, float a, float& s) noexcept
+{
+    const float u = x - a * s;
+    const float y = a * u + s;
+    s = u;
+    return y;
+}
+
+template <int C>
+void twoWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+             const juce::dsp::AudioBlock<float>& high, size_t n, float a, float h, float (&state)[2][3]) noexcept
+{
+    const float* x[C];
+    float* lo[C];
+    float* hi[C];
+    float s[C][3];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = in.getChannelPointer ((size_t) ch);
+        lo[ch] = low.getChannelPointer ((size_t) ch);
+        hi[ch] = high.getChannelPointer ((size_t) ch);
+        std::copy (state[ch], state[ch] + 3, s[ch]);
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (int ch = 0; ch < C; ++ch)
+        {
+            float l, hb;
+            crossoverStep (x[ch][i], a, h, s[ch], l, hb);
+            lo[ch][i] = l;
+            hi[ch][i] = hb;
+        }
+    for (int ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 3; ++k)
+        {
+            flush (s[ch][k]);
+            state[ch][k] = s[ch][k];
+        }
+}
+
+// Crossover A, then B on A's low part, then B's all-pass on the high band, sample by
+// sample: the same arithmetic as three passes over the block, in one.
+template <int C>
+void threeWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+               const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t n,
+               float aA, float hA, float aB, float hB, float (&stateA)[2][3], float (&stateB)[2][3],
+               float (&apState)[2]) noexcept
+{
+    const float* x[C];
+    float *lo[C], *mi[C], *hi[C];
+    float sA[C][3], sB[C][3], p[C];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = in.getChannelPointer ((size_t) ch);
+        lo[ch] = low.getChannelPointer ((size_t) ch);
+        mi[ch] = mid.getChannelPointer ((size_t) ch);
+        hi[ch] = high.getChannelPointer ((size_t) ch);
+        std::copy (stateA[ch], stateA[ch] + 3, sA[ch]);
+        std::copy (stateB[ch], stateB[ch] + 3, sB[ch]);
+        p[ch] = apState[ch];
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (int ch = 0; ch < C; ++ch)
+        {
+            float lowA, highA, lowB, midB;
+            crossoverStep (x[ch][i], aA, hA, sA[ch], lowA, highA);
+            crossoverStep (lowA, aB, hB, sB[ch], lowB, midB);
+            lo[ch][i] = lowB;
+            mi[ch][i] = midB;
+            hi[ch][i] = allPassStep (highA, aB, p[ch]);
+        }
+    for (int ch = 0; ch < C; ++ch)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            flush (sA[ch][k]);
+            flush (sB[ch][k]);
+            stateA[ch][k] = sA[ch][k];
+            stateB[ch][k] = sB[ch][k];
+        }
+        flush (p[ch]);
+        apState[ch] = p[ch];
+    }
+}
+
+template <int C>
+void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t n, float aA, float aB, int sections,
+                     float (&state)[2][2]) noexcept
+{
+    float* x[C];
+    float s[C][2];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = block.getChannelPointer ((size_t) ch);
+        s[ch][0] = state[ch][0];
+        s[ch][1] = state[ch][1];
+    }
+    if (sections == 2)
+    {
+        for (size_t i = 0; i < n; ++i)
+            for (int ch = 0; ch < C; ++ch)
+                x[ch][i] = allPassStep (allPassStep (x[ch][i], aA, s[ch][0]), aB, s[ch][1]);
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            for (int ch = 0; ch < C; ++ch)
+                x[ch][i] = allPassStep (x[ch][i], aA, s[ch][0]);
+    }
+    for (int ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 2; ++k)
+        {
+            flush (s[ch][k]);
+            state[ch][k] = s[ch][k];
+        }
+}
+} // namespace
+
 void BandCrossover::split (const juce::dsp::AudioBlock<const float>& in,
                            const juce::dsp::AudioBlock<float>& low,
                            const juce::dsp::AudioBlock<float>& high,
                            float cutoffHz, int numSamples) noexcept
 {
-    cutoff.setTargetValue (clampCutoff (cutoffHz));
-    updateCoefficients (cutoff.getNextValue());
+    advanceCutoff (cutoffHz);
 
     const auto channels = juce::jmin (in.getNumChannels(), low.getNumChannels(), high.getNumChannels(), size_t { 2 });
     const auto n = commonLength (in.getNumSamples(), low.getNumSamples(), high.getNumSamples(), numSamples);
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        const float* x = in.getChannelPointer (ch);
-        float* lo = low.getChannelPointer (ch);
-        float* hi = high.getChannelPointer (ch);
-        float s1 = state[ch][0], s2 = state[ch][1], s3 = state[ch][2];
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const float in0 = x[i];
-
-            const float u = in0 - a * s1;
-            const float ap = a * u + s1;
-            s1 = u;
-
-            float v = (in0 - s2) * h;
-            const float y1 = s2 + v;
-            s2 = y1 + v;
-
-            v = (y1 - s3) * h;
-            const float y2 = s3 + v;
-            s3 = y2 + v;
-
-            lo[i] = y2;
-            hi[i] = ap - y2;
-        }
-
-        flush (s1);
-        flush (s2);
-        flush (s3);
-        state[ch][0] = s1;
-        state[ch][1] = s2;
-        state[ch][2] = s3;
-    }
+    if (channels == 2)
+        twoWay<2> (in, low, high, n, a, h, state);
+    else if (channels == 1)
+        twoWay<1> (in, low, high, n, a, h, state);
 }
 
 void BandCrossover::allPass (const juce::dsp::AudioBlock<float>& block, float (&apState)[2], int numSamples) const noexcept
@@ -159,6 +273,8 @@ void BandSplitter::reset() noexcept
     upper.reset();
     lower.reset();
     allPassState[0] = allPassState[1] = 0.0f;
+    for (auto& channel : sumState)
+        channel[0] = channel[1] = 0.0f;
 }
 
 void BandCrossover::snapCutoff (float hz) noexcept
@@ -189,12 +305,39 @@ void BandSplitter::split3 (const juce::dsp::ProcessContextReplacing<float>& cont
                            float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept
 {
     const auto& in = context.getInputBlock();
-    upper.split (in, low, high, upperCutoffHz, numSamples);
-    lower.split (low, low, mid, lowerCutoffHz, numSamples);
+    upper.advanceCutoff (upperCutoffHz);
+    lower.advanceCutoff (lowerCutoffHz);
 
-    // Only the channels the splits wrote; the high band gets B's phase too.
-    const auto channels = juce::jmin (in.getNumChannels(), low.getNumChannels(), high.getNumChannels(), size_t { 2 });
-    const auto n = commonLength (in.getNumSamples(), low.getNumSamples(), high.getNumSamples(), numSamples);
-    if (channels > 0)
-        lower.allPass (high.getSubsetChannelBlock (0, channels), allPassState, static_cast<int> (n));
+    const auto channels = juce::jmin (juce::jmin (in.getNumChannels(), low.getNumChannels(), high.getNumChannels()),
+                                      mid.getNumChannels(), size_t { 2 });
+    const auto n = juce::jmin (commonLength (in.getNumSamples(), low.getNumSamples(), high.getNumSamples(), numSamples),
+                               mid.getNumSamples());
+    if (channels == 2)
+        threeWay<2> (in, low, mid, high, n, upper.a, upper.h, lower.a, lower.h, upper.state, lower.state, allPassState);
+    else if (channels == 1)
+        threeWay<1> (in, low, mid, high, n, upper.a, upper.h, lower.a, lower.h, upper.state, lower.state, allPassState);
+}
+
+void BandSplitter::allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz,
+                                int numSamples) noexcept
+{
+    upper.advanceCutoff (upperCutoffHz);
+    lower.advanceCutoff (lowerCutoffHz);
+    const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
+    const auto n = juce::jmin (block.getNumSamples(), static_cast<size_t> (juce::jmax (0, numSamples)));
+    if (channels == 2)
+        allPassCascade<2> (block, n, upper.a, lower.a, 2, sumState);
+    else if (channels == 1)
+        allPassCascade<1> (block, n, upper.a, lower.a, 2, sumState);
+}
+
+void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept
+{
+    upper.advanceCutoff (cutoffHz);
+    const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
+    const auto n = juce::jmin (block.getNumSamples(), static_cast<size_t> (juce::jmax (0, numSamples)));
+    if (channels == 2)
+        allPassCascade<2> (block, n, upper.a, 0.0f, 1, sumState);
+    else if (channels == 1)
+        allPassCascade<1> (block, n, upper.a, 0.0f, 1, sumState);
 }

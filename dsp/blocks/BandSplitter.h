@@ -25,6 +25,10 @@ public:
     // First-order all-pass with this crossover's current coefficient, in place.
     void allPass (const juce::dsp::AudioBlock<float>& block, float (&state)[2], int numSamples) const noexcept;
 
+    // One glide step towards cutoffHz and the coefficients for it: what split does
+    // before it filters, for callers that run the recursions themselves.
+    void advanceCutoff (float cutoffHz) noexcept;
+
     // Jumps to a cutoff with no glide (for a restart from silence).
     void snapCutoff (float hz) noexcept;
 
@@ -40,6 +44,7 @@ public:
     float getMaxCutoff() const noexcept { return 0.45f * sampleRate; }
 
 private:
+    friend class BandSplitter;
     float clampCutoff (float hz) const noexcept;
     void updateCoefficients (float hz) noexcept;
 
@@ -82,6 +87,13 @@ public:
                  const juce::dsp::AudioBlock<float>& high,
                  float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept;
 
+    // Only the sum of the bands: the input through the all-passes that the bands of
+    // split3 (both crossovers) or split2 (crossover A) add up to, in place, with the same
+    // cutoff glide. Three multiply-adds a sample instead of a split and a sum; the states
+    // are its own, so a splitter serves either the bands or their sum.
+    void allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept;
+    void allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept;
+
     const BandCrossover& crossoverA() const noexcept { return upper; }
     const BandCrossover& crossoverB() const noexcept { return lower; }
     float getHighAllPassState (int channel) const noexcept { return allPassState[channel & 1]; }
@@ -91,4 +103,5 @@ private:
     BandCrossover upper;
     BandCrossover lower;
     float allPassState[2] {};
+    float sumState[2][2] {}; // per channel: crossover A's and crossover B's all-pass
 };

@@ -55,7 +55,7 @@ void BlockDryWetMixer::setWetLatency (float wetLatencyInSamples) noexcept
                             : juce::jlimit (0.0f, (float) maximumWetLatency, wetLatencyInSamples);
     // At zero latency the line is skipped; it starts again from silence when a latency
     // returns (latency changes happen while the owner is faded out).
-    if (delay > 0.0f && ! delayActive)
+    if (delay > 0.0f && ! delayActive && ! delayAlwaysFed)
         dryDelayLine.reset();
     delayActive = delay > 0.0f;
     dryDelayLine.setDelay (delay);
@@ -147,7 +147,8 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
     const auto channels = std::min (ringChannels, drySamples.getNumChannels());
     // The delay line only knows the channels it was prepared for; any others are
     // copied undelayed rather than indexing past its state.
-    const auto delayed = maximumWetLatency > 0 && delayActive ? std::min (channels, delayChannels) : size_t { 0 };
+    const auto delayed = maximumWetLatency > 0 && (delayActive || delayAlwaysFed) ? std::min (channels, delayChannels)
+                                                                                  : size_t { 0 };
 
     const auto storePart = [&] (size_t inputOffset, size_t ringOffset, size_t length)
     {
@@ -195,7 +196,8 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
 
 void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept
 {
-    wetSamples.multiplyBy (wetVolume);
+    if (wetVolume.isSmoothing() || wetVolume.getTargetValue() != 1.0f)
+        wetSamples.multiplyBy (wetVolume);
 
     const auto capacity = (std::uint64_t) lentBlock.getNumSamples();
     if (capacity == 0)

@@ -49,6 +49,20 @@ public:
     // In place: wet = wetGain * wet + dryGain * stored dry.
     void mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept;
 
+    // True while the output is the wet signal alone and stays so: fully wet, no ramp
+    // running, no dry latency. The owner may then skip pushing and mixing altogether
+    // (the result is the wet block unchanged).
+    bool isWetOnly() const noexcept
+    {
+        return ! delayActive && storedCount == 0 && ! dryVolume.isSmoothing() && ! wetVolume.isSmoothing()
+               && dryVolume.getTargetValue() == 0.0f && wetVolume.getTargetValue() == 1.0f;
+    }
+
+    // By default a zero latency skips the delay line, which starts from silence when a
+    // latency returns. With this set, every pushed sample passes the line as in JUCE's
+    // mixer, so a latency that appears delays what was pushed before it.
+    void setDelayAlwaysFed (bool shouldFeed) noexcept { delayAlwaysFed = shouldFeed; }
+
     float getWetMixProportion() const noexcept { return mix; }
     MixingRule getMixingRule() const noexcept { return rule; }
     int getMaximumWetLatency() const noexcept { return maximumWetLatency; }
@@ -63,7 +77,7 @@ private:
     MixingRule rule = MixingRule::linear;
     double sampleRate = 44100.0;
     std::uint64_t readPosition = 0, storedCount = 0;
-    bool delayActive = false;
+    bool delayActive = false, delayAlwaysFed = false;
     int maximumWetLatency = 0;
     size_t delayChannels = 0; // channels the delay line was prepared for
 };

@@ -37,7 +37,9 @@ struct Case
     std::vector<Move> moves;
     int blocks;
     bool ragged;                // irregular host block sizes up to 300 (prepared for 256)
-    float tolerance;            // largest difference allowed, per sample
+    // Largest difference allowed per sample: 0 where nothing audible may change, a few
+    // float roundings where the arithmetic may be rearranged.
+    float tolerance;
 };
 
 // Every host parameter of the road moved at block 0 and held.
@@ -52,24 +54,24 @@ std::vector<Case> cases()
     return {
         { "default", 2, 0, 0, { "", "", "" }, {}, 120, false, 0.0f },
         { "default_ragged", 2, 0, 0, { "", "", "" }, {}, 120, true, 0.0f },
-        { "moved", 2, 0, 0, { "91150", "93032", "92050" }, everythingMoved, 120, false, 2.0e-6f },
-        { "moved_empty", 2, 0, 0, { "", "", "" }, everythingMoved, 120, false, 2.0e-6f },
+        { "moved", 2, 0, 0, { "91150", "93032", "92050" }, everythingMoved, 120, false, 4.0e-6f },
+        { "moved_empty", 2, 0, 0, { "", "", "" }, everythingMoved, 120, false, 4.0e-6f },
         { "solo", 2, 0, 0, { "91150", "93032", "92050" },
-          { { 0, "C_f", 1.0f }, { 0, "C_a", 1.0f }, { 0, "C_o", 0.5f }, { 0, "Z_p", 0.8f } }, 120, false, 2.0e-6f },
+          { { 0, "C_f", 1.0f }, { 0, "C_a", 1.0f }, { 0, "C_o", 0.5f }, { 0, "Z_p", 0.8f } }, 120, false, 4.0e-6f },
         { "automated", 2, 0, 0, { "91080", "", "93016" },
           { { 20, "Z_p", 0.5f }, { 40, "C_m", 0.3f }, { 50, "C_f", 1.0f }, { 70, "C_f", 0.0f }, { 70, "C_a", 1.0f },
             { 80, "Z_p", 1.0f }, { 90, "Z_q", 0.0f }, { 100, "Z_q", 1.0f }, { 105, "Z_d", 0.6f }, { 105, "Z_e", 0.4f },
             { 110, "Z_i", -10.0f }, { 120, "C_h", 0.9f }, { 125, "C_a", 0.0f }, { 130, "C_m", 1.0f },
             { 140, "Z_i", 0.0f }, { 150, "C_l", 0.2f }, { 160, "C_l", 0.5f }, { 170, "C_h", 0.5f } },
-          190, false, 2.0e-6f },
+          190, false, 4.0e-6f },
         { "automated_ragged", 2, 0, 0, { "", "", "" },
           { { 10, "Z_p", 0.7f }, { 30, "Z_p", 1.0f }, { 35, "C_n", 0.4f }, { 60, "C_n", 1.0f }, { 62, "Z_j", -3.0f } },
-          100, true, 2.0e-6f },
-        { "two_bands", 1, 0, 0, { "91090", "91120", "" }, { { 0, "Z_p", 0.6f }, { 0, "C_o", 0.7f } }, 100, false, 2.0e-6f },
-        { "two_bands_mid_after", 1, 1, 0, { "", "92020", "" }, { { 30, "Z_p", 0.3f }, { 60, "Z_p", 1.0f } }, 100, false, 2.0e-6f },
+          100, true, 4.0e-6f },
+        { "two_bands", 1, 0, 0, { "91090", "91120", "" }, { { 0, "Z_p", 0.6f }, { 0, "C_o", 0.7f } }, 100, false, 4.0e-6f },
+        { "two_bands_mid_after", 1, 1, 0, { "", "92020", "" }, { { 30, "Z_p", 0.3f }, { 60, "Z_p", 1.0f } }, 100, false, 4.0e-6f },
         { "one_band_parallel", 0, 0, 0, { "", "91200", "" },
-          { { 0, "C_m", 0.7f }, { 0, "C_n", 0.5f }, { 0, "C_o", 0.9f }, { 0, "Z_p", 0.9f } }, 100, false, 2.0e-6f },
-        { "one_band_serial", 0, 0, 1, { "", "", "" }, { { 0, "C_h", 0.6f }, { 40, "Z_p", 0.5f } }, 100, false, 2.0e-6f },
+          { { 0, "C_m", 0.7f }, { 0, "C_n", 0.5f }, { 0, "C_o", 0.9f }, { 0, "Z_p", 0.9f } }, 100, false, 4.0e-6f },
+        { "one_band_serial", 0, 0, 1, { "", "", "" }, { { 0, "C_h", 0.6f }, { 40, "Z_p", 0.5f } }, 100, false, 4.0e-6f },
     };
 }
 

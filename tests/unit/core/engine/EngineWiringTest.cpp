@@ -192,7 +192,9 @@ TEST (EngineDryPath, EqualsTheEmptyWetPath)
                 }
         }
         EXPECT_GT (level, 0.1f) << c.what;
-        EXPECT_LT (worst, 1e-6f) << c.what;
+        // The dry path runs the all-passes the bands add up to, the wet path adds the
+        // bands: equal in exact arithmetic, a few roundings of a float apart.
+        EXPECT_LT (worst, 2e-6f) << c.what;
     }
 }
 
