@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float flushLevel = 1.0e-8f;
@@ -222,6 +226,159 @@ void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t n, float 
             state[ch][k] = s[ch][k];
         }
 }
+
+#if defined(__SSE2__)
+// Both channels of a stereo block in the two low lanes of one SSE register: the same
+// arithmetic as the scalar steps, lane by lane, with every state held in a register.
+struct Stereo
+{
+    __m128 v;
+};
+
+inline __m128 loadPair (const float* a, const float* b, size_t i) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (a + i), _mm_load_ss (b + i));
+}
+
+inline void storePair (float* a, float* b, size_t i, __m128 v) noexcept
+{
+    _mm_store_ss (a + i, v);
+    _mm_store_ss (b + i, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
+inline __m128 statePair (const float (&state)[2][3], int k) noexcept
+{
+    return _mm_setr_ps (state[0][k], state[1][k], 0.0f, 0.0f);
+}
+
+inline void keepPair (__m128 v, float (&state)[2][3], int k) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, v);
+    state[0][k] = lanes[0];
+    state[1][k] = lanes[1];
+}
+
+inline void crossoverStep (__m128 x, __m128 a, __m128 h, __m128& s1, __m128& s2, __m128& s3, __m128& low,
+                           __m128& high) noexcept
+{
+    const __m128 u = _mm_sub_ps (x, _mm_mul_ps (a, s1));
+    const __m128 ap = _mm_add_ps (_mm_mul_ps (a, u), s1);
+    s1 = u;
+
+    __m128 v = _mm_mul_ps (_mm_sub_ps (x, s2), h);
+    const __m128 y1 = _mm_add_ps (s2, v);
+    s2 = _mm_add_ps (y1, v);
+
+    v = _mm_mul_ps (_mm_sub_ps (y1, s3), h);
+    const __m128 y2 = _mm_add_ps (s3, v);
+    s3 = _mm_add_ps (y2, v);
+
+    low = y2;
+    high = _mm_sub_ps (ap, y2);
+}
+
+inline __m128 allPassStep (__m128 x, __m128 a, __m128& s) noexcept
+{
+    const __m128 u = _mm_sub_ps (x, _mm_mul_ps (a, s));
+    const __m128 y = _mm_add_ps (_mm_mul_ps (a, u), s);
+    s = u;
+    return y;
+}
+
+template <>
+void twoWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+                const juce::dsp::AudioBlock<float>& high, size_t n, float a, float h, float (&state)[2][3]) noexcept
+{
+    const float *x0 = in.getChannelPointer (0), *x1 = in.getChannelPointer (1);
+    float *lo0 = low.getChannelPointer (0), *lo1 = low.getChannelPointer (1);
+    float *hi0 = high.getChannelPointer (0), *hi1 = high.getChannelPointer (1);
+    const __m128 av = _mm_set1_ps (a), hv = _mm_set1_ps (h);
+    __m128 s1 = statePair (state, 0), s2 = statePair (state, 1), s3 = statePair (state, 2);
+    for (size_t i = 0; i < n; ++i)
+    {
+        __m128 l, hb;
+        crossoverStep (loadPair (x0, x1, i), av, hv, s1, s2, s3, l, hb);
+        storePair (lo0, lo1, i, l);
+        storePair (hi0, hi1, i, hb);
+    }
+    keepPair (s1, state, 0);
+    keepPair (s2, state, 1);
+    keepPair (s3, state, 2);
+    for (auto& channel : state)
+        for (auto& v : channel)
+            flush (v);
+}
+
+template <>
+void threeWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+                  const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t n,
+                  float aA, float hA, float aB, float hB, float (&stateA)[2][3], float (&stateB)[2][3],
+                  float (&apState)[2]) noexcept
+{
+    const float *x0 = in.getChannelPointer (0), *x1 = in.getChannelPointer (1);
+    float *lo0 = low.getChannelPointer (0), *lo1 = low.getChannelPointer (1);
+    float *mi0 = mid.getChannelPointer (0), *mi1 = mid.getChannelPointer (1);
+    float *hi0 = high.getChannelPointer (0), *hi1 = high.getChannelPointer (1);
+    const __m128 a1 = _mm_set1_ps (aA), h1 = _mm_set1_ps (hA), a2 = _mm_set1_ps (aB), h2 = _mm_set1_ps (hB);
+    __m128 sA1 = statePair (stateA, 0), sA2 = statePair (stateA, 1), sA3 = statePair (stateA, 2);
+    __m128 sB1 = statePair (stateB, 0), sB2 = statePair (stateB, 1), sB3 = statePair (stateB, 2);
+    __m128 p = _mm_setr_ps (apState[0], apState[1], 0.0f, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        __m128 lowA, highA, lowB, midB;
+        crossoverStep (loadPair (x0, x1, i), a1, h1, sA1, sA2, sA3, lowA, highA);
+        crossoverStep (lowA, a2, h2, sB1, sB2, sB3, lowB, midB);
+        storePair (lo0, lo1, i, lowB);
+        storePair (mi0, mi1, i, midB);
+        storePair (hi0, hi1, i, allPassStep (highA, a2, p));
+    }
+    keepPair (sA1, stateA, 0);
+    keepPair (sA2, stateA, 1);
+    keepPair (sA3, stateA, 2);
+    keepPair (sB1, stateB, 0);
+    keepPair (sB2, stateB, 1);
+    keepPair (sB3, stateB, 2);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, p);
+    apState[0] = lanes[0];
+    apState[1] = lanes[1];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            flush (stateA[ch][k]);
+            flush (stateB[ch][k]);
+        }
+        flush (apState[ch]);
+    }
+}
+
+template <>
+void allPassCascade<2> (const juce::dsp::AudioBlock<float>& block, size_t n, float aA, float aB, int sections,
+                        float (&state)[2][2]) noexcept
+{
+    float *x0 = block.getChannelPointer (0), *x1 = block.getChannelPointer (1);
+    const __m128 a1 = _mm_set1_ps (aA), a2 = _mm_set1_ps (aB);
+    __m128 s1 = _mm_setr_ps (state[0][0], state[1][0], 0.0f, 0.0f);
+    __m128 s2 = _mm_setr_ps (state[0][1], state[1][1], 0.0f, 0.0f);
+    if (sections == 2)
+        for (size_t i = 0; i < n; ++i)
+            storePair (x0, x1, i, allPassStep (allPassStep (loadPair (x0, x1, i), a1, s1), a2, s2));
+    else
+        for (size_t i = 0; i < n; ++i)
+            storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), a1, s1));
+    alignas (16) float lanes[2][4];
+    _mm_store_ps (lanes[0], s1);
+    _mm_store_ps (lanes[1], s2);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < 2; ++k)
+        {
+            state[ch][k] = lanes[k][ch];
+            flush (state[ch][k]);
+        }
+}
+#endif
 } // namespace
 
 void BandCrossover::split (const juce::dsp::AudioBlock<const float>& in,
