@@ -65,6 +65,8 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
 
     // The bands of the split add up to the input through the splitter's all-passes:
     // the dry path needs only that sum, never the bands.
+    if (rawCopy.getNumSamples() < (size_t) n)
+        return; // not prepared for a block this long: the processor never sends one
     auto raw = rawCopy.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), rawCopy.getNumChannels()))
                    .getSubBlock (0, (size_t) n);
     if (! splitOnly)

@@ -428,3 +428,75 @@ TEST (BandSplitter, LowMayShareTheInputBlock)
         }
 }
 } // namespace
+
+// The sum-only road (the dry path's) against the bands it stands for, and the stereo
+// road (both channels in one register) against each channel split alone: the same
+// arithmetic must give the same samples, the rearranged one the same within rounding.
+TEST (BandSplitter, AllPassSumMatchesBandSumAndStereoMatchesMono)
+{
+    constexpr int block = 128, blocks = 120;
+    const juce::dsp::ProcessSpec stereo { 48000.0, block, 2 }, mono { 48000.0, block, 1 };
+    BandSplitter bands, sum, left, right;
+    bands.prepare (stereo);
+    sum.prepare (stereo);
+    left.prepare (mono);
+    right.prepare (mono);
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    juce::AudioBuffer<float> in (2, block), lo (2, block), mid (2, block), hi (2, block), s (2, block);
+    juce::AudioBuffer<float> mLo (1, block), mMid (1, block), mHi (1, block);
+    for (int twoBands = 0; twoBands < 2; ++twoBands)
+    {
+        float worstSum = 0.0f, worstMono = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            // The cutoffs jump twice, so the glides are part of the comparison.
+            const float lower = b < 40 ? 180.0f : (b < 80 ? 2500.0f : 60.0f);
+            const float upper = b < 40 ? 2200.0f : (b < 80 ? 700.0f : 9000.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    in.setSample (ch, i, noise (rng));
+            s.makeCopyOf (in);
+            juce::dsp::AudioBlock<float> inBlock (in);
+            juce::dsp::ProcessContextReplacing<float> context (inBlock);
+            if (twoBands)
+            {
+                bands.split2 (context, juce::dsp::AudioBlock<float> (lo), juce::dsp::AudioBlock<float> (hi), upper, block);
+                sum.allPassSum2 (juce::dsp::AudioBlock<float> (s), upper, block);
+                mid.clear();
+            }
+            else
+            {
+                bands.split3 (context, juce::dsp::AudioBlock<float> (lo), juce::dsp::AudioBlock<float> (mid),
+                              juce::dsp::AudioBlock<float> (hi), lower, upper, block);
+                sum.allPassSum3 (juce::dsp::AudioBlock<float> (s), lower, upper, block);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& m = ch == 0 ? left : right;
+                juce::AudioBuffer<float> one (1, block);
+                one.copyFrom (0, 0, in, ch, 0, block);
+                juce::dsp::AudioBlock<float> oneBlock (one);
+                juce::dsp::ProcessContextReplacing<float> oneContext (oneBlock);
+                if (twoBands)
+                    m.split2 (oneContext, juce::dsp::AudioBlock<float> (mLo), juce::dsp::AudioBlock<float> (mHi), upper, block);
+                else
+                    m.split3 (oneContext, juce::dsp::AudioBlock<float> (mLo), juce::dsp::AudioBlock<float> (mMid),
+                              juce::dsp::AudioBlock<float> (mHi), lower, upper, block);
+                for (int i = 0; i < block; ++i)
+                {
+                    const float bandSum = lo.getSample (ch, i) + mid.getSample (ch, i) + hi.getSample (ch, i);
+                    worstSum = std::max (worstSum, std::abs (bandSum - s.getSample (ch, i)));
+                    float d = std::abs (mLo.getSample (0, i) - lo.getSample (ch, i))
+                              + std::abs (mHi.getSample (0, i) - hi.getSample (ch, i));
+                    if (! twoBands)
+                        d += std::abs (mMid.getSample (0, i) - mid.getSample (ch, i));
+                    worstMono = std::max (worstMono, d);
+                }
+            }
+        }
+        EXPECT_LT (worstSum, 2e-6f) << twoBands;
+        EXPECT_EQ (worstMono, 0.0f) << twoBands;
+    }
+}

@@ -566,3 +566,54 @@ TEST (BlockDryWetMixer, PushAndMixDoNotAllocate)
     EXPECT_EQ (counter.allocations(), 0);
     EXPECT_EQ (counter.deallocations(), 0);
 }
+
+// The owner may skip a mixer that reports wet-only: that must hold exactly while the
+// output would be the wet block unchanged, and never while a ramp or a latency runs.
+// A mixer whose delay is always fed delays what was pushed before a latency appeared.
+TEST (BlockDryWetMixer, WetOnlyAndAlwaysFedDelay)
+{
+    const juce::dsp::ProcessSpec spec { 48000.0, 64, 2 };
+    juce::AudioBuffer<float> ring (2, 64), dry (2, 64), wet (2, 64);
+    BlockDryWetMixer m (128);
+    m.prepare (spec);
+    m.setDryBlock (juce::dsp::AudioBlock<float> (ring));
+    EXPECT_TRUE (m.isWetOnly());
+    m.setWetMixProportion (0.5f);
+    EXPECT_FALSE (m.isWetOnly());
+    m.setWetMixProportion (1.0f); // ramping back
+    EXPECT_FALSE (m.isWetOnly());
+    m.reset();
+    EXPECT_TRUE (m.isWetOnly());
+    m.setWetLatency (3.0f);
+    EXPECT_FALSE (m.isWetOnly());
+    m.setWetLatency (0.0f);
+    EXPECT_TRUE (m.isWetOnly());
+
+    for (bool fed : { false, true })
+    {
+        BlockDryWetMixer d (128);
+        d.setDelayAlwaysFed (fed);
+        d.prepare (spec);
+        d.setDryBlock (juce::dsp::AudioBlock<float> (ring));
+        d.setWetMixProportion (0.0f);
+        d.reset(); // fully dry now
+        for (int i = 0; i < 64; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                dry.setSample (ch, i, (float) (i + 1));
+        wet.clear();
+        d.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
+        d.mixWetSamples (juce::dsp::AudioBlock<float> (wet));
+        EXPECT_EQ (wet.getSample (0, 63), 64.0f);
+        d.setWetLatency (3.0f);
+        for (int i = 0; i < 64; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                dry.setSample (ch, i, (float) (i + 65));
+        wet.clear();
+        d.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
+        d.mixWetSamples (juce::dsp::AudioBlock<float> (wet));
+        // Fed: the three samples before the latency appeared come out first.
+        EXPECT_EQ (wet.getSample (1, 0), fed ? 62.0f : 0.0f) << fed;
+        EXPECT_EQ (wet.getSample (1, 2), fed ? 64.0f : 0.0f) << fed;
+        EXPECT_EQ (wet.getSample (1, 3), 65.0f) << fed;
+    }
+}
