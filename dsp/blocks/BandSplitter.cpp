@@ -64,6 +64,7 @@ float BandCrossover::clampCutoff (float hz) const noexcept
 
 void BandCrossover::updateCoefficients (float hz) noexcept
 {
+    coefficientsAt = -1.0f; // advanceCutoff marks a settled cutoff after this
     // Rational approximations of sin and cos ([7/6] and [6/6] Pade), good to a
     // few 1e-5 in the coefficient up to 0.45 of the sample rate.
     const float w = hz * omegaScale;
@@ -84,8 +85,15 @@ void BandCrossover::updateCoefficients (float hz) noexcept
 
 void BandCrossover::advanceCutoff (float cutoffHz) noexcept
 {
-    cutoff.setTargetValue (clampCutoff (cutoffHz));
-    updateCoefficients (cutoff.getNextValue());
+    const float target = clampCutoff (cutoffHz);
+    // A cutoff that stands still keeps its coefficients (the same value would give the
+    // same ones): no rational approximations on every block.
+    if (! cutoff.isSmoothing() && target == cutoff.getTargetValue() && coefficientsAt == target)
+        return;
+    cutoff.setTargetValue (target);
+    const float next = cutoff.getNextValue();
+    updateCoefficients (next);
+    coefficientsAt = cutoff.isSmoothing() ? -1.0f : next;
 }
 
 namespace

@@ -57,6 +57,7 @@ private:
     float h = 0.0f;
     float state[2][3] {};
     int glideSteps = 35;
+    float coefficientsAt = -1.0f; // the settled cutoff a and h were computed for, or -1
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> cutoff { 1000.0f };
 };
 
