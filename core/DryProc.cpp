@@ -81,6 +81,13 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
         crossfade (block, raw);
 }
 
+void DryProc::resumeFrom (const BandSplitter& wetSplitter)
+{
+    const int mode = masterData->activeBandMode;
+    bandSplitter.takeSumStatesFrom (wetSplitter, mode == 2);
+    lastMode = mode;
+}
+
 void DryProc::crossfade (const juce::dsp::AudioBlock<float>& split, const juce::dsp::AudioBlock<const float>& raw)
 {
     // split x wet gain + raw x dry gain, one gain pair per frame.

@@ -20,6 +20,14 @@ public:
     // In place on the processor's dry copy, before the engine runs.
     void processDry (juce::dsp::AudioBlock<float> block);
 
+    // While its output is not heard and the wet path splits exactly the same input, the
+    // dry path may rest: the wet splitter's states are then its own (up to rounding), and
+    // it takes them over when it runs again. True when no power crossfade is running.
+    bool canRest() const { return restAllowed && ! wetVolume.isSmoothing() && ! dryVolume.isSmoothing(); }
+    void resumeFrom (const BandSplitter& wetSplitter);
+    // Tests compare the resting road with one that never rests.
+    void setRestAllowed (bool allowed) { restAllowed = allowed; }
+
 private:
     void crossfade (const juce::dsp::AudioBlock<float>& split, const juce::dsp::AudioBlock<const float>& raw);
 
@@ -32,4 +40,5 @@ private:
     juce::AudioBuffer<float> rawStorage;
     juce::dsp::AudioBlock<float> rawCopy;
     int lastMode = -1;
+    bool restAllowed = true;
 };

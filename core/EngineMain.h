@@ -53,6 +53,8 @@ public:
         bool operator!= (const Wiring& o) const { return ! operator== (o); }
     };
     const Wiring& getActiveWiring() const { return active; }
+    bool isSwitchingWiring() const { return switching; }
+    const BandSplitter& getBandSplitter() const { return bandSplitter; }
 
 private:
     void wire (const juce::dsp::AudioBlock<float>& main, int n);

@@ -117,6 +117,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
         s.setSize (2, maxBlock);
         s.clear();
     }
+    sameInputSamples = 0;
+    dryResting = false;
     masterDryStorage.setSize (2, maxBlock);
     masterDryStorage.clear();
     sideChainBlock = juce::dsp::AudioBlock<float> (sideChainStorage);
@@ -251,15 +253,30 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     if (getMainBusNumInputChannels() == 1 && mainChannels == 2)
         juce::FloatVectorOperations::copy (mainBlock.getChannelPointer (1), mainBlock.getChannelPointer (0), n);
 
-    // Dry path into the master mixer.
-    auto dry = dryBlock.getSubsetChannelBlock (0, (size_t) mainChannels).getSubBlock (0, (size_t) n);
-    dry.copyFrom (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
-    dryProc.processDry (dry);
     // At master mix 1 with no ramp and no latency the dry path is not heard: the mixer
-    // is skipped (the dry path still runs, so its filters are current when it returns).
+    // is skipped. The dry path itself rests too while the wet path splits exactly its
+    // input (input gain at 1, the wiring settled, no lane before the split) and has done
+    // so long enough (0.25 s, so that the states left from any earlier difference have
+    // died away below float rounding, even at a 20 Hz crossover); it resumes with the
+    // wet splitter's states.
     const bool dryHeard = ! masterMixer->isWetOnly();
-    if (dryHeard)
-        masterMixer->pushDrySamples (dry);
+    // (Two bands with the Mid lane before the split feed the splitter the Mid lane's output.)
+    const auto& wiring = engine->getActiveWiring();
+    const bool sameInput = ! inputGain.isSmoothing() && inputGain.getGainLinear() == 1.0f
+                           && ! engine->isSwitchingWiring() && ! (wiring.bandMode == 1 && wiring.midPosition == 0);
+    sameInputSamples = sameInput ? sameInputSamples + n : 0;
+    const bool rest = ! dryHeard && sameInputSamples >= (juce::int64) (0.25 * spec.sampleRate) && dryProc.canRest();
+    if (! rest)
+    {
+        if (dryResting)
+            dryProc.resumeFrom (engine->getBandSplitter());
+        auto dry = dryBlock.getSubsetChannelBlock (0, (size_t) mainChannels).getSubBlock (0, (size_t) n);
+        dry.copyFrom (mainBlock.getSubsetChannelBlock (0, (size_t) mainChannels));
+        dryProc.processDry (dry);
+        if (dryHeard)
+            masterMixer->pushDrySamples (dry);
+    }
+    dryResting = rest;
 
     juce::dsp::ProcessContextReplacing<float> context (mainBlock);
     applyGain (inputGain, context);

@@ -116,6 +116,10 @@ private:
     juce::dsp::Gain<float> inputGain, outputGain;
     // The dB values the gain targets were last computed from.
     float lastInputDb = NAN, lastOutputDb = NAN;
+    // Samples for which the wet path has split exactly the dry path's input; the dry path
+    // rests once that has lasted long enough for the splitters' states to agree.
+    juce::int64 sameInputSamples = 0;
+    bool dryResting = false;
 
     juce::AudioBuffer<float> sideChainStorage, dryStorage, masterDryStorage;
     std::array<juce::AudioBuffer<float>, 9> scratchStorage;

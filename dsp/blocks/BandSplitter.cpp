@@ -496,6 +496,17 @@ void BandSplitter::allPassSum3 (const juce::dsp::AudioBlock<float>& block, float
         allPassCascade<1> (block, n, upper.a, lower.a, 2, sumState);
 }
 
+void BandSplitter::takeSumStatesFrom (const BandSplitter& bands, bool threeBands) noexcept
+{
+    upper = bands.upper;
+    lower = bands.lower;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        sumState[ch][0] = bands.upper.state[ch][0];
+        sumState[ch][1] = threeBands ? bands.lower.state[ch][0] + bands.allPassState[ch] : 0.0f;
+    }
+}
+
 void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept
 {
     upper.advanceCutoff (cutoffHz);

@@ -95,6 +95,11 @@ public:
     void allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept;
     void allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept;
 
+    // Takes over the sum road's states from a splitter whose bands were made from the same
+    // input (the sum of the bands' all-pass states is the sum road's state), with its
+    // cutoffs and glide; threeBands says whether crossover B was in use.
+    void takeSumStatesFrom (const BandSplitter& bands, bool threeBands) noexcept;
+
     const BandCrossover& crossoverA() const noexcept { return upper; }
     const BandCrossover& crossoverB() const noexcept { return lower; }
     float getHighAllPassState (int channel) const noexcept { return allPassState[channel & 1]; }

@@ -94,9 +94,10 @@ void setParameter (AudioPluginAudioProcessor& p, const char* id, float plain)
     r->setValueNotifyingHost (r->convertTo0to1 (plain));
 }
 
-Rendering render (const Case& c)
+Rendering render (const Case& c, bool dryMayRest = true)
 {
     AudioPluginAudioProcessor p;
+    p.dryProc.setRestAllowed (dryMayRest);
     p.masterTree.setProperty ("Z_a", c.bandMode, nullptr);
     p.masterTree.setProperty ("Z_g", c.midPosition, nullptr);
     p.masterTree.setProperty ("Z_h", c.routing, nullptr);
@@ -254,4 +255,35 @@ TEST (RoadFixture, CasesDifferAndCarrySound)
                 d = std::max (d, std::abs (all[j].frames[i] - all[k].frames[i]));
             EXPECT_GT (d, 0.01f) << k << " " << j;
         }
+}
+
+// The dry path rests while it cannot be heard and the wet path splits the same input; it
+// must come back as if it had run all along (within rounding), whatever moved while it
+// rested: the crossovers (gliding), the input gain, the band mode, or nothing at all.
+TEST (RoadFixture, RestingDryPathResumesAsIfItHadRun)
+{
+    const std::vector<Case> resting {
+        { "mix after rest", 2, 0, 0, { "", "", "" }, { { 150, "Z_p", 0.5f } }, 200, false, 4.0e-6f },
+        { "20 Hz crossover", 2, 0, 0, { "", "", "" }, { { 0, "Z_d", 0.0f }, { 150, "Z_p", 0.3f } }, 200, false, 4.0e-6f },
+        { "crossovers glide while resting", 2, 0, 0, { "91150", "", "" },
+          { { 120, "Z_d", 0.1f }, { 121, "Z_e", 0.9f }, { 123, "Z_p", 0.6f }, { 160, "Z_p", 1.0f }, { 260, "Z_p", 0.2f } },
+          300, false, 4.0e-6f },
+        { "input gain moves", 2, 0, 0, { "", "", "" },
+          { { 110, "Z_i", -6.0f }, { 140, "Z_p", 0.5f }, { 150, "Z_i", 0.0f }, { 170, "Z_p", 1.0f }, { 280, "Z_p", 0.0f } },
+          320, false, 4.0e-6f },
+        { "two bands, Mid before", 1, 0, 0, { "", "92010", "" }, { { 150, "Z_p", 0.7f } }, 200, false, 4.0e-6f },
+        { "two bands, Mid after", 1, 1, 0, { "", "92010", "" }, { { 150, "Z_p", 0.7f } }, 200, false, 4.0e-6f },
+        { "ragged", 2, 0, 0, { "", "", "" }, { { 90, "Z_p", 0.4f } }, 130, true, 4.0e-6f },
+    };
+    for (const auto& c : resting)
+    {
+        SCOPED_TRACE (c.name);
+        const auto rested = render (c, true), awake = render (c, false);
+        ASSERT_EQ (rested.frames.size(), awake.frames.size());
+        size_t at = 0;
+        const float worst = largestDifference (rested.frames, awake.frames, at);
+        std::printf ("%-32s resting against awake: largest difference %.3g\n", c.name, worst);
+        EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride;
+        EXPECT_LE (largestDifference (rested.sums, awake.sums, at), c.tolerance * 64.0f) << "block " << at / 4;
+    }
 }
