@@ -159,7 +159,7 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
         {
             auto ring = lentBlock.getSubsetChannelBlock (0, delayed).getSubBlock (ringOffset, length);
             const auto input = drySamples.getSubsetChannelBlock (0, delayed).getSubBlock (inputOffset, length);
-            dryDelayLine.process (juce::dsp::ProcessContextNonReplacing<float> (input, ring));
+            dryDelayLine.process (input, ring);
 
             // The interpolating line keeps a sample that is no number in its state for
             // good: when one comes out, the line starts again from silence.

@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/ThiranDelay.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
@@ -70,7 +72,7 @@ public:
 
 private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> dryDelayLine;
+    ThiranDelay dryDelayLine;
     juce::dsp::AudioBlock<float> lentBlock;
 
     float mix = 1.0f;
