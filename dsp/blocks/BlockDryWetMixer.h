@@ -49,6 +49,11 @@ public:
     // In place: wet = wetGain * wet + dryGain * stored dry.
     void mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept;
 
+    // Length of the gain glides (default rampSeconds); takes effect at the next reset.
+    void setRampLengthSeconds (double seconds) noexcept { rampLength = seconds; }
+    // The dry gain is still gliding towards its target.
+    bool isDryGainGliding() const noexcept { return dryVolume.isSmoothing(); }
+
     float getWetMixProportion() const noexcept { return mix; }
     MixingRule getMixingRule() const noexcept { return rule; }
     int getMaximumWetLatency() const noexcept { return maximumWetLatency; }
@@ -62,6 +67,7 @@ private:
     float mix = 1.0f;
     MixingRule rule = MixingRule::linear;
     double sampleRate = 44100.0;
+    double rampLength = rampSeconds;
     std::uint64_t readPosition = 0, storedCount = 0;
     bool delayActive = false;
     int maximumWetLatency = 0;
