@@ -26,7 +26,7 @@ ZvRepeat::ZvRepeat (bool reverse) : reversed (reverse)
     panner.setRule (juce::dsp::PannerRule::balanced);
     crossfade.setMixingRule (BlockDryWetMixer::MixingRule::balanced);
     crossfade.setRampLengthSeconds (0.01);
-    mix.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    mix.setMixingRule (BlockDryWetMixer::MixingRule::squareRoot3dB);
     lowPassRamp.setCurrentAndTargetValue (0.0f);
     highPassRamp.setCurrentAndTargetValue (0.0f);
     volume.setGainLinear (1.0f);
@@ -65,6 +65,7 @@ void ZvRepeat::prepare (const juce::dsp::ProcessSpec& spec)
     crossfade.setDryBlock (juce::dsp::AudioBlock<float> (crossfadeDry));
     mix.prepare (own);
     mixDry.setSize (numChannels, maxBlock, false, true, false);
+    mix.setDryBlock (juce::dsp::AudioBlock<float> (mixDry));
 
     phaseBlock.setSize (1, maxBlock + 4, false, true, false);
     phasor.rampSeconds = 0.01f;
@@ -172,8 +173,7 @@ void ZvRepeat::runBlock (juce::dsp::AudioBlock<float> block) noexcept
     const int n = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
     crossfade.pushDrySamples (block);
-    auto dry = juce::dsp::AudioBlock<float> (mixDry).getSubsetChannelBlock (0, (size_t) channels).getSubBlock (0, (size_t) n);
-    dry.copyFrom (block);
+    mix.pushDrySamples (block);
 
     juce::dsp::AudioBlock<float> phases (phaseBlock);
     if (playing)
@@ -230,7 +230,6 @@ void ZvRepeat::runBlock (juce::dsp::AudioBlock<float> block) noexcept
     volume.process (context);
 
     crossfade.mixWetSamples (block);
-    mix.pushDrySamples (juce::dsp::AudioBlock<const float> (dry));
     mix.mixWetSamples (block);
 
     if (! triggerOn)

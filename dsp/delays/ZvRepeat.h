@@ -45,8 +45,12 @@ public:
     void setCutoffs (float lowPassPosition, float highPassPosition) noexcept;
     void setVolume (float linearGain) noexcept { volume.setGainLinear (linearGain); }
     void setPan (float p) noexcept { panner.setPan (p); }
-    void setMix (float w) noexcept { mix.setWetMixProportion (w); }
-    void muteWet() noexcept { mix.setWetMixProportion (0.0f); }
+    void setMix (float w) noexcept
+    {
+        mix.setWetMixProportion (w);
+        mix.update();
+    }
+    void muteWet() noexcept { setMix (0.0f); }
     void setDryBlock (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     bool isArmed() const noexcept { return armed; }
@@ -73,7 +77,7 @@ private:
     juce::dsp::Gain<float> volume;
     BlockDryWetMixer crossfade { 512 };
     juce::AudioBuffer<float> crossfadeDry;
-    juce::dsp::DryWetMixer<float> mix;
+    BlockDryWetMixer mix { 0 }; // the Mix knob, no latency
     float lowPassHz = 50.0f, highPassHz = 20.0f;
     float maxDuration = longestSliceSeconds;
     float inverseDuration = 1.0f;

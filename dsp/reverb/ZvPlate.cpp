@@ -28,8 +28,7 @@ void APF_For_Reverb::resize (float rate)
 {
     sampleRate = rate;
     length = juce::jmax (1, (int) (rate * delaySeconds));
-    ring.assign ((size_t) length + 1, 0.0f);
-    pos = 0;
+    ring.resize (length);
 }
 
 void APF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
@@ -41,8 +40,7 @@ void APF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void APF_For_Reverb::reset()
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
-    pos = 0;
+    ring.clear();
 }
 
 void APF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -68,11 +66,10 @@ void ModulatedAPF_For_Reverb::resize (float rate)
     sampleRate = rate;
     const float r = juce::jmax (sampleRate, 1000.0f);
     length = juce::jmax (2, (int) (r * delaySeconds));
-    ring.assign ((size_t) length + 1, 0.0f);
+    ring.resize (length);
     phaseIncrement = 0.1f / r;
     depthSeconds = 16.0f / r;
     baseSeconds = delaySeconds - depthSeconds;
-    pos = 0;
     updateCountdown = 0;
 }
 
@@ -86,9 +83,8 @@ void ModulatedAPF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ModulatedAPF_For_Reverb::reset()
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
     phase = 0.0f;
-    pos = 0;
     updateCountdown = 0;
 }
 
@@ -117,19 +113,17 @@ void ModulatedAPF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<
 void ZvNoFbMtapDelay::setSize (int n, int tap1, int tap2, int tap3, int tap4)
 {
     length = juce::jmax (1, n);
-    ring.assign ((size_t) length + 1, 0.0f);
+    ring.resize (length);
     taps = { juce::jlimit (1, length, tap1), juce::jlimit (1, length, tap2), juce::jlimit (1, length, tap3),
              juce::jlimit (1, length, tap4) };
-    pos = length - 1;
 }
 
 void ZvModMtapDelay::setSize (int n, int tap1, int tap2, int tap3, int, float ratio)
 {
     length = juce::jmax (1, n);
-    ring.assign ((size_t) length + 1, 0.0f);
+    ring.resize (length);
     positions = { (float) tap1, (float) tap2, (float) tap3, 0.0f };
     excursions.fill ((float) tap1 * ratio);
-    pos = length - 1;
 }
 
 //==============================================================================
@@ -153,6 +147,7 @@ void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
     preDelayCapacity = juce::jmax (4, (int) (0.52 * spec.sampleRate));
     preDelay.prepare (mono);
     preDelay.setMaximumDelayInSamples (preDelayCapacity);
+    preDelay.reset();
     // 12 kHz, or below half the rate where the rate is too low for it.
     inputCutoff = plate::safeCutoff (12000.0f, sampleRate);
     inputLowPass.setCutoffFrequency (inputCutoff);
@@ -221,9 +216,10 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
             x[i] = preDelay.popSample (0);
         }
 
-    for (int i = 0; i < n; ++i)
-        x[i] = inputLowPass.processSample (0, x[i]);
-    inputLowPass.snapToZero();
+    {
+        auto mono = block.getSingleChannelBlock (0);
+        inputLowPass.process (juce::dsp::ProcessContextReplacing<float> (mono));
+    }
 
     for (auto& a : allpasses)
         for (int i = 0; i < n; ++i)
@@ -236,7 +232,7 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
 //==============================================================================
 DattoroTank::DattoroTank()
 {
-    lfoShape.initialise ([] (float x) { return std::abs (std::cos (juce::MathConstants<float>::pi * x)); }, 0.0f, 1.0f);
+    lfoShape.initialise ([] (float x) { return std::abs (std::cos (juce::MathConstants<float>::pi * x)); }, 0.0f, 1.0f, 128);
     decay.setCurrentAndTargetValue (std::sqrt (0.4f) * 0.699f + 0.3f);
     damping.setCurrentAndTargetValue (0.5f);
     modRate.setCurrentAndTargetValue (0.5f);
@@ -378,8 +374,8 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
     for (int i = 0; i < n; ++i)
     {
         const float depth = modDepth.getNextValue();
-        m1[i] = lfoShape (m1[i]) * depth;
-        m2[i] = lfoShape (m2[i]) * depth;
+        m1[i] = lfoShape.processSampleUnchecked (m1[i]) * depth;
+        m2[i] = lfoShape.processSampleUnchecked (m2[i]) * depth;
     }
 
     const float h = decay.getNextValue();
@@ -410,13 +406,10 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
         const float bL = apfA.processSample (h * dL);
         const float bR = apfB.processSample (h * dR);
 
-        const float offC = m1[i] * excC;
-        const float c0 = delayC.readTap (3719.0f - offC), c1063 = delayC.readTap (1063.0f - offC),
-                    c2671 = delayC.readTap (2671.0f - offC);
+        float c0, c1063, c2671, d0, d127, d1997;
+        delayC.readTaps (m1[i] * excC, c0, c1063, c2671);
         delayC.write (bL);
-        const float offD = m2[i] * excD;
-        const float d0 = delayD.readTap (3163.0f - offD), d127 = delayD.readTap (127.0f - offD),
-                    d1997 = delayD.readTap (1997.0f - offD);
+        delayD.readTaps (m2[i] * excD, d0, d127, d1997);
         delayD.write (bR);
 
         fbR = h * c0;

@@ -7,8 +7,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dsp/tables/CurveTable.h"
+#include "dsp/blocks/FastDelayLine.h"
 #include "dsp/blocks/Phasors.h"
+#include "dsp/blocks/TptOnePole.h"
+#include "dsp/tables/CurveTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,16 +19,36 @@
 
 namespace plate
 {
-// Sample k back (1 <= k <= 2n) in a ring of n whose next write goes to pos.
-inline int back (int pos, int k, int n) noexcept
+// A delay memory on a power-of-two ring: a sample k back (0 < k < the ring) costs one
+// mask, so a delay of exactly n samples needs no wrap test.
+struct Ring
 {
-    int i = pos - k;
-    if (i < 0)
-        i += n;
-    if (i < 0)
-        i += n;
-    return i;
-}
+    std::vector<float> data = std::vector<float> (2, 0.0f);
+    int mask = 1;
+    int pos = 0;
+
+    // Message thread: room for at least n + 2 samples, zeroed.
+    void resize (int n)
+    {
+        int size = 2;
+        while (size < n + 2)
+            size <<= 1;
+        data.assign ((size_t) size, 0.0f);
+        mask = size - 1;
+        pos = 0;
+    }
+    void clear() noexcept
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        pos = 0;
+    }
+    float back (int k) const noexcept { return data[(size_t) ((pos - k) & mask)]; }
+    void write (float x) noexcept
+    {
+        data[(size_t) pos] = x;
+        pos = (pos + 1) & mask;
+    }
+};
 
 // A first-order cutoff the coefficient formula can take: at most 0.495 of the rate.
 float safeCutoff (float hz, float sampleRate) noexcept;
@@ -48,11 +70,9 @@ public:
 
     float processSample (float x) noexcept
     {
-        const float d = ring[(size_t) pos];
+        const float d = ring.back (length);
         const float v = x - gain * d;
-        ring[(size_t) pos] = v;
-        if (++pos >= length)
-            pos = 0;
+        ring.write (v);
         return gain * v + d;
     }
 
@@ -60,12 +80,11 @@ public:
     float getGain() const noexcept { return gain; }
 
 private:
-    float sampleRate = 44100.0f;
+    float sampleRate = 0.0f;
     float delaySeconds = 0.001f;
     float gain = 0.5f;
     int length = 100;
-    int pos = 0;
-    std::vector<float> ring = std::vector<float> (101, 0.0f);
+    plate::Ring ring;
 };
 
 // Allpass whose delay a slow window-shaped LFO sweeps by 16 samples at 0.1 Hz; the
@@ -90,13 +109,11 @@ public:
             phase -= 1.0f;
         if (--updateCountdown <= 0)
             updateDelay();
-        const float a = ring[(size_t) plate::back (pos, delayInt, length)];
-        const float b = ring[(size_t) plate::back (pos, delayInt + 1, length)];
+        const float a = ring.back (delayInt);
+        const float b = ring.back (delayInt + 1);
         const float d = a + (b - a) * delayFrac;
         const float v = x + gain * d;
-        ring[(size_t) pos] = v;
-        if (++pos >= length)
-            pos = 0;
+        ring.write (v);
         return d - gain * v;
     }
 
@@ -110,8 +127,7 @@ private:
     float delaySeconds = 0.0f;
     float gain = 0.5f;
     int length = 1024;
-    int pos = 0;
-    std::vector<float> ring = std::vector<float> (1025, 0.0f);
+    plate::Ring ring;
     float phase = 0.0f, phaseIncrement = 0.0001f;
     int updateCountdown = 0;
     float depthSeconds = 0.016f, baseSeconds = 0.0f;
@@ -126,22 +142,16 @@ public:
     void setSize (int n, int tap1, int tap2, int tap3, int tap4);
 
     void prepare (const juce::dsp::ProcessSpec&) override {}
-    void reset() override { std::fill (ring.begin(), ring.end(), 0.0f); }
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
 
-    float tap (int k) const noexcept { return ring[(size_t) plate::back (pos, taps[(size_t) k], length)]; }
-    void write (float x) noexcept
-    {
-        ring[(size_t) pos] = x;
-        if (++pos >= length)
-            pos = 0;
-    }
+    float tap (int k) const noexcept { return ring.back (taps[(size_t) k]); }
+    void write (float x) noexcept { ring.write (x); }
+    void reset() override { ring.clear(); }
 
 private:
-    std::vector<float> ring = std::vector<float> (2, 0.0f);
+    plate::Ring ring;
     std::array<int, 4> taps { 1, 1, 1, 1 };
     int length = 1;
-    int pos = 0;
 };
 
 // Multi-tap delay read at fractional distances (linear interpolation).
@@ -153,33 +163,46 @@ public:
     void setSize (int n, int tap1, int tap2, int tap3, int tap4, float ratio);
 
     void prepare (const juce::dsp::ProcessSpec&) override {}
-    void reset() override { std::fill (ring.begin(), ring.end(), 0.0f); }
+    void reset() override { ring.clear(); }
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
 
     float readTap (float position) const noexcept
     {
         const int i = (int) std::floor (position);
         const float f = position - (float) i;
-        const float a = ring[(size_t) plate::back (pos, i, length)];
-        const float b = ring[(size_t) plate::back (pos, i + 1, length)];
+        const float a = ring.back (i);
+        const float b = ring.back (i + 1);
         return a + (b - a) * f;
     }
-    void write (float x) noexcept
+    // The three taps at their nominal positions less one shared offset (0 .. the
+    // excursion): one floor and one fraction for all three.
+    void readTaps (float offset, float& t0, float& t1, float& t2) const noexcept
     {
-        ring[(size_t) pos] = x;
-        if (++pos >= length)
-            pos = 0;
+        const float q = -offset;
+        const int base = (int) std::floor (q);
+        const float f = q - (float) base;
+        auto at = [&] (int nominal)
+        {
+            const int i = nominal + base;
+            const float a = ring.back (i);
+            const float b = ring.back (i + 1);
+            return a + (b - a) * f;
+        };
+        t0 = at ((int) positions[0]);
+        t1 = at ((int) positions[1]);
+        t2 = at ((int) positions[2]);
     }
+
+    void write (float x) noexcept { ring.write (x); }
 
     float position (int k) const noexcept { return positions[(size_t) k]; }
     float excursion (int k) const noexcept { return excursions[(size_t) k]; }
     int getLength() const noexcept { return length; }
 
 private:
-    std::vector<float> ring = std::vector<float> (2, 0.0f);
+    plate::Ring ring;
     std::array<float, 4> positions {}, excursions {};
     int length = 1;
-    int pos = 0;
 };
 
 // Pre-delay, 12 kHz band limit and four allpasses on the mono sum of the input; two
@@ -205,8 +228,8 @@ public:
 
 private:
     std::array<APF_For_Reverb, 4> allpasses;
-    juce::dsp::FirstOrderTPTFilter<float> inputLowPass;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> preDelay;
+    TptOnePole inputLowPass;
+    FastDelayLine preDelay;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> preDelaySamples;
     float sampleRate = 44100.0f;
     float lastPreDelay = 0.01f;
@@ -250,7 +273,7 @@ private:
     ZvNoFbMtapDelay delayA, delayB;
     APF_For_Reverb apfA, apfB;
     ZvModMtapDelay delayC, delayD;
-    CurveTable<float> lfoShape;
+    juce::dsp::LookupTableTransform<float> lfoShape; // read with phases in 0..1 only
     SmoothPhasor lfo1, lfo2;
     juce::AudioBuffer<float> lfoScratch;
     Ramp decay, damping, modRate, modDepth;

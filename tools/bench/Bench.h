@@ -14,7 +14,7 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false;
+    bool types = false, rack = false, all = false;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
 };
@@ -22,6 +22,9 @@ struct BenchOptions
 struct BenchResult
 {
     double realTimeFactor, coreShare;
+    // The same share from the thread's CPU time: on a machine loaded beyond its cores the
+    // wall clock also counts the time the thread waited for a core.
+    double cpuShare = 0.0;
 };
 
 using BlockProcess = std::function<void (juce::AudioBuffer<float>&)>;
