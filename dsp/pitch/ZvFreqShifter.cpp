@@ -51,38 +51,45 @@ void FreqShifterChannel::reset() noexcept
         c.fill (0.0f);
 }
 
+namespace
+{
+// Sum of 12 in three four-lane partial sums, which the compiler keeps in vector lanes.
+inline float sum12 (const float* v) noexcept
+{
+    const float l0 = v[0] + v[4] + v[8], l1 = v[1] + v[5] + v[9];
+    const float l2 = v[2] + v[6] + v[10], l3 = v[3] + v[7] + v[11];
+    return (l0 + l1) + (l2 + l3);
+}
+} // namespace
+
 std::pair<float, float> FreqShifterChannel::processReal (float x, int channel) noexcept
 {
-    auto& a = sr[(size_t) channel];
-    auto& b = si[(size_t) channel];
-    float re = direct * x, im = 0.0f;
-    for (size_t k = 0; k < (size_t) numSections; ++k)
+    float* a = sr[(size_t) channel].data();
+    float* b = si[(size_t) channel].data();
+    alignas (16) float nr[numSections], ni[numSections];
+    for (int k = 0; k < numSections; ++k)
     {
-        const float nr = zr[k] * a[k] - zi[k] * b[k] + rr[k] * x;
-        const float ni = zr[k] * b[k] + zi[k] * a[k] + ri[k] * x;
-        a[k] = nr;
-        b[k] = ni;
-        re += nr;
-        im += ni;
+        nr[k] = zr[(size_t) k] * a[k] - zi[(size_t) k] * b[k] + rr[(size_t) k] * x;
+        ni[k] = zr[(size_t) k] * b[k] + zi[(size_t) k] * a[k] + ri[(size_t) k] * x;
     }
-    return { re, im };
+    std::copy (nr, nr + numSections, a);
+    std::copy (ni, ni + numSections, b);
+    return { direct * x + sum12 (nr), sum12 (ni) };
 }
 
 std::pair<float, float> FreqShifterChannel::processComplex (float ure, float uim, int channel) noexcept
 {
-    auto& a = sr[(size_t) channel];
-    auto& b = si[(size_t) channel];
-    float re = direct * ure, im = direct * uim;
-    for (size_t k = 0; k < (size_t) numSections; ++k)
+    float* a = sr[(size_t) channel].data();
+    float* b = si[(size_t) channel].data();
+    alignas (16) float nr[numSections], ni[numSections];
+    for (int k = 0; k < numSections; ++k)
     {
-        const float nr = zr[k] * a[k] - zi[k] * b[k] + rr[k] * ure - ri[k] * uim;
-        const float ni = zr[k] * b[k] + zi[k] * a[k] + rr[k] * uim + ri[k] * ure;
-        a[k] = nr;
-        b[k] = ni;
-        re += nr;
-        im += ni;
+        nr[k] = zr[(size_t) k] * a[k] - zi[(size_t) k] * b[k] + rr[(size_t) k] * ure - ri[(size_t) k] * uim;
+        ni[k] = zr[(size_t) k] * b[k] + zi[(size_t) k] * a[k] + rr[(size_t) k] * uim + ri[(size_t) k] * ure;
     }
-    return { re, im };
+    std::copy (nr, nr + numSections, a);
+    std::copy (ni, ni + numSections, b);
+    return { direct * ure + sum12 (nr), direct * uim + sum12 (ni) };
 }
 
 float FreqShifterChannel::magnitudeAt (double hz, double sampleRate) const noexcept
