@@ -106,6 +106,8 @@ protected:
         auto& self = static_cast<Derived&> (*this);
         if (! followPowerSwitch (params.on))
         {
+            if (keepStateOnResume)
+                resetOnResume = false;
             // The core keeps running so its wet part fades out through the mixer's ramp.
             self.applyPowerOff();
             return;
@@ -126,6 +128,10 @@ protected:
         const float v = p.value + knobs.sum (k);
         return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo;
     }
+
+    // Types whose core runs on while off (a reverb tail, a running loop) come back
+    // without a reset when switched on again.
+    bool keepStateOnResume = false;
 
     Core core;
     Record params;

@@ -1,6 +1,5 @@
-// The engine classes of the effect types. Until a type's DSP exists its class is a
-// pass-through over its parameter record; a type with real DSP drops its line here
-// and the factory includes its own header instead.
+// The engine classes of every effect type, for the factory. (engines/PassThroughEngine.h
+// keeps the pass-through form a type can stand on before its DSP exists.)
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -8,6 +7,7 @@
 #include "engines/PassThroughEngine.h"
 #include "engines/ScopeEngine.h"
 #include "engines/delays/DelayEngines.h"
+#include "engines/delays/TimeEngines.h"
 #include "engines/distortion/DistortionEngines.h"
 #include "engines/dynamics/DynamicsEngines.h"
 #include "engines/filters/BassMonoEngine.h"
@@ -26,48 +26,8 @@
 #include "engines/modfx/TriChorusEngine.h"
 #include "engines/modfx/VibratoEngine.h"
 #include "engines/modfx/WowFlutterEngine.h"
+#include "engines/pitch/FrqShftrEngine.h"
 #include "engines/pitch/GrnShftrEngine.h"
+#include "engines/reverb/ReverbEngines.h"
 #include "engines/utility/HaasEngine.h"
 #include "engines/utility/UtilEngine.h"
-
-class FrqShftrEngine final : public PassThroughEngine<FrqShftrParams, &setFrqShftrParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ReverbEngine final : public PassThroughEngine<ReverbParams, &setReverbParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ModverbEngine final : public PassThroughEngine<ModverbParams, &setModverbParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TremverbEngine final : public PassThroughEngine<TremverbParams, &setTremverbParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class TapeStpEngine final : public PassThroughEngine<TapeStpParams, &setTapeStpParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class ReverseEngine final : public PassThroughEngine<RepeatParams, &setReverseParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};
-
-class RepeatEngine final : public PassThroughEngine<RepeatParams, &setRepeatParam>
-{
-public:
-    using PassThroughEngine::PassThroughEngine;
-};

@@ -7,6 +7,7 @@
 
 #include "model/MasterData.h"
 #include "model/fx/FieldTable.h"
+#include "model/fx/FxParams.h"
 #include "modulation/ModulationSum.h"
 
 #include <array>
@@ -25,6 +26,29 @@ struct TableOf
 template <typename Record>
 struct TableOf<Record, std::void_t<decltype (FieldTable<Record>::fields)>> : FieldTable<Record>
 {
+};
+
+// Where knob k's sum is published (fxId x 100 + key): the knob index itself, except for
+// the units whose panels list their trigger button first.
+template <typename Record>
+struct DisplayOrder
+{
+    static constexpr int key (int knob) noexcept { return knob; }
+};
+
+// Letters c time, d trigger: the trigger at 0, the time at 1.
+template <>
+struct DisplayOrder<TapeStpParams>
+{
+    static constexpr int key (int knob) noexcept { return knob == 0 ? 1 : (knob == 1 ? 0 : knob); }
+};
+
+// Letters c..g duration, speed, volume, mix, pan, then j trigger: the trigger at 0,
+// the others from 1 on.
+template <>
+struct DisplayOrder<RepeatParams>
+{
+    static constexpr int key (int knob) noexcept { return knob == 5 ? 0 : (knob < 5 ? knob + 1 : knob); }
 };
 } // namespace fxfields
 
@@ -58,7 +82,7 @@ public:
         for (int k = 0; k < numKnobs; ++k)
         {
             sums[(size_t) k] = modulationSum (data.sourceValues, r.*(members[(size_t) k]));
-            data.fxValues.publish (displayKeyBase + k, sums[(size_t) k]);
+            data.fxValues.publish (displayKeyBase + fxfields::DisplayOrder<Record>::key (k), sums[(size_t) k]);
         }
     }
 

@@ -118,7 +118,7 @@ void BlockDryWetMixer::reset() noexcept
     // floor (seconds x rate) steps, as SmoothedValue::reset (rate, seconds) counts them,
     // but a rate that is not a positive finite number gives no ramp instead of an
     // undefined conversion.
-    const double exactSteps = rampSeconds * sampleRate;
+    const double exactSteps = rampLength * sampleRate;
     const int steps = (std::isfinite (exactSteps) && exactSteps > 0.0)
                           ? (int) std::min (std::floor (exactSteps), (double) INT_MAX)
                           : 0;

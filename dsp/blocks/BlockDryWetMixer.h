@@ -65,6 +65,11 @@ public:
     // mixer, so a latency that appears delays what was pushed before it.
     void setDelayAlwaysFed (bool shouldFeed) noexcept { delayAlwaysFed = shouldFeed; }
 
+    // Length of the gain glides (default rampSeconds); takes effect at the next reset.
+    void setRampLengthSeconds (double seconds) noexcept { rampLength = seconds; }
+    // The dry gain is still gliding towards its target.
+    bool isDryGainGliding() const noexcept { return dryVolume.isSmoothing(); }
+
     float getWetMixProportion() const noexcept { return mix; }
     MixingRule getMixingRule() const noexcept { return rule; }
     int getMaximumWetLatency() const noexcept { return maximumWetLatency; }
@@ -78,6 +83,7 @@ private:
     float mix = 1.0f;
     MixingRule rule = MixingRule::linear;
     double sampleRate = 44100.0;
+    double rampLength = rampSeconds;
     std::uint64_t readPosition = 0, storedCount = 0;
     bool delayActive = false, delayAlwaysFed = false;
     int maximumWetLatency = 0;

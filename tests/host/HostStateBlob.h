@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HostedPlugin.h"
+#include "tests/support/AllUnitsState.h"
 
 #include <juce_core/juce_core.h>
 
@@ -136,5 +137,15 @@ inline std::vector<uint8_t> hostStateFor (bool hostWrapsState, zvhost::HostedPlu
     component->deleteAllTextElements();
     component->addTextElement (replaced.toBase64Encoding());
     return bytesOf (blobOf (*outer));
+}
+// The widest state there is (tests/support/AllUnitsState.h) over a state the plug-in gave.
+inline juce::MemoryBlock allUnitsBlob (const juce::XmlElement& given)
+{
+    auto doc = std::make_unique<juce::XmlElement> (given);
+    auto* tree = doc->getChildByName ("mastertree");
+    if (tree == nullptr)
+        tree = doc->createNewChildElement ("mastertree");
+    zvtest::addAllUnits (*tree);
+    return blobOf (*doc);
 }
 } // namespace zvhosttest

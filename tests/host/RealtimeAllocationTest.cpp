@@ -58,43 +58,6 @@ const Setup setups[] = {
 constexpr int numChannels = 3; // main stereo and the mono side-chain
 constexpr int countedBlocks = 48;
 
-// Every effect type spread over the three lanes of a three-band split, every modulation
-// source type in the rack, each effect modulated by a source: the widest state there is.
-juce::MemoryBlock allUnitsBlob (const juce::XmlElement& given)
-{
-    auto doc = std::make_unique<juce::XmlElement> (given);
-    auto* tree = doc->getChildByName ("mastertree");
-    if (tree == nullptr)
-        tree = doc->createNewChildElement ("mastertree");
-
-    const int sourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
-    juce::String rack = "MOD:";
-    for (int type : sourceTypes)
-    {
-        const int id = type * 1000 + 1;
-        rack << " " << id;
-        tree->createNewChildElement ("M" + juce::String (id))->setAttribute ("a", 1);
-    }
-
-    juce::String lanes[3] = { "FX:", "FX:", "FX:" };
-    int n = 0;
-    for (int type = 10; type <= 51; ++type, ++n)
-    {
-        const int id = type * 1000 + 1;
-        lanes[n % 3] << " " << id;
-        auto* fx = tree->createNewChildElement ("F" + juce::String (id));
-        fx->setAttribute ("a", 1);
-        fx->setAttribute ("c0", 0.5);
-        fx->setAttribute ("c1", sourceTypes[n % 12] * 1000 + 1);
-        fx->setAttribute ("c2", 50);
-    }
-    tree->setAttribute ("Z_a", 2);
-    tree->setAttribute ("Z_b", rack);
-    for (int lane = 0; lane < 3; ++lane)
-        tree->setAttribute ("Z_c" + juce::String (lane), lanes[lane]);
-    return blobOf (*doc);
-}
-
 struct Counts
 {
     long allocations = 0, deallocations = 0;

@@ -14,7 +14,7 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false, plugins = false, quick = false;
+    bool types = false, rack = false, all = false, plugins = false, quick = false;
     int rounds = 3;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
@@ -23,6 +23,9 @@ struct BenchOptions
 struct BenchResult
 {
     double realTimeFactor, coreShare;
+    // The same share from the thread's CPU time: on a machine loaded beyond its cores the
+    // wall clock also counts the time the thread waited for a core.
+    double cpuShare = 0.0;
 };
 
 using BlockProcess = std::function<void (juce::AudioBuffer<float>&)>;

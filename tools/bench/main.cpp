@@ -1,15 +1,18 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types | --rack] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack | --all] [--seconds 60] [--rate 48000] [--block 128]
 //   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
-// of the 42 effect types alone in one lane (one band, serial); --plugins measures the
-// built plug-ins through the host tool (see PluginBench.cpp).
+// of the 42 effect types alone in one lane (one band, serial); --all every type and every
+// source type at once, with modulation assigned, next to the sum of the types alone;
+// --plugins measures the built plug-ins through the host tool (see PluginBench.cpp).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "tests/support/AllUnitsState.h"
 #include "tools/bench/Bench.h"
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <cstdio>
@@ -28,6 +31,13 @@ std::vector<BenchReference*>& benchReferences()
     return all;
 }
 
+static double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
 BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
 {
     juce::AudioBuffer<float> buffer (3, o.block);
@@ -36,6 +46,7 @@ BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
 
     using Clock = std::chrono::steady_clock;
     Clock::duration busy {};
+    double cpuBusy = 0.0;
     for (juce::int64 done = 0; done < total; done += o.block)
     {
         const int n = (int) std::min<juce::int64> (o.block, total - done);
@@ -44,11 +55,13 @@ BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
             for (int i = 0; i < n; ++i)
                 buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
         const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
         process (buffer);
+        cpuBusy += threadCpuSeconds() - c0;
         busy += Clock::now() - t0;
     }
     const double busySeconds = std::chrono::duration<double> (busy).count();
-    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds };
+    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds, cpuBusy / o.seconds };
 }
 
 namespace
@@ -61,10 +74,11 @@ bool parse (int argc, char** argv, Options& o)
     bool secondsGiven = false;
     for (int i = 1; i < argc; i += 2)
     {
-        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack")
+        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack") || ! std::strcmp (argv[i], "--all")
             || ! std::strcmp (argv[i], "--plugins") || ! std::strcmp (argv[i], "--quick"))
         {
-            (argv[i][2] == 't' ? o.types : argv[i][2] == 'r' ? o.rack : argv[i][2] == 'p' ? o.plugins : o.quick) = true;
+            const char c = argv[i][2];
+            (c == 't' ? o.types : c == 'r' ? o.rack : c == 'a' ? o.all : c == 'p' ? o.plugins : o.quick) = true;
             --i;
             continue;
         }
@@ -86,9 +100,9 @@ bool parse (int argc, char** argv, Options& o)
     if (o.plugins && ! secondsGiven)
         o.seconds = 10.0;
     if (o.plugins)
-        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack;
+        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all;
     return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
-           && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
+           && (int) o.types + (int) o.rack + (int) o.all + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -100,6 +114,37 @@ Result render (AudioPluginAudioProcessor& p, const Options& o)
     return r;
 }
 
+// The plug-in in one band, serial, without units: what the per-type figures are taken against.
+std::unique_ptr<AudioPluginAudioProcessor> makeOneBand()
+{
+    auto p = std::make_unique<AudioPluginAudioProcessor>();
+    p->masterTree.setProperty ("Z_a", 0, nullptr);
+    p->masterTree.setProperty ("Z_h", 1, nullptr);
+    return p;
+}
+
+// Each type's own share: the plug-in with it in one lane, less the empty plug-in. Prints
+// a line per type when print is set.
+std::map<int, double> typeShares (const Options& o, double baseline, bool print)
+{
+    std::map<int, double> ownShare;
+    for (int type = 10; type <= 51; ++type)
+    {
+        auto p = makeOneBand();
+        const int id = type * 1000 + 1;
+        p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
+        p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
+        const auto r = render (*p, o);
+        const double own = std::max (0.0, r.coreShare - baseline);
+        ownShare[type] = own;
+        if (print)
+            std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
+                         p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
+                         r.coreShare * 100.0, own * 100.0);
+    }
+    return ownShare;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -107,7 +152,7 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all] [--seconds S] [--rate HZ] [--block N]\n"
                               "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
@@ -154,37 +199,45 @@ int main (int argc, char** argv)
 
     if (o.types)
     {
-        // Each type's own share: the plug-in with it in one lane, less the empty plug-in.
-        auto makeOneBand = []
-        {
-            auto p = std::make_unique<AudioPluginAudioProcessor>();
-            p->masterTree.setProperty ("Z_a", 0, nullptr);
-            p->masterTree.setProperty ("Z_h", 1, nullptr);
-            return p;
-        };
         const double baseline = render (*makeOneBand(), o).coreShare;
-        std::map<int, double> ownShare;
-        for (int type = 10; type <= 51; ++type)
-        {
-            auto p = makeOneBand();
-            const int id = type * 1000 + 1;
-            p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
-            p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
-            const auto r = render (*p, o);
-            const double own = std::max (0.0, r.coreShare - baseline);
-            ownShare[type] = own;
-            std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
-                         p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
-                         r.coreShare * 100.0, own * 100.0);
-        }
+        const auto ownShare = typeShares (o, baseline, true);
         for (auto* ref : benchReferences())
         {
             const auto r = timeBlocks (o, ref->make (o.rate, o.block));
             std::printf ("reference %-40s %6.3f%% of one core;", ref->name, r.coreShare * 100.0);
             for (int type : ref->types)
-                std::printf ("  type %d costs %.2fx", type, ownShare[type] / std::max (r.coreShare, 1e-12));
+                std::printf ("  type %d costs %.2fx", type, ownShare.at (type) / std::max (r.coreShare, 1e-12));
             std::printf ("\n");
         }
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
+                     o.rate, o.block, baseline * 100.0);
+        return 0;
+    }
+
+    if (o.all)
+    {
+        // Every effect type once (three bands, spread over the lanes), every source type once,
+        // modulation assigned, the triggered units fired by an LFO; next to the sum of the
+        // types measured alone.
+        const auto empty = render (*makeOneBand(), o);
+        const double baseline = empty.coreShare;
+        double sum = 0.0;
+        for (const auto& [type, share] : typeShares (o, baseline, false))
+            sum += share;
+        auto p = std::make_unique<AudioPluginAudioProcessor>();
+        juce::XmlElement tree ("mastertree");
+        zvtest::addAllUnits (tree);
+        for (int i = 0; i < tree.getNumAttributes(); ++i)
+            p->masterTree.setProperty (tree.getAttributeName (i), tree.getAttributeValue (i), nullptr);
+        for (auto* child : tree.getChildIterator())
+            p->masterTree.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
+        const auto r = render (*p, o);
+        std::printf ("all units (42 effect types, 12 source types) %8.1fx real time  %6.2f%% of one core"
+                     " (%.2f%% by CPU time)\n",
+                     r.realTimeFactor, r.coreShare * 100.0, r.cpuShare * 100.0);
+        std::printf ("sum of the 42 types alone (each less the empty plug-in)          %6.2f%% of one core\n",
+                     sum * 100.0);
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
                      o.rate, o.block, baseline * 100.0);
         return 0;

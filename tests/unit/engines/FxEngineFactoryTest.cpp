@@ -89,8 +89,10 @@ TEST (FxEngineFactory, BuildsTheEngineClassOfEveryType)
 
         // Until its DSP is in, a type passes audio through without latency; the types
         // with their DSP change the sound (their own tests measure how).
+        // Every type but the scope, which only watches its input.
         static const std::set<int> typesWithDsp { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                                  27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 40, 47, 48, 49, 50 };
+                                                  27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+                                                  44, 45, 46, 47, 48, 49, 50 };
         const bool hasDsp = typesWithDsp.count (type) > 0;
         engine->prepare (spec);
         auto buffer = ramp (2, 64, 0.25f);

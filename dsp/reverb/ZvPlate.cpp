@@ -1,0 +1,426 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/reverb/ZvPlate.h"
+
+#include "dsp/blocks/FastExp.h"
+
+#include <cmath>
+
+namespace
+{
+float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+
+int steps (double seconds, float rate) noexcept { return juce::jmax (0, (int) std::floor (seconds * (double) rate)); }
+
+float onePoleG (float cutoff, float rate) noexcept
+{
+    const float t = (float) std::tan (juce::MathConstants<double>::pi * (double) cutoff / (double) rate);
+    return t / (1.0f + t);
+}
+} // namespace
+
+float plate::safeCutoff (float hz, float sampleRate) noexcept
+{
+    return juce::jlimit (1.0f, juce::jmax (1.0f, 0.495f * sampleRate), finiteOr (hz, 1000.0f));
+}
+
+//==============================================================================
+void APF_For_Reverb::resize (float rate)
+{
+    sampleRate = rate;
+    length = juce::jmax (1, (int) (rate * delaySeconds));
+    ring.resize (length);
+}
+
+void APF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    if (! juce::approximatelyEqual ((float) spec.sampleRate, sampleRate))
+        resize ((float) spec.sampleRate);
+    reset();
+}
+
+void APF_For_Reverb::reset()
+{
+    ring.clear();
+}
+
+void APF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    if (block.getNumChannels() == 0)
+        return;
+    float* x = block.getChannelPointer (0);
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+        x[i] = processSample (x[i]);
+}
+
+//==============================================================================
+ModulatedAPF_For_Reverb::ModulatedAPF_For_Reverb()
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    window.initialise ([] (float x) { return 0.46f - 0.5f * std::cos (twoPi * x) + 0.04f * std::cos (2.0f * twoPi * x); },
+                       0.0f, 1.0f);
+}
+
+void ModulatedAPF_For_Reverb::resize (float rate)
+{
+    sampleRate = rate;
+    const float r = juce::jmax (sampleRate, 1000.0f);
+    length = juce::jmax (2, (int) (r * delaySeconds));
+    ring.resize (length);
+    phaseIncrement = 0.1f / r;
+    depthSeconds = 16.0f / r;
+    baseSeconds = delaySeconds - depthSeconds;
+    updateCountdown = 0;
+}
+
+void ModulatedAPF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const float rate = (float) spec.sampleRate;
+    if (! juce::approximatelyEqual (rate, sampleRate))
+        resize (rate);
+    reset();
+}
+
+void ModulatedAPF_For_Reverb::reset()
+{
+    ring.clear();
+    phase = 0.0f;
+    updateCountdown = 0;
+}
+
+void ModulatedAPF_For_Reverb::updateDelay() noexcept
+{
+    updateCountdown = 64;
+    lfoValue = window (phase);
+    const float delaySamples = (lfoValue * depthSeconds + baseSeconds) * juce::jmax (sampleRate, 1000.0f);
+    // Both interpolation taps stay inside the ring.
+    const float limited = juce::jlimit (1.0f, (float) (length - 1), delaySamples);
+    delayInt = (int) std::floor (limited);
+    delayFrac = juce::jmin (limited - (float) delayInt, 1.0f);
+}
+
+void ModulatedAPF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    if (block.getNumChannels() == 0)
+        return;
+    float* x = block.getChannelPointer (0);
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+        x[i] = processSample (x[i]);
+}
+
+//==============================================================================
+void ZvNoFbMtapDelay::setSize (int n, int tap1, int tap2, int tap3, int tap4)
+{
+    length = juce::jmax (1, n);
+    ring.resize (length);
+    taps = { juce::jlimit (1, length, tap1), juce::jlimit (1, length, tap2), juce::jlimit (1, length, tap3),
+             juce::jlimit (1, length, tap4) };
+}
+
+void ZvModMtapDelay::setSize (int n, int tap1, int tap2, int tap3, int, float ratio)
+{
+    length = juce::jmax (1, n);
+    ring.resize (length);
+    positions = { (float) tap1, (float) tap2, (float) tap3, 0.0f };
+    excursions.fill ((float) tap1 * ratio);
+}
+
+//==============================================================================
+DattoroDiffuser::DattoroDiffuser()
+{
+    for (size_t k = 0; k < allpasses.size(); ++k)
+    {
+        allpasses[k].setGain (gains[k]);
+        allpasses[k].setDelaySeconds ((float) lengths[k] / sampleRate);
+        allpasses[k].resize (sampleRate);
+    }
+    inputLowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    preDelaySamples.setCurrentAndTargetValue (0.0f);
+}
+
+void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const juce::dsp::ProcessSpec mono { spec.sampleRate, spec.maximumBlockSize, 1 };
+    inputLowPass.prepare (mono);
+    sampleRate = (float) spec.sampleRate;
+    preDelayCapacity = juce::jmax (4, (int) (0.52 * spec.sampleRate));
+    preDelay.prepare (mono);
+    preDelay.setMaximumDelayInSamples (preDelayCapacity);
+    preDelay.reset();
+    // 12 kHz, or below half the rate where the rate is too low for it.
+    inputCutoff = plate::safeCutoff (12000.0f, sampleRate);
+    inputLowPass.setCutoffFrequency (inputCutoff);
+    for (size_t k = 0; k < allpasses.size(); ++k)
+    {
+        allpasses[k].setDelaySeconds ((float) lengths[k] / sampleRate);
+        allpasses[k].resize (sampleRate);
+    }
+    // The target in samples follows the rate.
+    const float x = lastPreDelay;
+    lastPreDelay = -1.0f;
+    setPreDelay (x);
+    prepared = true;
+    reset();
+}
+
+void DattoroDiffuser::reset()
+{
+    inputLowPass.reset();
+    for (auto& a : allpasses)
+        a.reset();
+    preDelaySamples.reset (juce::jmax (1, steps (0.03, sampleRate)));
+    preDelaySamples.setCurrentAndTargetValue (preDelaySamples.getTargetValue());
+}
+
+void DattoroDiffuser::setPreDelay (float x) noexcept
+{
+    x = juce::jlimit (0.0f, 1.0f, finiteOr (x, 0.0f));
+    if (juce::approximatelyEqual (x, lastPreDelay))
+        return;
+    lastPreDelay = x;
+    preDelaySamples.setTargetValue (fastExpCurve20 (x) * 0.5f * sampleRate);
+}
+
+void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const size_t channels = block.getNumChannels();
+    const int n = (int) block.getNumSamples();
+    if (channels == 0 || n == 0 || ! prepared)
+        return;
+
+    float* x = block.getChannelPointer (0);
+    if (channels >= 2)
+    {
+        const float* r = block.getChannelPointer (1);
+        for (int i = 0; i < n; ++i)
+            x[i] = (x[i] + r[i]) * 0.707f;
+    }
+
+    const float maxDelay = (float) (preDelayCapacity - 2);
+    if (! preDelaySamples.isSmoothing())
+    {
+        preDelay.setDelay (juce::jlimit (0.0f, maxDelay, preDelaySamples.getTargetValue()));
+        for (int i = 0; i < n; ++i)
+        {
+            preDelay.pushSample (0, x[i]);
+            x[i] = preDelay.popSample (0);
+        }
+    }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            preDelay.pushSample (0, x[i]);
+            preDelay.setDelay (juce::jlimit (0.0f, maxDelay, preDelaySamples.getNextValue()));
+            x[i] = preDelay.popSample (0);
+        }
+
+    {
+        auto mono = block.getSingleChannelBlock (0);
+        inputLowPass.process (juce::dsp::ProcessContextReplacing<float> (mono));
+    }
+
+    for (auto& a : allpasses)
+        for (int i = 0; i < n; ++i)
+            x[i] = a.processSample (x[i]);
+
+    if (channels >= 2)
+        juce::FloatVectorOperations::copy (block.getChannelPointer (1), x, n);
+}
+
+//==============================================================================
+DattoroTank::DattoroTank()
+{
+    lfoShape.initialise ([] (float x) { return std::abs (std::cos (juce::MathConstants<float>::pi * x)); }, 0.0f, 1.0f, 128);
+    decay.setCurrentAndTargetValue (std::sqrt (0.4f) * 0.699f + 0.3f);
+    damping.setCurrentAndTargetValue (0.5f);
+    modRate.setCurrentAndTargetValue (0.5f);
+    modDepth.setCurrentAndTargetValue (0.1f);
+
+    modApfA.setDelaySeconds (688.0f / sampleRate);
+    modApfB.setDelaySeconds (908.0f / sampleRate);
+    modApfA.resize (sampleRate);
+    modApfB.resize (sampleRate);
+    apfA.setDelaySeconds (1801.0f / sampleRate);
+    apfB.setDelaySeconds (2657.0f / sampleRate);
+    apfA.resize (sampleRate);
+    apfB.resize (sampleRate);
+    delayA.setSize (4451, 4451, 353, 3623, 1987);
+    delayB.setSize (4217, 4217, 263, 2971, 2111);
+    delayC.setSize (3719, 3719, 1063, 2671, 0, 0.03f);
+    delayD.setSize (3163, 3163, 127, 1997, 0, 0.03f);
+    updateDampingFilter();
+}
+
+void DattoroTank::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) spec.sampleRate;
+    maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    lfoScratch.setSize (2, maxBlock + 4, false, true, false);
+    lfoScratch.clear();
+
+    const float rate = juce::jmax (sampleRate, 1000.0f);
+    const juce::dsp::ProcessSpec lfoSpec { (double) rate, (juce::uint32) maxBlock, 1 };
+    for (auto* lfo : { &lfo1, &lfo2 })
+    {
+        lfo->bpm = 120.0f;
+        lfo->prepare (lfoSpec);
+        lfo->increment.reset (juce::jmax (1, steps (0.005, rate)));
+        lfo->samplesPerBeat = rate * 60.0f / 120.0f;
+    }
+    lfo1.increment.setCurrentAndTargetValue (1.08f / rate);
+    lfo2.increment.setCurrentAndTargetValue (0.73f / rate);
+
+    modApfA.setDelaySeconds (683.0f / sampleRate);
+    modApfA.setGain (0.7f);
+    apfA.setDelaySeconds (1801.0f / sampleRate);
+    apfA.setGain (0.51f);
+    modApfB.setDelaySeconds (929.0f / sampleRate);
+    modApfB.setGain (0.7f);
+    apfB.setDelaySeconds (2657.0f / sampleRate);
+    apfB.setGain (0.51f);
+    for (auto* a : { &modApfA, &modApfB })
+    {
+        a->resize (sampleRate);
+        a->prepare (spec);
+    }
+    for (auto* a : { &apfA, &apfB })
+    {
+        a->resize (sampleRate);
+        a->prepare (spec);
+    }
+
+    delayA.setSize (4451, 4451, 353, 3623, 1987);
+    delayB.setSize (4217, 4217, 263, 2971, 2111);
+    delayC.setSize (3719, 3719, 1063, 2671, 0, 0.03f);
+    delayD.setSize (3163, 3163, 127, 1997, 0, 0.03f);
+
+    decay.reset (juce::jmax (1, steps (0.0007, sampleRate)));
+    damping.reset (juce::jmax (1, steps (0.0004, sampleRate)));
+    modRate.reset (juce::jmax (1, steps (0.0005, sampleRate)));
+    modDepth.reset (juce::jmax (1, steps (0.005, sampleRate)));
+    for (auto* r : { &decay, &damping, &modRate, &modDepth })
+        r->setCurrentAndTargetValue (r->getTargetValue());
+    updateDampingFilter();
+
+    reset();
+}
+
+void DattoroTank::reset()
+{
+    feedbackToLeft = feedbackToRight = 0.0f;
+    modApfA.reset();
+    modApfB.reset();
+    apfA.reset();
+    apfB.reset();
+    delayA.reset();
+    delayB.reset();
+    delayC.reset();
+    delayD.reset();
+    dampState.fill (0.0f);
+}
+
+void DattoroTank::setDamping (float x) noexcept
+{
+    x = juce::jlimit (0.0f, 1.0f, finiteOr (x, 0.5f));
+    constexpr float ln8 = 2.0794415f;
+    damping.setTargetValue ((rationalExp (ln8 * (1.0f - x)) - 1.0f) / 7.0f);
+}
+
+void DattoroTank::setDecay (float x) noexcept
+{
+    x = juce::jlimit (0.0f, 1.0f, finiteOr (x, 0.35f));
+    decay.setTargetValue (std::pow (x, 0.4f) * 0.8895f + 0.11f);
+}
+
+void DattoroTank::setModulation (float rate, float depth) noexcept
+{
+    modRate.setTargetValue (finiteOr (rate, 0.5f));
+    modDepth.setTargetValue (juce::jlimit (0.0f, 1.0f, finiteOr (depth, 0.0f)));
+}
+
+void DattoroTank::updateDampingFilter() noexcept
+{
+    const float top = juce::jmin (0.5f * sampleRate, 14000.0f);
+    dampingCutoff = plate::safeCutoff (2000.0f + (top - 2000.0f) * damping.getCurrentValue(), sampleRate);
+    dampG = onePoleG (dampingCutoff, sampleRate);
+}
+
+void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    if (block.getNumChannels() < 2)
+        return;
+    const int n = juce::jmin ((int) block.getNumSamples(), maxBlock);
+    if (n <= 0)
+        return;
+
+    if (damping.isSmoothing())
+    {
+        damping.getNextValue();
+        updateDampingFilter();
+    }
+
+    const float r = modRate.getNextValue();
+    const float rate = juce::jmax (sampleRate, 1000.0f);
+    lfo1.increment.setTargetValue (std::abs (r) / rate);
+    lfo2.increment.setTargetValue (std::abs (0.7f * r) / rate);
+
+    float* m1 = lfoScratch.getWritePointer (0);
+    float* m2 = lfoScratch.getWritePointer (1);
+    lfo1.render (juce::dsp::AudioBlock<float> (&m1, 1, (size_t) n), n);
+    lfo2.render (juce::dsp::AudioBlock<float> (&m2, 1, (size_t) n), n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float depth = modDepth.getNextValue();
+        m1[i] = lfoShape.processSampleUnchecked (m1[i]) * depth;
+        m2[i] = lfoShape.processSampleUnchecked (m2[i]) * depth;
+    }
+
+    const float h = decay.getNextValue();
+    const float g = dampG;
+    const float excC = delayC.excursion (0), excD = delayD.excursion (0);
+    float* inL = block.getChannelPointer (0);
+    float* inR = block.getChannelPointer (1);
+    float sL = dampState[0], sR = dampState[1];
+    float fbL = feedbackToLeft, fbR = feedbackToRight;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float aL = modApfA.processSample (inL[i] + fbL);
+        const float aR = modApfB.processSample (inR[i] + fbR);
+
+        const float a0 = delayA.tap (0), a353 = delayA.tap (1), a3623 = delayA.tap (2), a1987 = delayA.tap (3);
+        delayA.write (aL);
+        const float b0 = delayB.tap (0), b263 = delayB.tap (1), b2971 = delayB.tap (2), b2111 = delayB.tap (3);
+        delayB.write (aR);
+
+        float v = (a0 - sL) * g;
+        const float dL = v + sL;
+        sL = dL + v;
+        v = (b0 - sR) * g;
+        const float dR = v + sR;
+        sR = dR + v;
+
+        const float bL = apfA.processSample (h * dL);
+        const float bR = apfB.processSample (h * dR);
+
+        float c0, c1063, c2671, d0, d127, d1997;
+        delayC.readTaps (m1[i] * excC, c0, c1063, c2671);
+        delayC.write (bL);
+        delayD.readTaps (m2[i] * excD, d0, d127, d1997);
+        delayD.write (bR);
+
+        fbR = h * c0;
+        fbL = h * d0;
+
+        inL[i] = 0.6f * (b263 + b2971 + d1997 - a1987 - c1063);
+        inR[i] = 0.6f * (a353 + a3623 + c2671 - b2111 - d127);
+    }
+
+    dampState[0] = std::abs (sL) < 1.0e-8f ? 0.0f : sL;
+    dampState[1] = std::abs (sR) < 1.0e-8f ? 0.0f : sR;
+    feedbackToLeft = std::abs (fbL) < 1.0e-8f ? 0.0f : fbL;
+    feedbackToRight = std::abs (fbR) < 1.0e-8f ? 0.0f : fbR;
+}

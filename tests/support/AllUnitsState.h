@@ -1,0 +1,47 @@
+// The widest state there is: every effect type spread over the three lanes of a three-band
+// split, every modulation source type in the rack, every effect's knob "c" modulated by a
+// source, and the triggers of the tape stop, reverse and repeat fired by the LFO.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace zvtest
+{
+// Adds the units and lists to a "mastertree" element.
+inline void addAllUnits (juce::XmlElement& tree)
+{
+    const int sourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
+    juce::String rack = "MOD:";
+    for (int type : sourceTypes)
+    {
+        const int id = type * 1000 + 1;
+        rack << " " << id;
+        tree.createNewChildElement ("M" + juce::String (id))->setAttribute ("a", 1);
+    }
+
+    juce::String lanes[3] = { "FX:", "FX:", "FX:" };
+    int n = 0;
+    for (int type = 10; type <= 51; ++type, ++n)
+    {
+        const int id = type * 1000 + 1;
+        lanes[n % 3] << " " << id;
+        auto* fx = tree.createNewChildElement ("F" + juce::String (id));
+        fx->setAttribute ("a", 1);
+        fx->setAttribute ("c0", 0.5);
+        fx->setAttribute ("c1", sourceTypes[n % 12] * 1000 + 1);
+        fx->setAttribute ("c2", 50);
+        // The triggered units' buttons, held and released by the LFO.
+        const char* trigger = type == 44 ? "d" : (type == 45 || type == 46 ? "j" : nullptr);
+        if (trigger != nullptr)
+        {
+            fx->setAttribute (juce::String (trigger) + "1", 10001);
+            fx->setAttribute (juce::String (trigger) + "2", 100);
+        }
+    }
+    tree.setAttribute ("Z_a", 2);
+    tree.setAttribute ("Z_b", rack);
+    for (int lane = 0; lane < 3; ++lane)
+        tree.setAttribute ("Z_c" + juce::String (lane), lanes[lane]);
+}
+} // namespace zvtest

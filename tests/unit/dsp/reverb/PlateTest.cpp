@@ -1,0 +1,120 @@
+// The plate network: its delay lengths, the setters' mappings, the diffuser's mono path
+// and the cutoffs it keeps below half the rate.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/reverb/ZvPlate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST (PlateReverb, DelayLengthsAtFortyEightKilohertz)
+{
+    DattoroDiffuser diffuser;
+    diffuser.prepare ({ 48000.0, 256, 2 });
+    // Lengths are stored as times, so 379 samples come out one short at 48 kHz.
+    const int expected[] = { 139, 107, 378, 277 };
+    for (int k = 0; k < 4; ++k)
+    {
+        const int n = diffuser.getAllpass (k).getLength();
+        EXPECT_NEAR (n, expected[k], k == 2 ? 0 : 1) << k;
+        EXPECT_FLOAT_EQ (diffuser.getAllpass (k).getGain(), DattoroDiffuser::gains[(size_t) k]);
+    }
+
+    DattoroTank tank;
+    tank.prepare ({ 48000.0, 256, 2 });
+    EXPECT_EQ (tank.getDelayC().getLength(), 3719);
+    EXPECT_EQ (tank.getDelayD().getLength(), 3163);
+    EXPECT_NEAR (tank.getDelayC().excursion (0), 111.57f, 0.01f);
+    EXPECT_NEAR (tank.getDelayD().excursion (0), 94.89f, 0.01f);
+    EXPECT_FLOAT_EQ (tank.getDelayC().position (1), 1063.0f);
+    EXPECT_FLOAT_EQ (tank.getDelayD().position (3), 0.0f); // no fourth tap
+}
+
+TEST (PlateReverb, SetterMappings)
+{
+    DattoroTank tank;
+    tank.prepare ({ 44100.0, 256, 2 });
+    tank.setDamping (0.5f);
+    tank.setDecay (0.5f);
+    juce::AudioBuffer<float> b (2, 256);
+    b.clear();
+    for (int i = 0; i < 40; ++i) // the damping ramp steps once per block
+    {
+        juce::dsp::AudioBlock<float> block (b);
+        tank.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    EXPECT_NEAR (tank.getDampingCutoff(), 5134.0f, 15.0f);
+    EXPECT_NEAR (tank.getDecay(), 0.784f, 0.001f);
+
+    // A damping that is unchanged across a prepare keeps its cutoff.
+    const float before = tank.getDampingCutoff();
+    tank.prepare ({ 44100.0, 512, 2 });
+    EXPECT_FLOAT_EQ (tank.getDampingCutoff(), before);
+
+    tank.setDecay (0.0f);
+    EXPECT_NEAR (tank.getDecayTarget(), 0.11f, 1e-6f);
+    tank.setDecay (1.0f);
+    EXPECT_NEAR (tank.getDecayTarget(), 0.9995f, 1e-5f);
+}
+
+TEST (PlateReverb, CutoffsStayBelowHalfTheRate)
+{
+    for (double rate : { 8000.0, 16000.0, 22050.0, 24000.0, 44100.0 })
+    {
+        DattoroDiffuser diffuser;
+        diffuser.prepare ({ rate, 64, 2 });
+        EXPECT_LT (diffuser.getInputCutoff(), 0.5f * (float) rate) << rate;
+        EXPECT_FLOAT_EQ (diffuser.getInputCutoff(), juce::jmin (12000.0f, 0.495f * (float) rate)) << rate;
+
+        DattoroTank tank;
+        tank.prepare ({ rate, 64, 2 });
+        tank.setDamping (0.0f); // no damping: the top of the range
+        juce::AudioBuffer<float> b (2, 64);
+        b.clear();
+        for (int i = 0; i < 50; ++i)
+        {
+            juce::dsp::AudioBlock<float> block (b);
+            tank.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+        EXPECT_LT (tank.getDampingCutoff(), 0.5f * (float) rate) << rate;
+        // Noise through the tank stays finite at every rate.
+        juce::Random r (3);
+        for (int i = 0; i < 200; ++i)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < 64; ++s)
+                    b.setSample (c, s, r.nextFloat() - 0.5f);
+            juce::dsp::AudioBlock<float> block (b);
+            tank.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE (std::isfinite (b.getMagnitude (c, 0, 64))) << rate;
+        }
+    }
+}
+
+TEST (PlateReverb, DiffuserMonoAndStereoPaths)
+{
+    // Mono: no 0.707 sum, no copy; stereo: the sum x 0.707 in both channels.
+    DattoroDiffuser mono, stereo;
+    mono.prepare ({ 48000.0, 512, 1 });
+    stereo.prepare ({ 48000.0, 512, 2 });
+    juce::AudioBuffer<float> m (1, 512), s (2, 512);
+    m.clear();
+    s.clear();
+    m.setSample (0, 0, 1.0f);
+    s.setSample (0, 0, 0.5f);
+    s.setSample (1, 0, 0.5f);
+    juce::dsp::AudioBlock<float> mb (m), sb (s);
+    mono.process (juce::dsp::ProcessContextReplacing<float> (mb));
+    stereo.process (juce::dsp::ProcessContextReplacing<float> (sb));
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_NEAR (s.getSample (0, i), 0.707f * m.getSample (0, i), 1e-6f) << i;
+        ASSERT_EQ (s.getSample (0, i), s.getSample (1, i)) << i;
+    }
+    EXPECT_GT (m.getMagnitude (0, 0, 512), 0.01f);
+
+    // Pre-delay at 1: about half a second.
+    stereo.setPreDelay (1.0f);
+    EXPECT_NEAR (stereo.getPreDelayTargetSamples(), 0.99896f * 0.5f * 48000.0f, 30.0f);
+}
