@@ -234,3 +234,67 @@ TEST_F (LookTest, LabelLooks)
         EXPECT_LT (small.getHeight(), litBounds (im).getHeight());
     }
 }
+
+TEST_F (LookTest, IconTablesFollowTheSourcesTables)
+{
+    ZvShared<ZvStepWaveData> waves;
+    ZvShared<ZvTdWaveData> figures;
+    ZvShared<ZvGateDirData> directions;
+    EXPECT_EQ (waves->size(), 40);
+    EXPECT_EQ (figures->size(), 6);
+    EXPECT_EQ (directions->size(), 10);
+    for (const ZvIconTable* t : { (const ZvIconTable*) &*waves, (const ZvIconTable*) &*figures, (const ZvIconTable*) &*directions })
+        for (int i = 0; i < t->size(); ++i)
+        {
+            const auto b = t->icon (i).getBounds();
+            EXPECT_TRUE (Rectangle<float> (-0.5f, -0.5f, 101.0f, 101.0f).contains (b)) << i;
+        }
+    // Out-of-range indices read the nearest icon.
+    EXPECT_EQ (waves->icon (-3).toString(), waves->icon (0).toString());
+    EXPECT_EQ (figures->icon (9).toString(), figures->icon (5).toString());
+    // Each direction is its own route through the grid.
+    for (int i = 0; i < 10; ++i)
+        for (int j = i + 1; j < 10; ++j)
+            EXPECT_NE (directions->icon (i).toString(), directions->icon (j).toString()) << i << " " << j;
+}
+
+TEST_F (LookTest, WaveButtonsAndShapePickerCells)
+{
+    ZvShared<ZvCLAF_TpWavBtn> wave;
+    {
+        IconButton b (*wave, 40, 24);
+        b.button.setButtonText ("12");
+        EXPECT_GT (countNear (b.render(), Colours::white, 90), 10);
+        EXPECT_EQ (pixel (b.render(), 2, 2).getAlpha(), 0);          // no fill while off
+        b.button.setToggleState (true, dontSendNotification);
+        const auto on = b.render();
+        EXPECT_TRUE (near (pixel (on, 2, 2), Colour (0xff00a000)));
+        EXPECT_GT (countNear (on, Colour (0xff0000ff), 90), 10);
+        b.button.setEnabled (false);
+        EXPECT_EQ (litBounds (b.render()).getWidth(), 0);               // not drawn at all
+    }
+
+    ZvShared<ZvCLAF_PlyFxButton> cell;
+    ZvShared<ZvTdWaveData> figures;
+    IconButton a (*cell, 40, 40), b (*cell, 40, 40);
+    a.button.getProperties().set ("typ", 1);
+    a.button.getProperties().set ("wave", 9);
+    b.button.getProperties().set ("typ", 1);
+    b.button.getProperties().set ("wave", 5);
+    EXPECT_EQ (a.render().getPixelAt (20, 20), b.render().getPixelAt (20, 20));
+    int same = 0;
+    {
+        const auto ia = a.render(), ib = b.render();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                same += ia.getPixelAt (x, y) == ib.getPixelAt (x, y);
+    }
+    EXPECT_EQ (same, 1600);   // "wave" 9 of the 2-D figures draws figure 5
+    a.button.getProperties().set ("wave", -3);
+    b.button.getProperties().set ("wave", 0);
+    EXPECT_EQ (a.render().getPixelAt (20, 20), b.render().getPixelAt (20, 20));
+    EXPECT_GT (countNear (a.render(), Colours::white, 90), 10);
+    a.button.getProperties().set ("typ", 7);                                // no such table: background only
+    EXPECT_EQ (countNear (a.render(), Colours::white, 90), 0);
+    EXPECT_TRUE (near (pixel (a.render(), 20, 20), Colour (0xff202020)));
+}
