@@ -16,6 +16,19 @@ namespace
 struct LaneRender : zvtest::LookTest
 {
 };
+
+// A modulation unit's frame: its type's colour on the strip, the handle at the bottom.
+struct LfoFrame : Mod_UnitPanelBase
+{
+    LfoFrame (int id, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
+        : Mod_UnitPanelBase (id, "LFO", tree, undo, m)
+    {
+        panelWidth = 120;
+        titleBar.setAccentColour (theme->lfoColour);
+        titleBar.setDragDescription ("MA" + juce::String (id));
+    }
+    void resized() override { layoutFrame(); }
+};
 } // namespace
 
 TEST_F (LaneRender, UnitsFoldedAndUnfoldedAt1xAnd2x)
@@ -48,6 +61,10 @@ TEST_F (LaneRender, UnitsFoldedAndUnfoldedAt1xAnd2x)
         x += w + 4;
         panels.push_back (std::move (p));
     }
+    LfoFrame lfo (10100, rig.unit ("M", 10100), rig.undo, *rig.data);
+    lane.addAndMakeVisible (lfo);
+    lfo.setBounds (x, 4, lfo.getPanelHeight(), height);
+    x += lfo.getPanelHeight() + 4;
     lane.setBounds (0, 0, x, height + 8);
 
     // A sine block on the scope's display.
@@ -89,6 +106,16 @@ TEST_F (LaneRender, UnitsFoldedAndUnfoldedAt1xAnd2x)
                         ++light;
             EXPECT_GT (light, 20) << k;
         }
+
+        // The modulation unit's strip in its type's colour, with the handle's grip drawn.
+        const auto m = lfo.getBounds();
+        EXPECT_TRUE (zvtest::near (px (m.getX() + 2, m.getY() + 49), getSharedColorTheme()->lfoColour, 4));
+        int grip = 0;
+        for (int y = m.getBottom() - 22; y < m.getBottom() - 2; ++y)
+            for (int dx = 2; dx < 22; ++dx)
+                if (px (m.getX() + dx, y).getBrightness() > 0.6f)
+                    ++grip;
+        EXPECT_GT (grip, 10);
 
         // The trace crosses the scope's middle line and reaches towards the top.
         const auto s = scope->getScope().getBounds() + placed[2].getPosition();
