@@ -365,3 +365,61 @@ TEST (UnitPanels, DragHandlePublishesTheHoveredSource)
     handle.setEnabled (false);
     EXPECT_FALSE (handle.isIconShown()) << "a disabled handle shows no icon";
 }
+
+TEST (UnitPanels, ContentTableBindsLaysOutAndFollowsThePower)
+{
+    Rig rig;
+    FxScene fx (rig, 29100, 0,
+                { modKnob ("c", 2, "Bits", 0.75f, { 0.0f, 0.0f, 0.5f, 0.5f }),
+                  toggle ("d", "Sync", true, { 0.5f, 0.0f, 0.5f, 0.25f }),
+                  choice ("b", { "A", "B", "C" }, 1, { 0.0f, 0.75f, 1.0f, 0.25f }),
+                  slider ("e", "Mix", 0.4f, { 0.5f, 0.5f, 0.5f, 0.1f }),
+                  modToggle ("f", 3, "Hold", { 0.0f, 0.5f, 0.25f, 0.2f }) });
+    auto& panel = *fx.panel;
+    auto tree = panel.getUnitTree();
+
+    // Binding created every property with its default, outside the undo history.
+    struct Default
+    {
+        const char* property;
+        double value;
+    };
+    for (auto d : { Default { "a", 1 }, Default { "c0", 0.75 }, Default { "d", 1 }, Default { "b", 1 },
+                    Default { "e", 0.4 }, Default { "f0", 0 } })
+        EXPECT_NEAR ((double) tree[d.property], d.value, 1e-6) << d.property;
+    EXPECT_FALSE (rig.undo.canUndo());
+    EXPECT_EQ (dynamic_cast<MKnobPanel*> (panel.getControl (0))->displayKey, 29100 * 100 + 2);
+
+    // Areas are fractions of the body (right of the 24-pixel strip).
+    panel.setBounds (0, 0, 224, 200);
+    EXPECT_EQ (panel.getControl (0)->getBounds(), juce::Rectangle<int> (24, 0, 100, 100));
+    EXPECT_EQ (panel.getControl (2)->getBounds(), juce::Rectangle<int> (24, 150, 200, 50));
+
+    // A choice writes the index of the button pressed, as one undoable edit.
+    auto& row = *dynamic_cast<ChoiceRow*> (panel.getControl (2));
+    EXPECT_TRUE (row.buttons[1]->getToggleState());
+    rig.undo.beginNewTransaction();
+    row.buttons[2]->triggerClick();
+    zvtest::pump (30);
+    EXPECT_EQ ((int) tree["b"], 2);
+    EXPECT_TRUE (row.buttons[2]->getToggleState());
+    EXPECT_FALSE (row.buttons[1]->getToggleState());
+    rig.undo.beginNewTransaction();
+    EXPECT_TRUE (rig.undo.undo());
+    zvtest::pump (30);
+    EXPECT_EQ ((int) tree["b"], 1);
+    EXPECT_TRUE (row.buttons[1]->getToggleState());
+
+    // The power button disables every control; folding hides them.
+    panel.getTitleBar().powerButton.triggerClick();
+    zvtest::pump (50);
+    EXPECT_FALSE ((bool) tree["a"]);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (panel.getControl (i)->isEnabled()) << i;
+    tree.setProperty ("z", true, nullptr);
+    zvtest::pump (30);
+    panel.setSize (24, 200);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE (panel.getControl (i)->isVisible()) << i;
+}
