@@ -23,7 +23,7 @@ void finishFrame (Panel& panel, TitleBar& bar, juce::TextButton& fold, const ZvK
     fold.onClick = std::move (onFold);
 }
 
-// The first element of an effect unit drag, or an empty var when it is no such array.
+// Reads an effect unit drag: its text and source lane; false when it is no such array.
 bool readFxDrag (const juce::var& description, juce::String& text, int& lane)
 {
     const auto* items = description.getArray();
