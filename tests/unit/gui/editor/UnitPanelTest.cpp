@@ -310,6 +310,13 @@ TEST (UnitPanels, DragDescriptionsAndTheTitleStrip)
     ModPanel mod (13100, rig.unit ("M", 13100), rig.undo, *rig.data);
     EXPECT_EQ (mod.makeDragDescription(), juce::var ("13100_panel"));
 
+    // Every panel gives the one shared menu look the same colours.
+    ZvShared<ZvCLAF_PopupMenu> menuLook;
+    EXPECT_EQ (menuLook->findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff252525));
+    EXPECT_EQ (menuLook->findColour (juce::PopupMenu::textColourId), juce::Colour (0xffc5c5c5));
+    EXPECT_EQ (menuLook->findColour (juce::PopupMenu::highlightedTextColourId), juce::Colour (0xff101010));
+    EXPECT_EQ (menuLook->findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xffa5a5a5));
+
     // Effect panels hide the handle; modulation panels show it.
     EXPECT_FALSE (fx.panel->getTitleBar().dragHandle.isVisible());
     EXPECT_TRUE (mod.getTitleBar().dragHandle.isVisible());
