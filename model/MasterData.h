@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/AudioBufferQueue.h"
 #include "model/FxData.h"
 #include "model/LockFreeMaps.h"
 #include "model/ModSrcData.h"
@@ -19,8 +20,6 @@ class MasterData : public ZvDataModelBase
 {
 public:
     static constexpr int numScratch = 10;
-    static constexpr int numScopeSlots = 16;
-    static constexpr int scopeSamples = 2560;
     static constexpr int maxShaperPoints = 200;
 
     MasterData();
@@ -71,15 +70,11 @@ public:
     // Views over the processor's work blocks, lent in prepareToPlay.
     std::array<juce::dsp::AudioBlock<float>, numScratch> scratch {};
 
-    struct ScopeSlot
-    {
-        std::array<Relaxed<float>, scopeSamples> samples {};
-        Relaxed<int> a { 5 }, b { 0 }, c { 0 };
-    };
-    std::array<ScopeSlot, numScopeSlots> scopeSlots;
+    // The scope units' feeds from their engines to their panels.
+    ScopeQueuePool scopeQueues;
 
     juce::ValueTree masterTree;
 };
 
-// Selects one of the 16 per-instance scope records: fxId mod 100, within 0..15.
+// The scope queue a unit prefers: fxId mod 100, within 0..15 (ScopeQueuePool decides).
 inline int fxInstanceIndexFromId (int fxId) noexcept { return juce::jlimit (0, 15, fxId % 100); }

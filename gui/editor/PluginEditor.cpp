@@ -360,6 +360,13 @@ bool AudioPluginAudioProcessorEditor::isModulationDragActive()
     return processor.modulationDragFlag;
 }
 
+void AudioPluginAudioProcessorEditor::setModulationDragActive (bool active)
+{
+    // The processor's timer 3 passes the flag on to the knobs.
+    processor.modulationDragFlag = active;
+    processor.startTimer (3, 10);
+}
+
 juce::Rectangle<int> AudioPluginAudioProcessorEditor::getMainPanelBounds()
 {
     return mainPanel != nullptr ? mainPanel->getBounds() : juce::Rectangle<int> (0, 0, designWidth, designHeight);

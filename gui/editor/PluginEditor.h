@@ -106,6 +106,7 @@ public:
     juce::Value& getSlotOutlineValue() override { return slotOutlineValue; }
     juce::Value& getSourceListValue() override { return sourceListValue; }
     bool isModulationDragActive() override;
+    void setModulationDragActive (bool active) override;
     juce::PopupMenu getSlotMenu() override { return {}; }
     juce::Rectangle<int> getMainPanelBounds() override;
     void revealModulationSource (int) override {}

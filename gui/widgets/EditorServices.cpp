@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/EditorServices.h"
 
+#include "model/MasterData.h"
+
 EditorServices* findEditorServices (const juce::Component* component)
 {
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
@@ -28,4 +30,11 @@ bool isShownInEditor (const juce::Component& component, const EditorServices& ed
     }
 
     return false;
+}
+
+void EditorServices::setModulationDragActive (bool active)
+{
+    getMasterData().sourceDragActive = active;
+    auto& outline = getSlotOutlineValue();
+    outline = juce::jmax (1.0 - (double) outline.getValue(), 0.1);
 }

@@ -29,6 +29,10 @@ public:
 
     // Whether a modulation source's drag handle is pressed.
     virtual bool isModulationDragActive() = 0;
+    // Set by the drag handles when a source drag starts and ends. By default it is the
+    // model's flag (MasterData::sourceDragActive), and the knobs are told through the slot
+    // outline value.
+    virtual void setModulationDragActive (bool active);
 
     // The slot menu of the main panel (may be empty) and the main panel's size, which
     // sets the menu's item size.

@@ -233,45 +233,36 @@ TEST (FxEngineFactory, RebindAppliesEveryPropertyAgain)
     EXPECT_EQ (params.clipMode, 2);
 }
 
-TEST (FxEngineFactory, ScopeFeedsTheSlotOfItsInstance)
+TEST (FxEngineFactory, ScopeFeedsTheQueueOfItsInstanceAndLeavesTheAudio)
 {
     struct Case
     {
         int fxId;
-        int slot;
+        int queue;
     };
-    for (auto c : { Case { 51003, 3 }, Case { 51040, 15 }, Case { 51000, 0 }, Case { 51115, 15 }, Case { 51201, 1 } })
+    for (auto c : { Case { 51003, 3 }, Case { 51040, 15 }, Case { 51100, 0 }, Case { 51115, 15 }, Case { 51201, 1 } })
     {
         Rig rig;
         rig.addUnit (c.fxId, { { "b", 1 }, { "c", 0.25f } });
         auto engine = createFxEngine (c.fxId, rig.master, rig.data);
         auto& scope = dynamic_cast<ScopeEngine&> (*engine);
-        EXPECT_EQ (scope.getScopeSlot(), c.slot) << c.fxId;
+        EXPECT_EQ (scope.getScopeQueue(), c.queue) << c.fxId;
+        EXPECT_EQ (scope.getChannel(), 1) << "the stored source is applied at construction";
 
-        // Two blocks: the slot ends with both, oldest first, as left/right pairs.
-        auto stereo = ramp (2, 4, 1.0f);
+        // A rising right channel triggers; the block after the trigger lands in the queue.
+        juce::AudioBuffer<float> stereo (2, 600);
+        stereo.clear();
+        for (int i = 0; i < 600; ++i)
+            stereo.setSample (1, i, i < 10 ? 0.0f : (float) i);
         const auto copy = stereo;
         run (scope, stereo);
-        auto mono = ramp (1, 3, 50.0f);
-        run (scope, mono);
-        for (int i = 0; i < 4; ++i)
-            ASSERT_EQ (stereo.getSample (1, i), copy.getSample (1, i));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 600; ++i)
+                ASSERT_EQ (stereo.getSample (ch, i), copy.getSample (ch, i));
 
-        const auto& s = rig.data.scopeSlots[(size_t) c.slot].samples;
-        const int end = MasterData::scopeSamples;
-        const float expected[] = { 1, 1001, 2, 1002, 3, 1003, 4, 1004, 50, 50, 51, 51, 52, 52 };
-        for (int k = 0; k < 14; ++k)
-            EXPECT_EQ (s[(size_t) (end - 14 + k)], expected[k]) << k;
-        EXPECT_EQ (s[(size_t) (end - 15)], 0.0f);
+        float out[512] {};
+        ASSERT_TRUE (rig.data.scopeQueues.getQueue (c.queue).readBlock (out)) << c.fxId;
+        EXPECT_EQ (out[0], 11.0f);
+        EXPECT_EQ (out[511], 522.0f);
     }
-
-    // A block longer than the slot leaves its newest frames.
-    Rig rig;
-    auto engine = createFxEngine (51002, rig.master, rig.data);
-    auto big = ramp (2, ScopeEngine::slotFrames + 10, 0.0f);
-    run (*engine, big);
-    const auto& s = rig.data.scopeSlots[2].samples;
-    EXPECT_EQ (s[0], 10.0f);
-    EXPECT_EQ (s[1], 1010.0f);
-    EXPECT_EQ (s[(size_t) MasterData::scopeSamples - 2], (float) (ScopeEngine::slotFrames + 9));
 }

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/editor/FxPanelFactory.h"
+
+#include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/widgets/EditorServices.h"
+#include "model/MasterData.h"
+
+#include <mutex>
+
+const std::array<FxPanelInfo, 42>& fxPanelTable()
+{
+    static const std::array<FxPanelInfo, 42> table { {
+        { 10, "DELAY", 262 },        { 11, "GRAIN DELAY", 383 }, { 12, "FILTER DELAY", 383 },
+        { 13, "MOD DELAY", 383 },    { 14, "TAPE DELAY", 383 },  { 15, "CHORUS", 200 },
+        { 16, "TRI CHORUS", 200 },   { 17, "VIBRATO", 148 },     { 18, "FLANGER", 200 },
+        { 19, "BBP FLANGER", 200 },  { 20, "PHASER", 200 },      { 21, "DUAL COMB", 200 },
+        { 22, "TREPAN", 200 },       { 23, "WOW FLUTTER", 148 }, { 24, "BIQUAD", 200 },
+        { 25, "LADDER", 200 },       { 26, "3BAND EQ", 200 },    { 27, "FORMANT", 200 },
+        { 28, "TILT EQ", 200 },      { 29, "LOFI", 262 },        { 30, "CLIPPER", 200 },
+        { 31, "OD|DIST", 200 },      { 32, "FOLD DIST", 200 },   { 33, "PULSEMOD", 200 },
+        { 34, "RINGMOD", 89 },       { 35, "PITCH SHIFTER", 148 }, { 36, "FREQ SHIFTER", 148 },
+        { 37, "COMPRESSOR", 262 },   { 38, "GATE", 148 },        { 39, "ENV SHAPER", 89 },
+        { 40, "LIMITER", 89 },       { 41, "REVERB", 200 },      { 42, "MODVERB", 271 },
+        { 43, "TREMVERB", 271 },     { 44, "TAPE STOP", 89 },    { 45, "REVERSE", 262 },
+        { 46, "REPEAT", 262 },       { 47, "ENVTRIG", 262 },     { 48, "UTILITY", 89 },
+        { 49, "HAAS", 89 },          { 50, "BASS MONO", 89 },    { 51, "SCOPE", 200 },
+    } };
+    return table;
+}
+
+const FxPanelInfo* fxPanelInfo (int type)
+{
+    if (type < 10 || type > 51)
+        return nullptr;
+    return &fxPanelTable()[(size_t) (type - 10)];
+}
+
+void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int type, juce::ValueTree unitTree,
+                      juce::UndoManager& undo, MasterData& model, const juce::Component& laneContent)
+{
+    const auto* info = fxPanelInfo (type);
+    if (info == nullptr)
+        return;
+
+    if (type == 51)
+    {
+        // The display reads the queue its engine feeds; outside an editor there is none.
+        if (findEditorServices (&laneContent) == nullptr)
+            return;
+        out = std::make_unique<FX_ScopePnl> (unitId, info->title, unitTree, undo, model,
+                                             ScopeQueueClaim (model.scopeQueues, unitId));
+        return;
+    }
+
+    // Types without content of their own: the frame and an empty body of the type's width.
+    out = std::make_unique<FX_TablePnl> (unitId, info->title, unitTree, undo, model, info->width);
+}
+
+namespace
+{
+std::array<juce::String, 42> makeNames()
+{
+    const char* table[42] = {
+        "Simple\nDelay", "Grain\nDelay", "Filter\nDelay", "Mod\nDelay", "Tape\nDelay", "Chorus", "TriChorus",
+        "Vibrato",       "Flanger",      "BBP\nFlanger",  "Phaser",     "Dual\nComb",  "Tre/Pan", "Wow\nFlutter",
+        "Biquad",        "Ladder",       "3Band\nEQ",     "Formant",    "TiltEQ",      "Lofi",    "Clipper",
+        "OD/Dist",       "Fold\nDist",   "Pulse\nMod",    "RingMod",    "Pitch\nShifter", "Freq\nShifter", "Comp",
+        "Gate",          "Env\nShaper",  "Limiter",       "Reverb",     "Modverb",     "Tremverb", "Tape\nStop",
+        "Reverse",       "Repeat",       "Env\nTrig",     "Utility",    "Haas",        "Bass\nMod", "Scope",
+    };
+    std::array<juce::String, 42> names;
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = table[i];
+    return names;
+}
+} // namespace
+
+FxNameData::FxNameData() : names (makeNames()) {}
+
+juce::String FxNameData::nameOf (int type) const
+{
+    if (type < 10 || type > 51)
+        return {};
+    return names[(size_t) (type - 10)];
+}
+
+std::shared_ptr<FxNameData> getSharedFxNameData()
+{
+    static juce::SpinLock lock;
+    static std::weak_ptr<FxNameData> shared;
+    const juce::SpinLock::ScopedLockType hold (lock);
+    auto p = shared.lock();
+    if (p == nullptr)
+    {
+        p = std::make_shared<FxNameData>();
+        shared = p;
+    }
+    return p;
+}

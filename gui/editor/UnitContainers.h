@@ -1,0 +1,78 @@
+// What a unit panel needs of the containers it sits in. The unit panels find these among
+// their parents (never through stored pointers): the FX lane content and the modulation
+// rack content hold the panels, the lane strips and the rack scroll them, and the FX rack
+// and the modulation rack lay them out.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The FX lane content: the row of effect unit panels of one lane.
+class FxUnitContainer
+{
+public:
+    virtual ~FxUnitContainer() = default;
+
+    virtual void duplicateUnit (int unitId) = 0;
+    virtual void removeUnit (int unitId) = 0;
+    // Brings droppedId, dragged from sourceLane (-1: from outside a lane), into this lane
+    // at the place of targetId; only the lanes' order lists change.
+    virtual void moveUnit (int sourceLane, int droppedId, int targetId) = 0;
+};
+
+// The modulation rack content: the row of modulation unit panels.
+class ModUnitContainer
+{
+public:
+    virtual ~ModUnitContainer() = default;
+
+    virtual void duplicateUnit (int unitId) = 0;
+    virtual void removeUnit (int unitId) = 0;
+    // Exchanges the two units' places and lays the rack out again; false, and nothing
+    // changes, when either is not in the rack or the rack holds fewer than two units.
+    virtual bool swapUnits (int firstId, int secondId) = 0;
+    // Writes the rack list "Z_b" through the undo manager when it changed: at once, or
+    // after delayMs.
+    virtual void writeUnitOrder() = 0;
+    virtual void scheduleUnitOrderWrite (int delayMs) = 0;
+};
+
+// The FX rack (all three lanes) or the modulation rack: lays its units out again, with the
+// folded ones at the title strip's width.
+class UnitRackLayout
+{
+public:
+    virtual ~UnitRackLayout() = default;
+    virtual void relayoutUnits() = 0;
+};
+
+// A lane strip or the modulation rack: the viewport its units scroll in while a unit is
+// dragged, and its lane (0 Hi, 1 Mid, 2 Lo; -1 for the modulation rack).
+class UnitScrollArea
+{
+public:
+    virtual ~UnitScrollArea() = default;
+    virtual juce::Viewport* getUnitViewport() = 0;
+    virtual int getLaneIndex() const = 0;
+};
+
+// The nearest ancestor of c of the given kind, or nullptr.
+template <typename Kind>
+Kind* findUnitAncestor (const juce::Component* c)
+{
+    for (auto* p = c != nullptr ? c->getParentComponent() : nullptr; p != nullptr; p = p->getParentComponent())
+        if (auto* k = dynamic_cast<Kind*> (p))
+            return k;
+    return nullptr;
+}
+
+// Exchanges the places of two ids in a unit list; false, and nothing changes, when the
+// list holds fewer than two entries or either id is not in it.
+inline bool swapEntries (juce::Array<int>& ids, int first, int second)
+{
+    const int i = ids.indexOf (first), j = ids.indexOf (second);
+    if (ids.size() < 2 || i < 0 || j < 0)
+        return false;
+    ids.swap (i, j);
+    return true;
+}

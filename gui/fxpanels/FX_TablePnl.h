@@ -1,0 +1,71 @@
+// The effect panel built from a content table (PanelContent): the frame of every effect
+// unit, the table's controls bound to the unit's properties, laid out in the body,
+// enabled with the power switch, reset by "Initialize", and read for the macro marks.
+// With an empty table it is the panel of every effect type that has no content of its
+// own yet: the frame with an empty body of the type's width.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gui/editor/UnitPanelBases.h"
+#include "gui/fxpanels/PanelContent.h"
+
+class MKnobPanel;
+class MBtnPanel;
+
+// A row of buttons of which one is pressed; writes its index to an integer property.
+class ChoiceRow : public ZvGuiBase, private juce::Value::Listener
+{
+public:
+    explicit ChoiceRow (const juce::StringArray& choices);
+    ~ChoiceRow() override;
+
+    void bind (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id, int defaultIndex);
+    void setIndex (int index);
+    int getIndex() const;
+
+    juce::OwnedArray<juce::TextButton> buttons;
+
+    void resized() override;
+
+private:
+    void valueChanged (juce::Value&) override;
+    void showIndex();
+
+    ZvShared<ZvCLAF_TxtButton> look;
+    juce::Value value;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceRow)
+};
+
+class FX_TablePnl : public FX_UnitPanelBase
+{
+public:
+    FX_TablePnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager& undo, MasterData& model,
+                 int width, PanelContent content = {});
+    ~FX_TablePnl() override;
+
+    void setAttaches (juce::ValueTree& tree) override;
+    void initialize() override;
+    void updatePowerState() override;
+    void powerToggled() override { updatePowerState(); }
+    void collectUsedMacros (int used[8]) override;
+    void resized() override;
+
+    const PanelContent& getContent() const noexcept { return content; }
+    // The widget of table row i (MKnobPanel, MBtnPanel, TextButton, ChoiceRow or Slider).
+    juce::Component* getControl (int i) const { return controls[i]; }
+    // Where a table area lands in the body.
+    juce::Rectangle<int> areaInBody (juce::Rectangle<float> fraction) const;
+
+protected:
+    // Concrete panels with their own content or drawing add to these; layoutExtras runs
+    // after every layout, folded (hide your extras) or not.
+    virtual void attachExtras (juce::ValueTree&) {}
+    virtual void layoutExtras() {}
+
+private:
+    PanelContent content;
+    juce::OwnedArray<juce::Component> controls;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_TablePnl)
+};
