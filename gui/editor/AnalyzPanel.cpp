@@ -146,8 +146,7 @@ BandDivider::BandDivider (juce::AudioProcessorValueTreeState& params, AnalyzMain
     {
         const char* id = index == 0 ? "Z_d" : "Z_e";
         parameter = params.getParameter (id);
-        if (parameter != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (params, id, hiddenSlider);
+        attachment = ZvSliderAttachment::attach (params, id, hiddenSlider);
         position = juce::jlimit (0.0f, 1.0f, (float) hiddenSlider.getValue());
     }
     // The crossover moved elsewhere (host automation, a loaded state): follow it, unless the
@@ -206,8 +205,8 @@ void BandDivider::mouseDown (const juce::MouseEvent& e)
     }
     owner->mouseDown (e.getEventRelativeTo (owner));
     dragging = true;
-    if (parameter != nullptr)
-        parameter->beginChangeGesture();
+    if (attachment != nullptr)
+        attachment->beginGesture();
 }
 
 void BandDivider::mouseDrag (const juce::MouseEvent& e)
@@ -221,8 +220,8 @@ void BandDivider::mouseUp (const juce::MouseEvent& e)
     if (owner != nullptr)
         owner->mouseUp (e.getEventRelativeTo (owner));
     dragging = false;
-    if (parameter != nullptr)
-        parameter->endChangeGesture();
+    if (attachment != nullptr)
+        attachment->endGesture();
 }
 
 void BandDivider::resized()

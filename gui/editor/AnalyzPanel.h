@@ -5,6 +5,7 @@
 
 #include "core/Analyser.h"
 #include "gui/widgets/MyConstrainer2.h"
+#include "gui/widgets/ZvSliderAttachment.h"
 #include "gui/widgets/ZvGuiBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,7 +94,7 @@ private:
     juce::DrawablePath line, labelBackground, labelGlyphs;
     juce::Slider hiddenSlider;
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ZvSliderAttachment> attachment;
     AnalyzMainPanel* owner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandDivider)

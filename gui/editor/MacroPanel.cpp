@@ -44,7 +44,10 @@ void SourceDragHandle::signalDrag (bool active)
     // The processor's slot-outline timer tells the knobs to show or hide their drop targets.
     if (auto* ed = findParentComponentOfClass<juce::AudioProcessorEditor>())
         if (auto* p = dynamic_cast<AudioPluginAudioProcessor*> (ed->getAudioProcessor()))
+        {
+            p->modulationDragFlag = active;
             p->startTimer (3, 10);
+        }
 }
 
 void SourceDragHandle::mouseEnter (const juce::MouseEvent&)
@@ -118,8 +121,7 @@ MacroUnit::MacroUnit (int id, juce::AudioProcessorValueTreeState& params, juce::
     knob.setLookAndFeel (knobLook);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 10);
     knob.setTooltip ("Sets the macro know value.");
-    if (params.getParameter (parameterId (macroId)) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (params, parameterId (macroId), knob);
+    attachment = ZvSliderAttachment::attach (params, parameterId (macroId), knob);
     knob.setEnabled (false);
 }
 

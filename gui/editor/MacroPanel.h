@@ -8,6 +8,7 @@
 #include "gui/looks/ZvCLAF_McrLabel.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/ZvGuiBase.h"
+#include "gui/widgets/ZvSliderAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,7 +71,7 @@ private:
     bool active = false;
     juce::Colour headerBase;
     MasterData& model;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ZvSliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroUnit)
 };

@@ -147,13 +147,9 @@ MeterPanel::MeterPanel (juce::AudioProcessorValueTreeState& params, const LevTra
     mixBox.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff686868));
     mixBox.setColour (juce::Slider::thumbColourId, juce::Colour (0x00dddddd));
 
-    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    if (params.getParameter ("Z_i") != nullptr)
-        inputAttachment = std::make_unique<Attachment> (params, "Z_i", inputFader);
-    if (params.getParameter ("Z_j") != nullptr)
-        outputAttachment = std::make_unique<Attachment> (params, "Z_j", outputFader);
-    if (params.getParameter ("Z_p") != nullptr)
-        mixAttachment = std::make_unique<Attachment> (params, "Z_p", mixBox);
+    inputAttachment = ZvSliderAttachment::attach (params, "Z_i", inputFader);
+    outputAttachment = ZvSliderAttachment::attach (params, "Z_j", outputFader);
+    mixAttachment = ZvSliderAttachment::attach (params, "Z_p", mixBox);
 
     juce::Timer::callAfterDelay (2000, [safe = juce::Component::SafePointer<MeterPanel> (this)]
     {

@@ -9,6 +9,7 @@
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/ZvGuiBase.h"
+#include "gui/widgets/ZvSliderAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -69,7 +70,7 @@ public:
 
 private:
     void rebuildScale();
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment, mixAttachment;
+    std::unique_ptr<ZvSliderAttachment> inputAttachment, outputAttachment, mixAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanel)
 };

@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/RoutingMainPanel.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
@@ -85,7 +86,7 @@ public:
     // Members in construction order (destroyed in reverse).
     ZvShared<ZvCLAF_SvgButton> buttonLook;
     // Placeholders of the areas later panels fill; each covers its exact rectangle.
-    ZvGuiBase routingView;
+    RoutingMainPanel routingView;
     ZvGuiBase modRack;
     ZvGuiBase fxRack;
     ZvGuiBase presetBar;

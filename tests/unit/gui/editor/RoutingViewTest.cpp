@@ -32,9 +32,11 @@ void dragDivider (BandDivider& d, float dx)
 
 float param (AudioPluginAudioProcessor& p, const char* id) { return p.parameterState.getParameter (id)->getValue(); }
 
+// Sets a parameter as the host would and lets the editor's polling see it.
 void setParam (AudioPluginAudioProcessor& p, const char* id, float v)
 {
     p.parameterState.getParameter (id)->setValueNotifyingHost (v);
+    pump (ZvSliderAttachment::pollMs * 3);
 }
 
 void savePng (const juce::Image& image, const juce::String& name)
@@ -110,7 +112,7 @@ TEST (BandDividers, FollowTheCrossoverMovedElsewhere)
     EXPECT_EQ (panel.divider (0).getLabelText(), "632");
     EXPECT_NEAR (panel.divider (0).getBounds().getCentreX(), 367, 1);
 
-    std::thread host ([&p] { setParam (p, "Z_e", 0.9f); });
+    std::thread host ([&p] { p.parameterState.getParameter ("Z_e")->setValueNotifyingHost (0.9f); });
     host.join();
     pump (100);
     EXPECT_FLOAT_EQ (panel.divider (1).getPosition(), 0.9f);
