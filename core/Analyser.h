@@ -86,7 +86,10 @@ public:
         write (s1, 0, n1);
         write (s2, n1, n2);
         fifo.finishedWrite (n1 + n2);
-        wakeUp.signal();
+        // Wake the thread only when it has a frame to take: one signal (a system call) per
+        // frame rather than per block.
+        if (fifo.getNumReady() >= fftSize)
+            wakeUp.signal();
     }
 
     int getNumReady() const { return fifo.getNumReady(); }

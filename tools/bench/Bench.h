@@ -14,7 +14,7 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false;
+    bool types = false, rack = false, editor = false;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
 };
@@ -41,6 +41,10 @@ struct BenchReference
 };
 
 std::vector<BenchReference*>& benchReferences();
+
+// --editor: the audio thread's cost with the editor closed and open, and the message
+// thread's while it is open (needs a display).
+int runEditorBench (const BenchOptions& o);
 
 // The first two channels of a buffer as a stereo block.
 inline juce::dsp::AudioBlock<float> stereoBlock (juce::AudioBuffer<float>& b)

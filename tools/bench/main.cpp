@@ -1,6 +1,6 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack | --editor] [--seconds 60] [--rate 48000] [--block 128]
 // Without --state it measures the empty plug-in in every wiring; --types measures each
 // of the 42 effect types alone in one lane (one band, serial).
 // SPDX-License-Identifier: GPL-3.0-or-later
@@ -58,9 +58,9 @@ bool parse (int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; i += 2)
     {
-        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack"))
+        if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack") || ! std::strcmp (argv[i], "--editor"))
         {
-            (argv[i][2] == 't' ? o.types : o.rack) = true;
+            (argv[i][2] == 't' ? o.types : argv[i][2] == 'r' ? o.rack : o.editor) = true;
             --i;
             continue;
         }
@@ -77,7 +77,7 @@ bool parse (int argc, char** argv, Options& o)
         else
             return false;
     }
-    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && (int) o.types + (int) o.rack + (o.statePath != nullptr) <= 1;
+    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && (int) o.types + (int) o.rack + (int) o.editor + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -96,11 +96,14 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack] [--seconds S] [--rate HZ] [--block N]\n");
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --editor] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (o.editor)
+        return runEditorBench (o);
 
     if (o.rack)
     {
