@@ -145,7 +145,6 @@ BandDivider::BandDivider (juce::AudioProcessorValueTreeState& params, AnalyzMain
     if (index < 2)
     {
         const char* id = index == 0 ? "Z_d" : "Z_e";
-        parameter = params.getParameter (id);
         attachment = ZvSliderAttachment::attach (params, id, hiddenSlider);
         position = juce::jlimit (0.0f, 1.0f, (float) hiddenSlider.getValue());
     }

@@ -93,7 +93,6 @@ private:
     juce::String labelText;
     juce::DrawablePath line, labelBackground, labelGlyphs;
     juce::Slider hiddenSlider;
-    juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<ZvSliderAttachment> attachment;
     AnalyzMainPanel* owner;
 
