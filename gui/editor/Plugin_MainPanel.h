@@ -95,6 +95,14 @@ public:
     juce::DrawablePath markShape;
     std::unique_ptr<ZvSwitchAttachment> powerAttachment;
 
+    // The step-sequencer and shaper editors, opened and closed by their unit panels; they
+    // cover the routing view's content. (The unit id of a close tells the rack which
+    // panel's toggle to reset, once the rack exists.)
+    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
+    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
+    void closeStepSeqAdvPanel (int) { routingView.closeStepSeqAdvPanel(); }
+    void closeShaperAdvPanel (int) { routingView.closeShaperAdvPanel(); }
+
     // The preset bar's undo and redo buttons once it exists; nullptr until then.
     virtual juce::Button* getUndoButton() { return nullptr; }
     virtual juce::Button* getRedoButton() { return nullptr; }
