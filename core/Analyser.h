@@ -1,37 +1,77 @@
-// The spectrum analyser's thread and its input FIFO. For now the thread only takes
-// what the audio thread hands it; the spectrum comes with the editor work.
+// The spectrum analyser: the audio thread hands the input to a one-channel FIFO, this thread
+// cuts it into 4096-sample frames overlapping by half, and keeps the mean magnitude of the
+// last four frames for the editor's display.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
 
 template <typename Type>
 class Analyser : public juce::Thread
 {
 public:
-    Analyser() : juce::Thread ("KALDO3_Analyser") {}
-    ~Analyser() override { stop(); }
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder;   // 4096
+    static constexpr int numBins = fftSize / 2;      // 2048 bins shown
+    static constexpr int hop = fftSize / 2;          // 50 % overlap
+    static constexpr int numAveraged = 4;
 
-    // Message thread: one second of FIFO at the new rate; starts the thread.
-    void setup (double sampleRate)
+    Analyser() : juce::Thread ("KALDO3_Analyser")
     {
-        stop();
-        const int size = juce::jmax (1024, (int) sampleRate);
-        fifoBuffer.setSize (1, size);
+        double sum = 0.0;
+        for (int i = 0; i < fftSize; ++i)
+        {
+            window[(size_t) i] = (Type) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (fftSize - 1)));
+            sum += window[(size_t) i];
+        }
+        // Mean of 1, so a full-scale sine on a bin centre averages to 0 dB.
+        for (auto& w : window)
+            w = (Type) (w * fftSize / sum);
+        fftBuffer.clear();
+        averages.clear();
+    }
+
+    ~Analyser() override { stopThread (1000); }
+
+    // Sizes the FIFO to one second at the new rate and empties it. The thread must not read
+    // the FIFO while it changes, so a running thread is stopped first; the caller starts it
+    // again (see setup).
+    void configure (double newSampleRate)
+    {
+        stopThread (1000);
+        sampleRate.store ((float) newSampleRate);
+        const int size = juce::jmax (fftSize + 1, (int) newSampleRate);
+        if (fifoBuffer.getNumSamples() != size || fifoBuffer.getNumChannels() != 1)
+            fifoBuffer.setSize (1, size);
+        fifoBuffer.clear();
+        // Capacity and storage change together, so no write can pass the storage's end.
         fifo.setTotalSize (size);
         fifo.reset();
-        startThread (juce::Thread::Priority::normal);
+    }
+
+    // configure, then start the thread when it is not running.
+    void setup (double newSampleRate)
+    {
+        configure (newSampleRate);
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::normal);
     }
 
     void stop() { stopThread (1000); }
 
-    // Audio thread: never blocks; a block that does not fit is dropped whole.
+    // Audio thread: never blocks or allocates; a block that does not fit whole is dropped.
     void pushSamples (const juce::AudioBuffer<Type>& buffer, int numChannels)
     {
         const int n = buffer.getNumSamples();
         numChannels = juce::jmin (numChannels, buffer.getNumChannels());
-        if (numChannels < 1 || fifoBuffer.getNumSamples() == 0 || fifo.getFreeSpace() < n)
+        if (numChannels < 1 || n <= 0 || fifoBuffer.getNumSamples() != fifo.getTotalSize() || fifo.getFreeSpace() < n)
             return;
         int s1, n1, s2, n2;
         fifo.prepareToWrite (n, s1, n1, s2, n2);
@@ -46,30 +86,103 @@ public:
         write (s1, 0, n1);
         write (s2, n1, n2);
         fifo.finishedWrite (n1 + n2);
-        notify();
+        // Wake the thread only when it has a frame to take: one signal (a system call) per
+        // frame rather than per block.
+        if (fifo.getNumReady() >= fftSize)
+            wakeUp.signal();
     }
 
     int getNumReady() const { return fifo.getNumReady(); }
-    juce::int64 getSamplesTaken() const { return samplesTaken.load(); }
+    int getCapacity() const { return fifo.getTotalSize(); }
+    int getStorageSize() const { return fifoBuffer.getNumSamples(); }
+    float getSampleRate() const { return sampleRate.load(); }
+    juce::int64 getFramesDone() const { return framesDone.load(); }
 
     void run() override
     {
         while (! threadShouldExit())
         {
-            wait (100);
-            const int ready = fifo.getNumReady();
-            if (ready > 0)
-            {
-                int s1, n1, s2, n2;
-                fifo.prepareToRead (ready, s1, n1, s2, n2);
-                fifo.finishedRead (n1 + n2);
-                samplesTaken += n1 + n2;
-            }
+            if (fifo.getNumReady() >= fftSize)
+                processFrame();
+            else
+                wakeUp.wait (100);
         }
     }
 
+    // Message thread: the averaged spectrum as a line over ten octaves from lowestFrequency
+    // across the bounds' width, -80 dB at the bottom edge and 0 dB at the top. The caller clips.
+    void makeSpectrumPath (juce::Path& p, juce::Rectangle<float> bounds, float lowestFrequency)
+    {
+        p.clear();
+        p.preallocateSpace (3 * (numBins + 1) + 4);
+        const float x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+        const float rate = sampleRate.load();
+        const float low = juce::jmax (lowestFrequency, 1.0e-6f);
+        auto point = [&] (int i, float m)
+        {
+            const float f = rate * (float) i / (float) fftSize;
+            const float x = f > 0.01f ? x0 + (w / 10.0f) * std::log2 (f / low) : x0;
+            const float d = m > 0.0f ? juce::jmax (-80.0f, 20.0f * std::log10 (m)) : -80.0f;
+            const float y = (y0 + h) + (y0 - (y0 + h)) * (d + 80.0f) / 80.0f;
+            return juce::Point<float> (x, y);
+        };
+
+        const juce::ScopedLock sl (lock);
+        const Type* avg = averages.getReadPointer (0);
+        p.startNewSubPath (point (0, (float) avg[0]));
+        for (int i = 0; i < numBins; ++i)
+            p.lineTo (point (i, (float) avg[i]));
+    }
+
+    // Message thread: a copy of the averaged magnitudes (count values from bin 0).
+    void copyAverage (Type* dest, int count)
+    {
+        const juce::ScopedLock sl (lock);
+        juce::FloatVectorOperations::copy (dest, averages.getReadPointer (0), juce::jlimit (0, numBins, count));
+    }
+
+    // Set after each new average; the display exchanges it with false before it reads.
+    std::atomic<bool> spectrumReady { false };
+
 private:
-    juce::AudioBuffer<Type> fifoBuffer;
+    void processFrame()
+    {
+        fftBuffer.clear();
+        Type* data = fftBuffer.getWritePointer (0);
+        int s1, n1, s2, n2;
+        fifo.prepareToRead (fftSize, s1, n1, s2, n2);
+        if (n1 > 0)
+            juce::FloatVectorOperations::copy (data, fifoBuffer.getReadPointer (0, s1), n1);
+        if (n2 > 0)
+            juce::FloatVectorOperations::copy (data + n1, fifoBuffer.getReadPointer (0, s2), n2);
+        fifo.finishedRead (hop);
+
+        juce::FloatVectorOperations::multiply (data, window.data(), fftSize);
+        fft.performFrequencyOnlyForwardTransform (data);
+
+        const juce::ScopedLock sl (lock);
+        Type* avg = averages.getWritePointer (0);
+        Type* row = averages.getWritePointer (rowIndex);
+        juce::FloatVectorOperations::subtract (avg, row, numBins);
+        juce::FloatVectorOperations::copyWithMultiply (row, data, (Type) 1 / (Type) (numBins * numAveraged), numBins);
+        juce::FloatVectorOperations::add (avg, row, numBins);
+        rowIndex = rowIndex % numAveraged + 1;
+        ++framesDone;
+        spectrumReady.store (true);
+    }
+
+    juce::WaitableEvent wakeUp;
+    juce::CriticalSection lock;
+    std::atomic<float> sampleRate { 0.0f };
+    juce::dsp::FFT fft { fftOrder };
+    std::array<Type, (size_t) fftSize> window {};
+    juce::AudioBuffer<Type> fftBuffer { 1, 2 * fftSize };
+    juce::AudioBuffer<Type> averages { numAveraged + 1, numBins };
+    int rowIndex = 1;
+    std::atomic<juce::int64> framesDone { 0 };
+
     juce::AbstractFifo fifo { 1 };
-    std::atomic<juce::int64> samplesTaken { 0 };
+    juce::AudioBuffer<Type> fifoBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Analyser)
 };

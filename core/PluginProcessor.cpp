@@ -287,11 +287,12 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 
     if (editorOpen.load (std::memory_order_relaxed))
     {
-        // The whole host chunk, side-chain included, after the input gain.
+        // The main input after the input gain; the side-chain is not part of what is shown.
+        // A mono input counts once, not twice through the copy made above.
         // (A buffer that refers to the host's channels allocates nothing.)
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(),
-                                       juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()), start, n);
-        analyser.pushSamples (view, view.getNumChannels());
+        const int shown = juce::jlimit (1, mainChannels, getMainBusNumInputChannels());
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), shown, start, n);
+        analyser.pushSamples (view, shown);
     }
 
     engine->process (context);

@@ -205,7 +205,8 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)
             {
-                // The lanes, the rack and the routing view re-sync here once they exist.
+                // The lanes and the rack re-sync here once they exist.
+                mainPanel->routingView.refreshFromModel();
             }
             break;
         case clearUndoTimer:
@@ -256,7 +257,8 @@ void AudioPluginAudioProcessorEditor::resyncAll()
 {
     if (mainPanel == nullptr)
         return;
-    // The rack, the lanes and the routing view rebuild from the model here once they exist.
+    // The rack and the lanes rebuild from the model here once they exist.
+    mainPanel->routingView.refreshFromModel();
     refreshUndoRedoButtons();
 }
 

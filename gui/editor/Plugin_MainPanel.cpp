@@ -173,7 +173,8 @@ juce::Path Plugin_MainPanel::buildMarkPath (int W, int H)
 Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, MasterData& data, juce::ValueTree& tree,
                                     juce::UndoManager& undo, juce::Value presetName, const LevTracker& in,
                                     const LevTracker& out)
-    : parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
+    : routingView (state, data, tree, undo, in, out),
+      parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
     markShape.setFill (theme->colourAt (0));
@@ -187,7 +188,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
     addAndMakeVisible (tooltipBar);
 
     // The placeholders let clicks through to nothing; the background shows through them.
-    for (auto* area : { &routingView, &modRack, &fxRack, &presetBar })
+    for (auto* area : { &modRack, &fxRack, &presetBar })
         area->setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (powerButton);
@@ -236,7 +237,7 @@ Plugin_MainPanel::~Plugin_MainPanel()
 void Plugin_MainPanel::applyPowerState()
 {
     const bool on = powerButton.getToggleState();
-    for (auto* area : { &routingView, &modRack, &fxRack, &presetBar })
+    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, &modRack, &fxRack, &presetBar })
         area->setEnabled (on);
 }
 

@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/RoutingMainPanel.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
@@ -85,7 +86,7 @@ public:
     // Members in construction order (destroyed in reverse).
     ZvShared<ZvCLAF_SvgButton> buttonLook;
     // Placeholders of the areas later panels fill; each covers its exact rectangle.
-    ZvGuiBase routingView;
+    RoutingMainPanel routingView;
     ZvGuiBase modRack;
     ZvGuiBase fxRack;
     ZvGuiBase presetBar;
@@ -93,6 +94,14 @@ public:
     juce::TextButton powerButton;
     juce::DrawablePath markShape;
     std::unique_ptr<ZvSwitchAttachment> powerAttachment;
+
+    // The step-sequencer and shaper editors, opened and closed by their unit panels; they
+    // cover the routing view's content. (The unit id of a close tells the rack which
+    // panel's toggle to reset, once the rack exists.)
+    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
+    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
+    void closeStepSeqAdvPanel (int) { routingView.closeStepSeqAdvPanel(); }
+    void closeShaperAdvPanel (int) { routingView.closeShaperAdvPanel(); }
 
     // The preset bar's undo and redo buttons once it exists; nullptr until then.
     virtual juce::Button* getUndoButton() { return nullptr; }

@@ -39,6 +39,7 @@ KnobBase::KnobBase()
     }
     modArc.setFill (juce::Colour (0xffc0c0c0));
     track.setFill (juce::Colour (0xff252525));
+    setLookAndFeel (knobLook);
 
     juce::Timer::callAfterDelay (350, [weak = juce::WeakReference<KnobBase> (this)]
     {
@@ -47,7 +48,7 @@ KnobBase::KnobBase()
     });
 }
 
-KnobBase::~KnobBase() = default;
+KnobBase::~KnobBase() { setLookAndFeel (nullptr); }
 
 void KnobBase::rebuildPaths()
 {

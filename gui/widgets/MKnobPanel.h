@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/tables/SharedTable.h"
+#include "gui/looks/ZvCLAF_Knob.h"
 #include "gui/widgets/ModTargetPanel.h"
 
 class KnobBase : public juce::Slider
@@ -32,6 +33,7 @@ private:
 
     SharedTablePtr sharedTable;
     ZvShared<ZvCLAF_Base> baseLook;
+    ZvShared<ZvCLAF_Knob> knobLook;
     juce::DrawablePath nameText, track, modArc;
     juce::Path outerDisc, innerDisc, modArcCentre;
     juce::ColourGradient innerGradient;

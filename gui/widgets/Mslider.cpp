@@ -32,6 +32,7 @@ void Mslider::initStepSlider (juce::Slider& slider, const juce::String& name, in
     addAndMakeVisible (slider);
     slider.setName (name);
     slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    slider.setLookAndFeel (stepLook);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     // The row takes every press and hands it to the step under the pointer.
     slider.setInterceptsMouseClicks (false, false);

@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/looks/ZvCLAF_MSlider.h"
+#include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/ZvGuiBase.h"
 
 #include <array>
@@ -65,6 +67,7 @@ private:
     const int unitId;
     const int displayKeyBase;
     MasterData* masterData;
+    ZvShared<ZvCLAF_MSlider> stepLook; // outlives the steps it draws
     std::array<juce::Slider, numSteps> steps;
     std::array<juce::Slider, numSteps> shapes;
     std::array<juce::TextButton, numSteps - 1> connects;

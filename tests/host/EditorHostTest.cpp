@@ -97,8 +97,8 @@ TEST (EditorScreenshot, DefaultEditorFramePixelsAtScaleOneAndOneAndAHalf)
         const juce::Colour fill (0xff303335), frame (0xff191a1b);
         EXPECT_TRUE (near (at (3, 400), fill)) << s.scale;        // left margin
         EXPECT_TRUE (near (at (600, 276), fill)) << s.scale;      // between routing and modulation rows
-        EXPECT_TRUE (near (at (500, 150), frame)) << s.scale;     // routing body
-        EXPECT_TRUE (near (at (1200, 150), frame)) << s.scale;    // master body
+        EXPECT_TRUE (near (at (306, 150), frame)) << s.scale;     // routing body, between bands and analyser
+        EXPECT_TRUE (near (at (1112, 150), frame)) << s.scale;    // master body, left of the meters
         EXPECT_TRUE (near (at (600, 380), frame)) << s.scale;     // modulation body
         EXPECT_TRUE (near (at (84, 540), frame)) << s.scale;      // lane-control column
         EXPECT_TRUE (near (at (600, 600), frame)) << s.scale;     // focused lane box

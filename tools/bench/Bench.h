@@ -14,7 +14,7 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false, all = false, plugins = false, quick = false;
+    bool types = false, rack = false, all = false, plugins = false, quick = false, editor = false;
     int rounds = 3;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
@@ -48,6 +48,9 @@ std::vector<BenchReference*>& benchReferences();
 
 // --plugins: the built VST3 and VST2 through the host tool, with a peer when installed.
 int benchPlugins (const BenchOptions& o);
+// --editor: the audio thread's cost with the editor closed and open, and the message
+// thread's while it is open (needs a display).
+int runEditorBench (const BenchOptions& o);
 
 // The first two channels of a buffer as a stereo block.
 inline juce::dsp::AudioBlock<float> stereoBlock (juce::AudioBuffer<float>& b)

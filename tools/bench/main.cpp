@@ -1,6 +1,6 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types | --rack | --all] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack | --all | --editor] [--seconds 60] [--rate 48000] [--block 128]
 //   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
 // of the 42 effect types alone in one lane (one band, serial); --all every type and every
@@ -75,10 +75,10 @@ bool parse (int argc, char** argv, Options& o)
     for (int i = 1; i < argc; i += 2)
     {
         if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack") || ! std::strcmp (argv[i], "--all")
-            || ! std::strcmp (argv[i], "--plugins") || ! std::strcmp (argv[i], "--quick"))
+            || ! std::strcmp (argv[i], "--plugins") || ! std::strcmp (argv[i], "--quick") || ! std::strcmp (argv[i], "--editor"))
         {
             const char c = argv[i][2];
-            (c == 't' ? o.types : c == 'r' ? o.rack : c == 'a' ? o.all : c == 'p' ? o.plugins : o.quick) = true;
+            (c == 't' ? o.types : c == 'r' ? o.rack : c == 'a' ? o.all : c == 'p' ? o.plugins : c == 'e' ? o.editor : o.quick) = true;
             --i;
             continue;
         }
@@ -100,9 +100,9 @@ bool parse (int argc, char** argv, Options& o)
     if (o.plugins && ! secondsGiven)
         o.seconds = 10.0;
     if (o.plugins)
-        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all;
+        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all && ! o.editor;
     return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
-           && (int) o.types + (int) o.rack + (int) o.all + (o.statePath != nullptr) <= 1;
+           && (int) o.types + (int) o.rack + (int) o.all + (int) o.editor + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -152,7 +152,7 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor] [--seconds S] [--rate HZ] [--block N]\n"
                               "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
@@ -160,6 +160,9 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (o.plugins)
         return benchPlugins (o);
+
+    if (o.editor)
+        return runEditorBench (o);
 
     if (o.rack)
     {

@@ -51,6 +51,7 @@ const char* usageText = R"(usage:
       --scale F                editor size as a factor of 1276 x 836 (VST3; default: as stored)
       --seconds S              wait before the capture (default 2.5)
       --signal KIND            sine | noise | silence fed while it is open (default sine)
+      --freq HZ                sine frequency (440)
 <plugin> is a .vst3 bundle or a VST2 .so file.
 )";
 
@@ -494,17 +495,19 @@ namespace
 class AudioRunner
 {
 public:
-    AudioRunner (zvhost::HostedPlugin& p, std::string kind) : plugin (p), signal (std::move (kind)) {}
+    AudioRunner (zvhost::HostedPlugin& p, std::string kind, double hz = 440.0)
+        : plugin (p), signal (std::move (kind)), freq (hz) {}
     ~AudioRunner() { stop(); }
 
     bool start (std::string& error)
     {
         constexpr double rate = 48000.0;
         buffer.setSize (3, blockSize);
-        // One second of the signal, looped.
-        source.setSize (3, (int) rate);
+        // Four seconds of the signal, a whole number of blocks (and of periods of a sine of
+        // whole hertz), looped without a seam.
+        source.setSize (3, blockSize * 375);
         source.clear();
-        if (! makeSignal (signal, 440.0, 0.5, rate, source.getNumSamples(), source, 0, 2, error))
+        if (! makeSignal (signal, freq, 0.5, rate, source.getNumSamples(), source, 0, 2, error))
             return false;
         plugin.prepare (rate, blockSize);
         running = true;
@@ -517,7 +520,7 @@ public:
             {
                 for (int ch = 0; ch < 3; ++ch)
                     buffer.copyFrom (ch, 0, source, ch, pos, blockSize);
-                pos = (pos + blockSize) % (source.getNumSamples() - blockSize);
+                pos = (pos + blockSize) % source.getNumSamples();
                 plugin.process (buffer.getArrayOfWritePointers(), 3, blockSize);
                 ++blocks;
                 next += period;
@@ -543,6 +546,7 @@ private:
     static constexpr int blockSize = 512;
     zvhost::HostedPlugin& plugin;
     std::string signal;
+    double freq = 440.0;
     juce::AudioBuffer<float> buffer, source;
     std::atomic<bool> running { false };
     std::thread thread;
@@ -604,6 +608,9 @@ int cmdScreenshot (const Args& args)
     const auto signal = args.get ("--signal", "sine");
     if (signal != "sine" && signal != "noise" && signal != "silence")
         return fail ("bad --signal (sine, noise or silence)");
+    double freq = 440.0;
+    if (! parseNumber (args.get ("--freq", "440"), freq) || freq <= 0.0 || freq >= 24000.0)
+        return fail ("bad --freq");
 
     std::string error;
     auto plugin = loadPlugin (args.positional[1], error);
@@ -612,7 +619,7 @@ int cmdScreenshot (const Args& args)
     if (! applySettings (*plugin, args, error))
         return fail (error);
 
-    AudioRunner audio (*plugin, signal);
+    AudioRunner audio (*plugin, signal, freq);
     if (! audio.start (error))
         return fail (error);
 

@@ -273,7 +273,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
     p.powerButton.triggerClick();
     zvtest::pump (20);
     EXPECT_LT (power->getValue(), 0.5f);
-    for (auto* area : { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
+    for (juce::Component* area : { (juce::Component*) &p.routingView, (juce::Component*) &p.modRack, (juce::Component*) &p.fxRack, (juce::Component*) &p.presetBar })
         EXPECT_FALSE (area->isEnabled());
     EXPECT_TRUE (p.powerButton.isEnabled());
     EXPECT_TRUE (p.tooltipBar.isEnabled());
@@ -282,7 +282,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
     power->setValueNotifyingHost (1.0f);
     zvtest::pump (2 * ZvSwitchAttachment::pollMs + 20);
     EXPECT_TRUE (p.powerButton.getToggleState());
-    for (auto* area : { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
+    for (juce::Component* area : { (juce::Component*) &p.routingView, (juce::Component*) &p.modRack, (juce::Component*) &p.fxRack, (juce::Component*) &p.presetBar })
         EXPECT_TRUE (area->isEnabled());
 }
 
