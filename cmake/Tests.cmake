@@ -57,10 +57,12 @@ if(VALGRIND_PROGRAM AND ZV_SANITIZER STREQUAL "")
   set_tests_properties(vst2.speakers.memcheck PROPERTIES LABELS "host;memory")
 endif()
 
-# The editor opened by a host under the virtual display (skipped without one).
-add_test(NAME zvhost.editor COMMAND zvhost editor "${ZV_VST3_BUNDLE}" --seconds 1)
+# The editor opened by a host under the virtual display (skipped without one). With no
+# settings file yet it opens at the default scale 0.7 of the 1276 x 836 design.
+add_test(NAME zvhost.editor COMMAND zvhost editor "${ZV_VST3_BUNDLE}" --seconds 1.5)
 set_tests_properties(zvhost.editor PROPERTIES LABELS "host;gui" SKIP_RETURN_CODE 77
-  PASS_REGULAR_EXPRESSION "editor: 1276 x 836")
+  ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/editor"
+  PASS_REGULAR_EXPRESSION "editor: 893 x 585")
 
 # Every include points down the layers (dsp < model < modulation < engines < core < gui).
 add_test(NAME layers.includes COMMAND bash "${CMAKE_SOURCE_DIR}/tools/check-layers.sh")

@@ -265,7 +265,9 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 //==============================================================================
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new AudioPluginAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this, masterData, masterTree, undoManager, modDisplayRefresh,
+                                                slotOutlineRefresh, modUnitListChanged, presetName, inputLevels,
+                                                outputLevels);
 }
 
 void AudioPluginAudioProcessor::handleAsyncUpdate()
@@ -321,10 +323,6 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
             masterData.modSources.requestReload();
             for (auto& lane : masterData.lanes)
                 lane->requestReload();
-            break;
-        case 11:
-            stopTimer (11);
-            undoManager.clearUndoHistory();
             break;
         case latencyPollTimer:
             if (lastReportedLatency.load() != getLatencySamples())
@@ -452,9 +450,13 @@ void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const
         masterData.modSources.requestReload();
         for (auto& lane : masterData.lanes)
             lane->requestReload();
+
+        // The loaded tree replaces what the history's steps were made on: an undo now
+        // would replay them onto it. Cleared at once, and the undo state told at once.
+        undoManager.clearUndoHistory();
+        updateUndoRedoState();
     }
 
-    startTimer (11, 1800);
     startTimer (4, 50);
     startTimer (12, 350);
     startTimer (7, 400);

@@ -79,6 +79,9 @@ public:
     // analyser without taking the editor lock.
     void setEditorOpen (bool open) { editorOpen.store (open); }
 
+    // Set by a modulation source's drag handle while a source drag runs (message thread).
+    bool modulationDragFlag = false;
+
     int getLastReportedLatency() const { return lastReportedLatency.load(); }
 
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };

@@ -356,7 +356,9 @@ TEST_P (AudioThreadAllocations, SteadyProcessingWithTheEditorOpenAllocatesNothin
     ERect* rect = nullptr;
     effect->dispatcher (effect, effEditGetRect, 0, 0, &rect, 0.0f);
     ASSERT_NE (rect, nullptr);
-    EXPECT_EQ (rect->right - rect->left, 1276);
+    // No settings file yet: the default scale 0.7 of the 1276 x 836 design.
+    EXPECT_EQ (rect->right - rect->left, 893);
+    EXPECT_EQ (rect->bottom - rect->top, 585);
     auto idle = [effect] { effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f); };
     for (int i = 0; i < 20; ++i)
     {

@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // The plug-in's settings file (window scale, preset folder) goes to a fresh folder of
+    // this run, so tests neither read nor change the user's.
+    const auto config = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("zv-test-config-" + juce::String (juce::Time::currentTimeMillis()) + "-"
+                                           + juce::String (juce::Random::getSystemRandom().nextInt (1000000)));
+    setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    config.deleteRecursively();
+    return result;
 }
