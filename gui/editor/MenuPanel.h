@@ -24,7 +24,7 @@ public:
     void openOverWritePresetWndw();
     juce::PopupMenu createOverwriteMenu() const;
     // 0: write over the current preset; 1: save as a new one.
-    virtual void overwriteChoiceMade (int choice);
+    void overwriteChoiceMade (int choice) override;
 
     juce::TextButton menuButton, presetButton, prevButton, nextButton, saveButton, saveAsButton, undoButton, redoButton;
 

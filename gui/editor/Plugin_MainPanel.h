@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/MenuPanel.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
@@ -88,15 +89,15 @@ public:
     ZvGuiBase routingView;
     ZvGuiBase modRack;
     ZvGuiBase fxRack;
-    ZvGuiBase presetBar;
+    MenuPanel presetBar;
     ZvTooltipBar tooltipBar;
     juce::TextButton powerButton;
     juce::DrawablePath markShape;
     std::unique_ptr<ZvSwitchAttachment> powerAttachment;
 
-    // The preset bar's undo and redo buttons once it exists; nullptr until then.
-    virtual juce::Button* getUndoButton() { return nullptr; }
-    virtual juce::Button* getRedoButton() { return nullptr; }
+    // The preset bar's undo and redo buttons.
+    virtual juce::Button* getUndoButton() { return &presetBar.undoButton; }
+    virtual juce::Button* getRedoButton() { return &presetBar.redoButton; }
 
 private:
     juce::AudioProcessorValueTreeState& parameterState;

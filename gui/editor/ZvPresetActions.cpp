@@ -56,19 +56,20 @@ void ZvPresetActions::message (const juce::String& text)
 }
 
 //==============================================================================
-void ZvPresetActions::loadPresetFile (const juce::File& file)
+bool ZvPresetActions::loadPresetFile (const juce::File& file)
 {
     // Anything but a readable state document changes nothing, and never becomes the
     // current file (which a later "Overwrite" would write over).
     auto xml = zvpresets::readPreset (file);
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto name = zvpresets::presetNameOf (file.getFullPathName());
     processor.loadStateXml (xml.get(), name);
     processor.setCurrentPresetFile (file.getFullPathName());
     if (name != "Init")
         processor.setLastPresetFolder (file.getParentDirectory().getFullPathName());
+    return true;
 }
 
 void ZvPresetActions::loadPresetByIndex (int itemId)

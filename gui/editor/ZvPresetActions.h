@@ -39,7 +39,8 @@ public:
     explicit ZvPresetActions (AudioPluginAudioProcessor&);
     ~ZvPresetActions() override;
 
-    void loadPresetFile (const juce::File& file);
+    // False (and nothing changed) when the file is not a readable state document.
+    bool loadPresetFile (const juce::File& file);
     void loadPresetByIndex (int itemId);
     void stepPreset (bool next);
     void savePreset (int mode);
