@@ -4,15 +4,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostedPlugin.h"
 #include "Vst2Host.h"
+#include "Vst3Host.h"
+#include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cmath>
 #include <iostream>
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -33,6 +38,13 @@ const char* usageText = R"(usage:
   zvhost save-preset <plugin> <FILE.zvkld3fr>   write the plug-in's state as a main preset file
   zvhost speakers <plugin.so>  ask a VST2 plug-in for its speaker arrangements
   zvhost editor <plugin> [--seconds S]   open the editor window (needs a display)
+  zvhost screenshot <plugin> [options] OUT.png
+      runs audio through the plug-in, opens its editor in a window on the current X
+      display, waits, and writes the editor's pixels to OUT.png
+      --state FILE             state to restore first
+      --scale F                editor size as a factor of 1276 x 836 (VST3; default: as stored)
+      --seconds S              wait before the capture (default 2.5)
+      --signal KIND            sine | noise | silence fed while it is open (default sine)
 <plugin> is a .vst3 bundle or a VST2 .so file.
 )";
 
@@ -57,7 +69,8 @@ struct Args
 bool parseArgs (int argc, char** argv, Args& args, std::string& error)
 {
     static const std::vector<std::string> valued { "--in", "--signal", "--freq", "--amp", "--seconds", "--sidechain",
-                                                   "--rate", "--block", "--state", "--set", "--out", "--save-state" };
+                                                   "--rate", "--block", "--state", "--set", "--out", "--save-state",
+                                                   "--scale" };
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
@@ -345,6 +358,7 @@ int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
 int cmdEditorImpl (const std::string& path, double seconds);
+int cmdScreenshot (const Args& args);
 
 int main (int argc, char** argv)
 {
@@ -359,7 +373,8 @@ int main (int argc, char** argv)
     }
 
     const auto& command = args.positional[0];
-    static const std::vector<std::string> commands { "info", "render", "save-state", "save-preset", "speakers", "editor" };
+    static const std::vector<std::string> commands { "info", "render", "save-state", "save-preset", "speakers", "editor",
+                                                     "screenshot" };
     if (std::find (commands.begin(), commands.end(), command) == commands.end())
         return fail ("unknown command " + command + "\n" + usageText);
 
@@ -372,6 +387,11 @@ int main (int argc, char** argv)
         if (! parseNumber (args.get ("--seconds", "1"), seconds) || seconds < 0 || seconds > 600)
             return fail ("bad --seconds");
         return cmdEditorImpl (args.positional[1], seconds);
+    }
+    if (command == "screenshot")
+    {
+        XSetErrorHandler (ignoreXError);
+        return cmdScreenshot (args);
     }
 
     auto plugin = loadPlugin (args.positional[1], error);
@@ -428,5 +448,214 @@ int cmdEditorImpl (const std::string& path, double seconds)
     std::cout << "editor: " << editor->getWidth() << " x " << editor->getHeight() << "\n";
     window.clearContentComponent();
     editor.reset();
+    return 0;
+}
+
+//==============================================================================
+namespace
+{
+// Feeds the plug-in blocks of a steady signal at about the real-time pace until stopped.
+class AudioRunner
+{
+public:
+    AudioRunner (zvhost::HostedPlugin& p, std::string kind) : plugin (p), signal (std::move (kind)) {}
+    ~AudioRunner() { stop(); }
+
+    bool start (std::string& error)
+    {
+        constexpr double rate = 48000.0;
+        buffer.setSize (3, blockSize);
+        // One second of the signal, looped.
+        source.setSize (3, (int) rate);
+        source.clear();
+        if (! makeSignal (signal, 440.0, 0.5, rate, source.getNumSamples(), source, 0, 2, error))
+            return false;
+        plugin.prepare (rate, blockSize);
+        running = true;
+        thread = std::thread ([this, rate]
+        {
+            int pos = 0;
+            auto next = std::chrono::steady_clock::now();
+            const auto period = std::chrono::microseconds ((int) (1.0e6 * blockSize / rate));
+            while (running.load())
+            {
+                for (int ch = 0; ch < 3; ++ch)
+                    buffer.copyFrom (ch, 0, source, ch, pos, blockSize);
+                pos = (pos + blockSize) % (source.getNumSamples() - blockSize);
+                plugin.process (buffer.getArrayOfWritePointers(), 3, blockSize);
+                ++blocks;
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        });
+        return true;
+    }
+
+    void stop()
+    {
+        if (thread.joinable())
+        {
+            running = false;
+            thread.join();
+            plugin.release();
+        }
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    static constexpr int blockSize = 512;
+    zvhost::HostedPlugin& plugin;
+    std::string signal;
+    juce::AudioBuffer<float> buffer, source;
+    std::atomic<bool> running { false };
+    std::thread thread;
+};
+
+// The pixels of a screen area as the X server shows them (children included).
+juce::Image grabScreenArea (Display* display, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return {};
+    XImage* xi = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                            (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (xi == nullptr)
+        return {};
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        auto shiftOf = [] (unsigned long mask) { int s = 0; while (mask != 0 && (mask & 1) == 0) { mask >>= 1; ++s; } return s; };
+        const int rs = shiftOf (xi->red_mask), gs = shiftOf (xi->green_mask), bs = shiftOf (xi->blue_mask);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const unsigned long px = XGetPixel (xi, x, y);
+                data.setPixelColour (x, y, juce::Colour ((juce::uint8) ((px & xi->red_mask) >> rs),
+                                                         (juce::uint8) ((px & xi->green_mask) >> gs),
+                                                         (juce::uint8) ((px & xi->blue_mask) >> bs)));
+            }
+    }
+    XDestroyImage (xi);
+    return image;
+}
+
+void pumpFor (double seconds, const std::function<void()>& idle = {})
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        if (idle)
+            idle();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+} // namespace
+
+int cmdScreenshot (const Args& args)
+{
+    if (args.positional.size() < 3)
+        return fail ("screenshot needs a plug-in and an output file");
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        std::cerr << "zvhost: no display to open an editor on\n";
+        return 77;
+    }
+    double seconds = 2.5, scale = 0.0;
+    if (! parseNumber (args.get ("--seconds", "2.5"), seconds) || seconds < 0 || seconds > 600)
+        return fail ("bad --seconds");
+    if (! args.get ("--scale").empty() && (! parseNumber (args.get ("--scale"), scale) || scale < 0.45 || scale > 4.0))
+        return fail ("bad --scale (0.45..4)");
+    const auto signal = args.get ("--signal", "sine");
+    if (signal != "sine" && signal != "noise" && signal != "silence")
+        return fail ("bad --signal (sine, noise or silence)");
+
+    std::string error;
+    auto plugin = loadPlugin (args.positional[1], error);
+    if (plugin == nullptr)
+        return fail (error);
+    if (! applySettings (*plugin, args, error))
+        return fail (error);
+
+    AudioRunner audio (*plugin, signal);
+    if (! audio.start (error))
+        return fail (error);
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return fail ("cannot open the X display");
+
+    juce::Image shot;
+    juce::Rectangle<int> editorArea;
+
+    if (auto* instance = zvhost::vst3Instance (*plugin))
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            XCloseDisplay (display);
+            return fail ("the plug-in has no editor");
+        }
+        juce::DocumentWindow window ("zvhost", juce::Colours::black, 0);
+        window.setTitleBarHeight (0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (0, 0);
+        window.setVisible (true);
+        pumpFor (0.2);
+        if (scale > 0.0)
+        {
+            editor->setSize (juce::roundToInt (1276 * scale), juce::roundToInt (836 * scale));
+            window.setContentComponentSize (editor->getWidth(), editor->getHeight());
+        }
+        pumpFor (seconds);
+        editorArea = editor->getScreenBounds();
+        XSync (display, False);
+        shot = grabScreenArea (display, editorArea);
+        window.clearContentComponent();
+        editor.reset();
+    }
+    else if (auto* effect = zvhost::vst2Effect (*plugin))
+    {
+        if (scale > 0.0)
+            std::cerr << "zvhost: --scale is not available for VST2; the stored scale is used\n";
+        const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1276, 836, 0, 0, 0);
+        XMapWindow (display, parent);
+        XFlush (display);
+        if (effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (parent), 0.0f) != 1)
+        {
+            XDestroyWindow (display, parent);
+            XCloseDisplay (display);
+            return fail ("the plug-in's editor did not open");
+        }
+        ERect* rect = nullptr;
+        effect->dispatcher (effect, effEditGetRect, 0, 0, &rect, 0.0f);
+        if (rect != nullptr)
+            XResizeWindow (display, parent, (unsigned) (rect->right - rect->left), (unsigned) (rect->bottom - rect->top));
+        auto idle = [effect] { effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f); };
+        pumpFor (seconds, idle);
+        effect->dispatcher (effect, effEditGetRect, 0, 0, &rect, 0.0f);
+        if (rect != nullptr)
+            editorArea = { 0, 0, rect->right - rect->left, rect->bottom - rect->top };
+        XSync (display, False);
+        shot = grabScreenArea (display, editorArea);
+        effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
+        XDestroyWindow (display, parent);
+    }
+    XCloseDisplay (display);
+    audio.stop();
+
+    if (! shot.isValid())
+        return fail ("could not capture the editor");
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args.positional[2]));
+    outFile.deleteFile();
+    juce::PNGImageFormat png;
+    {
+        auto stream = outFile.createOutputStream();
+        if (stream == nullptr || ! png.writeImageToStream (shot, *stream))
+            return fail ("cannot write " + args.positional[2]);
+    }
+    std::cout << "editor: " << editorArea.getWidth() << " x " << editorArea.getHeight() << "\n"
+              << "audio blocks while open: " << audio.blocks.load() << "\n"
+              << "wrote " << outFile.getFullPathName() << "\n";
     return 0;
 }

@@ -1,0 +1,188 @@
+// The real editor through the built plug-ins: screenshots by the host tool with frame
+// pixels checked at two scales, and open / close / reopen with audio running.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostedPlugin.h"
+#include "Vst2Host.h"
+#include "Vst3Host.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <cstdio>
+
+namespace
+{
+// JUCE's window code on both sides of the embedding reads and writes window properties
+// by atoms the other connection interned, which the server answers with BadAtom; those
+// are the framework's. Any other X error counts.
+std::atomic<int> xErrors { 0 };
+int countXError (Display*, XErrorEvent* e)
+{
+    if (e->error_code != BadAtom)
+    {
+        std::fprintf (stderr, "X error %d (request %d.%d)\n", e->error_code, e->request_code, e->minor_code);
+        ++xErrors;
+    }
+    return 0;
+}
+
+bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+bool near (juce::Colour a, juce::Colour b, int tolerance = 4)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+struct Shot
+{
+    juce::Image image;
+    juce::String output;
+    int exitCode = -1;
+};
+
+Shot screenshot (const char* plugin, const juce::StringArray& options)
+{
+    Shot shot;
+    const juce::TemporaryFile png (".png");
+    // A display of its own when it can have one: windows of tests running beside it on a
+    // shared display would cover the editor on the screen the capture reads.
+    juce::StringArray command;
+    const juce::File xvfbRun ("/usr/bin/xvfb-run");
+    if (xvfbRun.existsAsFile())
+        command.addArray ({ xvfbRun.getFullPathName(), "-a", "-s", "-screen 0 2560x1600x24" });
+    command.addArray ({ ZV_HOST_TOOL, "screenshot", plugin });
+    command.addArray (options);
+    command.add (png.getFile().getFullPathName());
+    juce::ChildProcess host;
+    if (! host.start (command))
+        return shot;
+    shot.output = host.readAllProcessOutput();
+    host.waitForProcessToFinish (60000);
+    shot.exitCode = (int) host.getExitCode();
+    shot.image = juce::ImageFileFormat::loadFrom (png.getFile());
+    return shot;
+}
+} // namespace
+
+TEST (EditorScreenshot, DefaultEditorFramePixelsAtScaleOneAndOneAndAHalf)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    const struct { const char* scale; float factor; } scales[] = { { "1", 1.0f }, { "1.5", 1.5f } };
+    for (const auto& s : scales)
+    {
+        const auto shot = screenshot (ZV_VST3_PATH, { "--scale", s.scale, "--seconds", "2.2", "--signal", "noise" });
+        ASSERT_EQ (shot.exitCode, 0) << shot.output;
+        ASSERT_TRUE (shot.image.isValid()) << shot.output;
+        const auto& im = shot.image;
+        // On a screen too short for the full size the editor shrinks to fit; the content
+        // scales with it, at the fixed aspect ratio.
+        const float k = (float) im.getWidth() / 1276.0f;
+        EXPECT_LE (k, s.factor + 0.001f);
+        EXPECT_NEAR ((float) im.getHeight(), 836.0f * k, 1.5f);
+        if (s.factor == 1.0f)
+            EXPECT_EQ (im.getWidth(), 1276);
+        else if (juce::File ("/usr/bin/xvfb-run").existsAsFile())
+            EXPECT_EQ (im.getWidth(), 1914);   // fits the 1600-pixel-high screen
+        EXPECT_TRUE (shot.output.contains ("editor: " + juce::String (im.getWidth()) + " x " + juce::String (im.getHeight())));
+
+        auto at = [&] (float x, float y) { return im.getPixelAt ((int) (x * k), (int) (y * k)); };
+        const juce::Colour fill (0xff303335), frame (0xff191a1b);
+        EXPECT_TRUE (near (at (3, 400), fill)) << s.scale;        // left margin
+        EXPECT_TRUE (near (at (600, 276), fill)) << s.scale;      // between routing and modulation rows
+        EXPECT_TRUE (near (at (500, 150), frame)) << s.scale;     // routing body
+        EXPECT_TRUE (near (at (1200, 150), frame)) << s.scale;    // master body
+        EXPECT_TRUE (near (at (600, 380), frame)) << s.scale;     // modulation body
+        EXPECT_TRUE (near (at (84, 540), frame)) << s.scale;      // lane-control column
+        EXPECT_TRUE (near (at (600, 600), frame)) << s.scale;     // focused lane box
+        EXPECT_TRUE (near (at (600, 689), fill)) << s.scale;      // gap under it
+        EXPECT_TRUE (near (at (125, 600), fill)) << s.scale;      // gap beside the column
+        // The power button is on: its icon is light over the dark top bar.
+        int light = 0;
+        for (int y = 3; y < 30; ++y)
+            for (int x = 8; x < 35; ++x)
+                light += at ((float) x, (float) y).getBrightness() > 0.8f ? 1 : 0;
+        EXPECT_GT (light, 20) << s.scale;
+    }
+}
+
+TEST (EditorScreenshot, Vst2EditorToo)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    const auto shot = screenshot (ZV_VST2_PATH, { "--seconds", "1.5", "--signal", "sine" });
+    ASSERT_EQ (shot.exitCode, 0) << shot.output;
+    ASSERT_TRUE (shot.image.isValid());
+    const float k = (float) shot.image.getWidth() / 1276.0f;
+    EXPECT_TRUE (near (shot.image.getPixelAt ((int) (500 * k), (int) (150 * k)), juce::Colour (0xff191a1b)));
+}
+
+TEST (EditorHost, OpensClosesAndReopensWithAudioRunning)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    xErrors = 0;
+    auto previous = XSetErrorHandler (countXError);
+
+    std::string error;
+    auto plugin = zvhost::loadVst3 (ZV_VST3_PATH, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    auto* instance = zvhost::vst3Instance (*plugin);
+    ASSERT_NE (instance, nullptr);
+
+    ASSERT_TRUE (plugin->prepare (48000.0, 256));
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    bool finite = true;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (3, 256);
+        juce::Random rng (7);
+        while (running.load())
+        {
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, rng.nextFloat() - 0.5f);
+            plugin->process (buffer.getArrayOfWritePointers(), 3, 256);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    finite = finite && std::isfinite (buffer.getSample (ch, i));
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    // Closed within the first second (the deferred build finds the editor gone), then
+    // opened long enough for the main panel and the routing view, twice.
+    for (const int ms : { 300, 2300, 2300 })
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        {
+            juce::DocumentWindow window ("editor", juce::Colours::black, 0);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+            EXPECT_GT (editor->getWidth(), 0);
+            window.clearContentComponent();
+        }
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    running = false;
+    audio.join();
+    plugin->release();
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_TRUE (finite);
+    EXPECT_EQ (xErrors.load(), 0);
+    XSetErrorHandler (previous);
+}

@@ -1,0 +1,548 @@
+// The editor shell: opening size and limits, monitor shrink, background and main panel
+// rectangles at the design size, master power, message window and blur, file drops.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/PluginProcessor.h"
+#include "gui/editor/PluginEditor.h"
+#include "tests/unit/gui/looks/LookTestSupport.h"
+#include "tests/unit/gui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using Editor = AudioPluginAudioProcessorEditor;
+
+namespace
+{
+struct EditorRig
+{
+    AudioPluginAudioProcessor processor;
+    std::unique_ptr<Editor> editor;
+
+    explicit EditorRig (bool buildPanel = true)
+    {
+        editor.reset (dynamic_cast<Editor*> (processor.createEditor()));
+        if (buildPanel)
+            editor->createMainPanel();
+    }
+    ~EditorRig() { editor.reset(); }
+};
+
+// Whether the filled shape covers the point (a probe inside a rectangle, away from edges).
+bool covers (const juce::DrawablePath& shape, float x, float y)
+{
+    return shape.getPath().contains (x, y);
+}
+} // namespace
+
+TEST (EditorWindow, OpeningSizeFromTheStoredScale)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct { float scale; int w, h; } cases[] = {
+        { 0.25f, 510, 334 },            // below 0.4: 0.4 of the design
+        { 0.4f, 510, 334 },
+        { 0.7f, 893, 585 },             // the settings' default
+        { 1.0f, 1276, 836 },
+        { 893.0f / 1276.0f, 893, 585 }, // a stored width reopens at exactly that width
+        { 1.5f, 1914, 1254 },
+        { 8.0f, 5104, 3344 },           // never beyond the maximum size
+        { 1.0e9f, 5104, 3344 },
+        { nan, 893, 585 },              // damaged: the default
+        { inf, 893, 585 },
+        { -inf, 893, 585 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = Editor::openingSize (c.scale);
+        EXPECT_EQ (size.x, c.w) << c.scale;
+        EXPECT_EQ (size.y, c.h) << c.scale;
+    }
+}
+
+TEST (EditorWindow, ShrinkToTheMonitorOnlyWhenItCanAndWithinTheLimits)
+{
+    const struct { int w, h; std::optional<int> monitor; std::optional<juce::Point<int>> expected; } cases[] = {
+        { 1276, 836, std::nullopt, std::nullopt },                // no display: no shrink
+        { 1276, 836, 1080, std::nullopt },                        // fits with the margin
+        { 1276, 836, 868, std::nullopt },                         // exactly the margin left
+        { 1914, 1254, 1080, juce::Point<int> (1600, 1048) },      // shrunk to 1080 - 32
+        { 5104, 3344, 1080, juce::Point<int> (1600, 1048) },
+        { 1276, 836, 400, std::nullopt },                         // user area too small for the minimum
+        { 1276, 836, 0, std::nullopt },
+        { 1276, 836, -50, std::nullopt },
+        { 1276, 836, 420, juce::Point<int> (592, 388) },
+        { 0, 0, 300, std::nullopt },                              // no size yet
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = Editor::shrinkToMonitor (c.w, c.h, c.monitor);
+        ASSERT_EQ (result.has_value(), c.expected.has_value()) << c.w << "x" << c.h << " on " << c.monitor.value_or (-1);
+        if (result)
+        {
+            EXPECT_NEAR (result->x, c.expected->x, 1);
+            EXPECT_EQ (result->y, c.expected->y);
+            EXPECT_GE (result->x, Editor::minWidth);
+            EXPECT_GE (result->y, Editor::minHeight);
+            EXPECT_LE (result->y + Editor::monitorMargin, *c.monitor);
+            // The shrunk size needs no second shrink: no resize ping-pong.
+            EXPECT_FALSE (Editor::shrinkToMonitor (result->x, result->y, c.monitor).has_value());
+        }
+    }
+}
+
+TEST (EditorWindow, LimitsAspectRatioAndHostResizability)
+{
+    for (const bool hostMayResize : { true, false })
+    {
+        EditorRig rig (false);
+        auto& e = *rig.editor;
+        e.setSize (300, 200);
+        e.applyWindowBehaviour (hostMayResize);
+        EXPECT_EQ (e.isResizable(), hostMayResize);
+        ASSERT_NE (e.getConstrainer(), nullptr);
+        EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 574);
+        EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 376);
+        EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 5104);
+        EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 3344);
+        EXPECT_NEAR (e.getConstrainer()->getFixedAspectRatio(), 1276.0 / 836.0, 1.0e-6);
+        // A window opened smaller grows to the minimum at once.
+        EXPECT_GE (e.getWidth(), 574);
+        EXPECT_GE (e.getHeight(), 376);
+        // The resize corner is there in both cases.
+        bool hasCorner = false;
+        for (auto* child : e.getChildren())
+            hasCorner = hasCorner || dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr;
+        EXPECT_TRUE (hasCorner);
+    }
+}
+
+TEST (EditorWindow, ContentIsLaidOutAtTheDesignSizeAndScaledByOneTransform)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (const int width : { 638, 1276, 1500 })
+    {
+        e.setSize (width, juce::roundToInt (width * 836.0 / 1276.0));
+        auto* panel = e.getMainPanel();
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1276, 836));
+        EXPECT_EQ (e.getBackground().getBounds(), juce::Rectangle<int> (0, 0, 1276, 836));
+        EXPECT_NEAR (e.getLayoutScale(), width / 1276.0f, 1.0e-6f);
+        EXPECT_TRUE (panel->getTransform() == juce::AffineTransform::scale (width / 1276.0f));
+        EXPECT_TRUE (e.getBackground().getTransform() == panel->getTransform());
+    }
+}
+
+TEST (EditorWindow, DeferredBuildAndCloseWithinTheFirstSecond)
+{
+    {
+        EditorRig rig (false);
+        EXPECT_EQ (rig.editor->getMainPanel(), nullptr);
+        zvtest::pump (100);
+    }   // closed before the build: the pending call finds the editor gone
+    zvtest::pump (1100);
+
+    EditorRig rig (false);
+    zvtest::pump (1200);
+    EXPECT_NE (rig.editor->getMainPanel(), nullptr);
+}
+
+TEST (MainPanel, RectanglesAtTheDesignSize)
+{
+    EditorRig rig;
+    auto& p = *rig.editor->getMainPanel();
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (p.powerButton.getBounds(), R (8, 3, 27, 27));
+    EXPECT_EQ (p.presetBar.getBounds(), R (329, 2, 618, 29));
+    EXPECT_EQ (p.tooltipBar.getBounds(), R (1, 811, 1274, 21));
+    EXPECT_EQ (p.tooltipBar.infoIcon.getBounds(), R (2, 2, 17, 17));
+    EXPECT_EQ (p.tooltipBar.cornerLabel.getBounds(), R (1253, 0, 19, 19));
+    EXPECT_EQ (p.tooltipBar.tooltip.getX(), 25);
+    EXPECT_LE (p.tooltipBar.tooltip.getRight(), 1253);
+    EXPECT_EQ (p.routingView.getBounds(), R (6, 32, 1264, 240));
+    EXPECT_EQ (p.modRack.getBounds(), R (44, 280, 1226, 200));
+    EXPECT_EQ (p.fxRack.getBounds(), R (6, 488, 1264, 320));
+
+    // The marks and the version label stay in the top bar's left and right blocks.
+    const auto marks = p.markShape.getPath().getBounds();
+    EXPECT_GE (marks.getX(), 44.0f - 0.5f);
+    EXPECT_LE (marks.getBottom(), 31.5f);
+    EXPECT_GE (marks.getRight(), 1198.0f);
+    EXPECT_LE (marks.getRight(), 1267.5f);
+    EXPECT_TRUE (p.markShape.getPath().contains (1232.0f, 20.0f) || p.markShape.getPath().getBounds().contains (1232.0f, 20.0f));
+}
+
+TEST (Background, RectanglesForEachFocusedLane)
+{
+    ZvBgComp bg;
+    bg.setBounds (0, 0, 1276, 836);
+    const auto& frames = bg.getFrameShape();
+
+    // Tabs, bodies, lane-control column; the gaps between them are background.
+    const struct { float x, y; bool inFrame; } probes[] = {
+        { 24, 150, true },    // routing tab
+        { 500, 150, true },   // routing body
+        { 43, 150, false },   // gap after the routing tab
+        { 1066, 150, false }, // between routing and master
+        { 1088, 150, true },  // master tab
+        { 1200, 150, true },  // master body
+        { 600, 276, false },  // gap between the rows
+        { 24, 380, true },    // modulation tab
+        { 600, 380, true },   // modulation body
+        { 24, 600, true },    // effect tab
+        { 84, 600, true },    // lane-control column
+        { 125, 600, false },  // gap between the column and the lane boxes
+        { 600, 20, false },   // top bar
+        { 600, 820, false },  // bottom bar
+    };
+    for (const auto& pr : probes)
+        EXPECT_EQ (covers (frames, pr.x, pr.y), pr.inFrame) << pr.x << "," << pr.y;
+
+    // Lane boxes as (y, height) for each focused lane; the 2-pixel gaps stay open.
+    const int expected[3][3][2] = { { { 488, 200 }, { 690, 58 }, { 750, 58 } },
+                                    { { 488, 58 }, { 548, 200 }, { 750, 58 } },
+                                    { { 488, 58 }, { 548, 58 }, { 608, 200 } } };
+    for (int lane = 0; lane < 3; ++lane)
+    {
+        bg.focusedLane = lane;
+        bg.resized();
+        for (const auto& box : expected[lane])
+        {
+            EXPECT_TRUE (covers (frames, 600.0f, box[0] + 1.0f)) << lane;
+            EXPECT_TRUE (covers (frames, 600.0f, box[0] + box[1] - 1.0f)) << lane;
+            if (box[0] + box[1] < 808)
+                EXPECT_FALSE (covers (frames, 600.0f, box[0] + box[1] + 1.0f)) << lane << " gap after " << box[0];
+        }
+        // The separators stay where they are.
+        EXPECT_TRUE (covers (bg.getSeparatorShape(), 84.0f, 594.5f));
+        EXPECT_TRUE (covers (bg.getSeparatorShape(), 84.0f, 701.5f));
+        EXPECT_FALSE (covers (bg.getSeparatorShape(), 84.0f, 650.0f));
+    }
+    bg.focusedLane = 5;
+    bg.resized();
+    EXPECT_FALSE (covers (frames, 600.0f, 520.0f));   // no lane boxes
+    EXPECT_TRUE (covers (frames, 84.0f, 520.0f));     // the column stays
+
+    // Hairlines at the top and bottom edge; the captions sit inside their tabs.
+    EXPECT_TRUE (covers (bg.getHairlineShape(), 600.0f, 0.25f));
+    EXPECT_TRUE (covers (bg.getHairlineShape(), 600.0f, 835.75f));
+    const auto captions = bg.getCaptionShape().getPath().getBounds();
+    EXPECT_GE (captions.getX(), 18.0f - 0.5f);
+    EXPECT_LE (captions.getX() + 12.0f, 31.0f);
+    EXPECT_FALSE (bg.getCaptionShape().getPath().isEmpty());
+
+    // Smaller than the design: nothing overlaps or turns negative.
+    for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (100, 50), juce::Point<int> (400, 300) })
+    {
+        bg.setSize (size.x, size.y);
+        const auto b = frames.getPath().getBounds();
+        EXPECT_TRUE (b.isEmpty() || juce::Rectangle<float> (0, 0, (float) size.x, (float) size.y).contains (b))
+            << size.x << "x" << size.y;
+    }
+}
+
+TEST (Background, PixelsAtScaleOne)
+{
+    zvtest::LookTest::SetUpTestSuite();
+    ZvBgComp bg;
+    bg.setBounds (0, 0, 1276, 836);
+    const auto image = zvtest::paintComponent (bg);
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 3, 400), juce::Colour (0xff303335)));
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 500, 150), juce::Colour (0xff191a1b)));
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 600, 689), juce::Colour (0xff303335)));   // gap under the tall box
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 600, 0), juce::Colour (0xff000000), 80));
+}
+
+TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
+{
+    EditorRig rig;
+    auto& p = *rig.editor->getMainPanel();
+    auto* power = rig.processor.parameterState.getParameter ("Z_q");
+    ASSERT_NE (power, nullptr);
+
+    EXPECT_EQ (p.powerButton.getProperties()["svgname"].toString(), "power2");
+    EXPECT_DOUBLE_EQ ((double) p.powerButton.getProperties()["scale"], 0.8);
+    EXPECT_EQ (p.powerButton.getTooltip(), Plugin_MainPanel::powerTooltip);
+    EXPECT_EQ (p.powerButton.getToggleState(), power->getValue() >= 0.5f);
+
+    // A click switches the parameter off and greys out the four content areas.
+    power->setValueNotifyingHost (1.0f);
+    p.powerAttachment->sync();
+    ASSERT_TRUE (p.powerButton.getToggleState());
+    p.powerButton.triggerClick();
+    zvtest::pump (20);
+    EXPECT_LT (power->getValue(), 0.5f);
+    for (auto* area : { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
+        EXPECT_FALSE (area->isEnabled());
+    EXPECT_TRUE (p.powerButton.isEnabled());
+    EXPECT_TRUE (p.tooltipBar.isEnabled());
+
+    // The host (or a loaded state) switches it back on: the button and the areas follow.
+    power->setValueNotifyingHost (1.0f);
+    zvtest::pump (2 * ZvSwitchAttachment::pollMs + 20);
+    EXPECT_TRUE (p.powerButton.getToggleState());
+    for (auto* area : { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
+        EXPECT_TRUE (area->isEnabled());
+}
+
+TEST (MainPanel, StateSavedWithPowerOffOpensDisabled)
+{
+    EditorRig rig (false);
+    rig.processor.parameterState.getParameter ("Z_q")->setValueNotifyingHost (0.0f);
+    rig.editor->createMainPanel();
+    zvtest::pump (700);
+    auto& p = *rig.editor->getMainPanel();
+    EXPECT_FALSE (p.powerButton.getToggleState());
+    EXPECT_FALSE (p.fxRack.isEnabled());
+    EXPECT_FALSE (p.modRack.isEnabled());
+}
+
+TEST (MessageWindow, TextAreaAndDrawing)
+{
+    zvtest::LookTest::SetUpTestSuite();
+    const struct { int w, h; juce::Rectangle<int> area; } cases[] = {
+        { 700, 280, { 36, 36, 628, 188 } },
+        { 200, 100, { 13, 13, 174, 67 } },
+        { 20, 10, { 1, 1, 18, 8 } },
+        { 4, 60, { 0, 0, 0, 0 } },   // narrower than twice the margin: no text area
+    };
+    for (const auto& c : cases)
+    {
+        ZvMessageWindow w ("Preset folder not found", juce::Colour (0xffdddddd));
+        w.setSize (c.w, c.h);
+        if (c.area.isEmpty())
+            EXPECT_TRUE (w.getTextArea().isEmpty()) << c.w << "x" << c.h;
+        else
+            EXPECT_EQ (w.getTextArea(), c.area) << c.w << "x" << c.h;
+    }
+
+    ZvMessageWindow w ("Preset folder not found", juce::Colour (0xffdddddd));
+    w.setSize (700, 280);
+    const auto image = zvtest::paintComponent (w);
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 350, 0), juce::Colour (ZvMessageWindow::frameColour)));
+    EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 20, 140), juce::Colour (ZvMessageWindow::bodyColour)));
+    // Some text pixels, all inside the text area.
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 700; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+            {
+                ++lit;
+                if (! juce::Rectangle<int> (36, 36, 628, 188).contains (x, y) && y > 2 && x > 2 && x < 697 && y < 277)
+                    ++outside;
+            }
+    EXPECT_GT (lit, 100);
+    EXPECT_EQ (outside, 0);
+}
+
+TEST (MessageWindow, ShowsOverABlurredSnapshotAndClosesOnAClick)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setSize (1276, 836);
+    const auto sharp = e.createComponentSnapshot ({ 0, 0, 1276, 836 }, true, 1.0f);
+
+    e.showMessageWindow ("First");
+    e.showMessageWindow ("Preset folder not found");   // replaces the first
+    auto* window = e.getMessageWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getMessage(), "Preset folder not found");
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (288, 278, 700, 280));
+    EXPECT_EQ (e.getIndexOfChildComponent (&e.getBlurOverlay()), -1);   // not before 100 ms
+
+    zvtest::pump (200);
+    auto& blur = e.getBlurOverlay();
+    EXPECT_TRUE (blur.isVisible());
+    EXPECT_GE (e.getIndexOfChildComponent (&blur), 0);
+    EXPECT_GT (e.getIndexOfChildComponent (window), e.getIndexOfChildComponent (&blur));
+    const auto& image = blur.getImage();
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1276);
+    EXPECT_EQ (image.getHeight(), 836);
+
+    // Blurred: the hard edge between the routing body and the top bar is smeared over
+    // several pixels, where the unblurred editor changes colour in one.
+    auto edgeWidth = [] (const juce::Image& im)
+    {
+        int n = 0;
+        const auto a = im.getPixelAt (500, 20), b = im.getPixelAt (500, 44);
+        for (int y = 20; y <= 44; ++y)
+        {
+            const auto c = im.getPixelAt (500, y);
+            if (c != a && c != b)
+                ++n;
+        }
+        return n;
+    };
+    EXPECT_LE (edgeWidth (sharp), 2);
+    EXPECT_GE (edgeWidth (image), 6);
+
+    // A click on the window closes it and removes the overlay.
+    window->mouseDown (zvtest::mouseAt (*window, { 10.0f, 10.0f }));
+    EXPECT_EQ (e.getMessageWindow(), nullptr);
+    EXPECT_EQ (e.getIndexOfChildComponent (&blur), -1);
+
+    // Outside an editor, a click is ignored.
+    ZvMessageWindow loose ("x", juce::Colours::white);
+    loose.mouseDown (zvtest::mouseAt (loose, { 1.0f, 1.0f }));
+}
+
+TEST (PanelBase, CopyTreeContents)
+{
+    juce::ValueTree source ("F15001");
+    source.setProperty ("a", 1, nullptr);
+    source.setProperty ("b0", 0.25, nullptr);
+    juce::ValueTree inner ("P");
+    inner.setProperty ("x", "text", nullptr);
+    inner.appendChild (juce::ValueTree ("Q").setProperty ("y", 3, nullptr), nullptr);
+    source.appendChild (inner, nullptr);
+
+    juce::ValueTree dest ("F15002");
+    dest.setProperty ("keep", 7, nullptr);
+    copyTreeContents (source, dest);
+    EXPECT_EQ ((int) dest["a"], 1);
+    EXPECT_DOUBLE_EQ ((double) dest["b0"], 0.25);
+    EXPECT_EQ ((int) dest["keep"], 7);
+    EXPECT_EQ (dest.getChildWithName ("P")["x"].toString(), "text");
+    EXPECT_EQ ((int) dest.getChildWithName ("P").getChildWithName ("Q")["y"], 3);
+
+    // A second copy changes nothing and tells nobody.
+    struct Counter : juce::ValueTree::Listener
+    {
+        int n = 0;
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++n; }
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { ++n; }
+    } counter;
+    dest.addListener (&counter);
+    copyTreeContents (source, dest);
+    EXPECT_EQ (counter.n, 0);
+    EXPECT_EQ (dest.getNumChildren(), 1);
+    dest.removeListener (&counter);
+
+    // Invalid destination: nothing copied, nothing fails.
+    juce::ValueTree invalid;
+    copyTreeContents (source, invalid);
+    EXPECT_FALSE (invalid.isValid());
+}
+
+TEST (FileDrop, OnlyThePluginsOwnPresetFilesAreTaken)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = rig.processor;
+    const auto folder = juce::File::createTempFile ("drops");
+    folder.createDirectory();
+
+    // A preset of the plug-in's own, with a marker in the master tree.
+    p.masterTree.setProperty ("Z_a", 2, nullptr);
+    auto xml = p.createPresetXml();
+    p.masterTree.setProperty ("Z_a", 0, nullptr);
+    const auto text = xml->toString();
+
+    auto write = [&] (const juce::String& name, const juce::String& content)
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithText (content);
+        return f;
+    };
+    const struct { juce::String name; juce::String content; bool loads; } cases[] = {
+        { "good.zvkld3fr", text, true },
+        { "caps.ZVKLD3FR", text, false },                                       // the extension is exact
+        { "notes.txt", text, false },
+        { "noext", text, false },
+        { "wrong.zvkld3fr", text.replace ("ZVKALDO3FREE", "SOMETHINGELSE"), false },   // wrong root tag
+        { "dtd.zvkld3fr", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                          "<ZVKALDO3FREE><mastertree Z_a=\"&e;\"/></ZVKALDO3FREE>", false },
+        { "broken.zvkld3fr", "<ZVKALDO3FREE><mastertree", false },
+        { "empty.zvkld3fr", "", false },
+    };
+    for (const auto& c : cases)
+    {
+        p.masterTree.setProperty ("Z_a", 0, nullptr);
+        const auto f = write (c.name, c.content);
+        e.filesDropped ({ f.getFullPathName() }, 10, 10);
+        EXPECT_EQ ((int) p.masterTree["Z_a"] == 2, c.loads) << c.name;
+    }
+
+    // Larger than the cap: refused before it is read.
+    {
+        p.masterTree.setProperty ("Z_a", 0, nullptr);
+        auto big = folder.getChildFile ("big.zvkld3fr");
+        {
+            juce::FileOutputStream out (big);
+            out.writeText (text, false, false, nullptr);
+            juce::MemoryBlock pad ((size_t) Editor::maxDroppedFileBytes, true);
+            out.write (pad.getData(), pad.getSize());
+        }
+        EXPECT_FALSE (Editor::isAcceptedPresetFile (big));
+        e.filesDropped ({ big.getFullPathName() }, 0, 0);
+        EXPECT_EQ ((int) p.masterTree["Z_a"], 0);
+    }
+
+    // Two files: only the first is considered; no files: nothing happens.
+    p.masterTree.setProperty ("Z_a", 0, nullptr);
+    e.filesDropped ({ folder.getChildFile ("notes.txt").getFullPathName(), folder.getChildFile ("good.zvkld3fr").getFullPathName() }, 0, 0);
+    EXPECT_EQ ((int) p.masterTree["Z_a"], 0);
+    e.filesDropped ({}, 0, 0);
+    EXPECT_TRUE (e.isInterestedInFileDrag ({ "anything.wav" }));
+
+    folder.deleteRecursively();
+}
+
+TEST (FileDrop, ASuccessfulLoadClearsTheUndoHistoryAtOnce)
+{
+    EditorRig rig;
+    auto& p = rig.processor;
+    const auto file = juce::File::createTempFile (".zvkld3fr");
+    file.replaceWithText (p.createPresetXml()->toString());
+
+    p.undoManager.beginNewTransaction();
+    p.masterTree.setProperty ("Z_c0", "FX: 15001", &p.undoManager);
+    p.updateUndoRedoState();
+    ASSERT_TRUE (p.undoManager.canUndo());
+
+    // Refused: the history stays.
+    EXPECT_FALSE (rig.editor->loadPresetFile (file.withFileExtension (".txt")));
+    EXPECT_TRUE (p.undoManager.canUndo());
+
+    ASSERT_TRUE (rig.editor->loadPresetFile (file));
+    EXPECT_FALSE (p.undoManager.canUndo());
+    EXPECT_FALSE (p.undoManager.canRedo());
+    EXPECT_FALSE ((bool) p.canUndo.getValue());
+    // An undo now changes nothing on the loaded tree.
+    const auto before = p.masterTree.createXml()->toString();
+    rig.editor->undoOrRedo (false);
+    EXPECT_EQ (p.masterTree.createXml()->toString(), before);
+    file.deleteFile();
+
+    // The host's state load does the same.
+    p.undoManager.beginNewTransaction();
+    p.masterTree.setProperty ("Z_c0", "FX: 18001", &p.undoManager);
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FALSE (p.undoManager.canUndo());
+}
+
+TEST (EditorWindow, HoveredSourceAndUndoGrouping)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setHoveredSource ("MA10100", true);
+    EXPECT_EQ (e.hoveredSourceValue.toString(), "10100");
+    e.setHoveredSource ("MA10100", false);
+    EXPECT_EQ (e.hoveredSourceValue.toString(), "-1");
+    e.setHoveredSource ({}, true);
+    EXPECT_EQ (e.hoveredSourceValue.toString(), "-1");
+
+    // Edits more than 200 ms apart (no mouse button held) are separate undo steps.
+    auto& p = rig.processor;
+    p.undoManager.clearUndoHistory();
+    p.masterTree.setProperty ("Z_a", 1, &p.undoManager);
+    zvtest::pump (260);
+    p.masterTree.setProperty ("Z_a", 2, &p.undoManager);
+    p.undoManager.undo();
+    EXPECT_EQ ((int) p.masterTree["Z_a"], 1);
+}
