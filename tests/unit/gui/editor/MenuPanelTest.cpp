@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "gui/editor/MenuPanel.h"
+#include "gui/editor/PluginEditor.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/editor/ZvPresetActions.h"
 
@@ -181,4 +182,63 @@ TEST_F (MenuPanelTest, PicturesOfTheBarAndTheAboutBox)
     about.setSize (700, 280);
     for (float scale : { 1.0f, 2.0f })
         savePng (render (about, scale), "about-" + String ((int) scale) + "x.png");
+}
+
+//==============================================================================
+// The real editor carries out the commands: messages in its message window, zoom on its
+// own size, the bar in its main panel, drops loaded like menu choices.
+
+TEST (EditorPresetCommands, MessagesZoomBarAndDrops)
+{
+    TemporaryHome home;
+    AudioPluginAudioProcessor processor;
+    std::unique_ptr<AudioPluginAudioProcessorEditor> editor (
+        dynamic_cast<AudioPluginAudioProcessorEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->createMainPanel();
+    auto* panel = editor->getMainPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getUndoButton(), &panel->presetBar.undoButton);
+
+    // The bar sits where the main panel puts it and shows the preset name.
+    EXPECT_EQ (panel->presetBar.getBounds(), Rectangle<int> (329, 2, 618, 29));
+    processor.setPresetName ("Bass");
+    MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (panel->presetBar.presetButton.getButtonText(), "Bass");
+
+    // A missing preset folder: the message window says so.
+    processor.setPresetLocation (home.home.getChildFile ("gone").getFullPathName());
+    editor->menuItemChosen (ZvMainMenuHandler::idOpenPresetFolder);
+    ASSERT_NE (editor->getMessageWindow(), nullptr);
+    EXPECT_EQ (editor->getMessageWindow()->getMessage(), "Preset folder not found");
+    editor->closeMessageWindow();
+
+    editor->menuItemChosen (ZvMainMenuHandler::idAbout);
+    ASSERT_NE (editor->getMessageWindow(), nullptr);
+    EXPECT_EQ (editor->getMessageWindow()->getMessage(), ZvPresetActions::aboutText());
+    editor->closeMessageWindow();
+
+    // Zoom and reset resize the editor itself and store the factor.
+    editor->menuItemChosen (100000019);
+    EXPECT_EQ (editor->getBounds().getWidth(), 638);
+    EXPECT_EQ (editor->getBounds().getHeight(), 418);
+    EXPECT_FLOAT_EQ (processor.getWindowScaleFactor(), 0.5f);
+    editor->menuItemChosen (ZvMainMenuHandler::idResetSize);
+    EXPECT_EQ (editor->getWidth(), 1276);
+    EXPECT_EQ (editor->getHeight(), 836);
+
+    // A dropped preset loads like a menu choice (name, file, folder); capitals are not taken.
+    const auto folder = home.home.getChildFile ("drops");
+    folder.createDirectory();
+    const auto pad = folder.getChildFile ("Pad.zvkld3fr");
+    ASSERT_TRUE (zvpresets::writePreset (*processor.createPresetXml(), pad).wasOk());
+    const auto caps = folder.getChildFile ("Caps.ZVKLD3FR");
+    ASSERT_TRUE (pad.copyFileTo (caps));
+    editor->filesDropped ({ caps.getFullPathName() }, 0, 0);
+    EXPECT_EQ (processor.getPresetName(), "Bass");
+    editor->filesDropped ({ pad.getFullPathName(), caps.getFullPathName() }, 0, 0);
+    EXPECT_EQ (processor.getPresetName(), "Pad");
+    EXPECT_EQ (processor.getCurrentPresetFile(), pad.getFullPathName());
+    EXPECT_EQ (processor.getLastPresetFolder(), folder.getFullPathName());
+    editor.reset();
 }
