@@ -5,6 +5,10 @@
 #pragma once
 
 #include "gui/looks/ZvCLAF_Base.h"
+#include "gui/looks/ZvIconTables.h"
+
+template <typename T>
+using ZvShared = juce::SharedResourcePointer<T>;
 
 class ZvCLAF_SvgButton : public ZvCLAF_Base
 {
@@ -38,4 +42,30 @@ class ZvCLAF_StgButton : public ZvCLAF_Base
 public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+};
+
+// Waveform buttons: the wave icon numbered by the button's text, outlined in a frame.
+// Disabled buttons are not drawn.
+class ZvCLAF_TpWavBtn : public ZvCLAF_Base
+{
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted, bool down) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
+
+private:
+    ZvShared<ZvStepWaveData> waves;
+};
+
+// Cells of the shape-picker grid: "typ" picks the table (0 wave shapes, 1 2-D LFO
+// figures, 2 gate directions), "wave" the icon.
+class ZvCLAF_PlyFxButton : public ZvCLAF_Base
+{
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted, bool down) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
+
+private:
+    ZvShared<ZvStepWaveData> waves;
+    ZvShared<ZvTdWaveData> figures;
+    ZvShared<ZvGateDirData> directions;
 };

@@ -339,3 +339,66 @@ void ZvCLAF_Label::drawLabel (Graphics& g, Label& label)
     drawStyledText (g, label.getText(), propText (label, "fontface", "Medium"), label.getLocalBounds().toFloat(),
                     (float) prop (label, "fnth", 14.0), colour, label.getJustificationType().getFlags(), 1.0f);
 }
+
+//==============================================================================
+void ZvCLAF_TpWavBtn::drawButtonBackground (Graphics& g, Button& b, const Colour&, bool, bool down)
+{
+    const float W = (float) b.getWidth(), H = (float) b.getHeight();
+    if (W <= 0.0f || H <= 0.0f || ! b.isEnabled())
+        return;
+
+    const Rectangle<float> frame (0.5f, 0.5f, jmax (W - 1.0f, 0.0f), jmax (H - 1.0f, 0.0f));
+    if (b.isMouseOver (false))
+    {
+        g.setColour (b.findColour (TextButton::buttonOnColourId));
+        g.drawRoundedRectangle (frame, 1.0f, 1.0f);
+    }
+    const bool on = b.getToggleState() || down || b.isDown();
+    if (on)
+    {
+        g.setColour (b.findColour (TextButton::buttonOnColourId));
+        g.fillRoundedRectangle (frame, 1.0f);
+    }
+
+    const auto* text = dynamic_cast<TextButton*> (&b);
+    const int index = text != nullptr ? text->getButtonText().getIntValue() : 0;
+    auto icon = waves->icon (index);
+    const Rectangle<float> area (0.0f, 0.13f * H, W, H - 0.26f * H);
+    if (area.isEmpty())
+        return;
+    icon.applyTransform (RectanglePlacement (RectanglePlacement::centred).getTransformToFit ({ 0.0f, 0.0f, 100.0f, 100.0f }, area));
+    Path outline;
+    PathStrokeType (1.0f).createStrokedPath (outline, icon);
+    g.setColour (b.findColour (on ? TextButton::textColourOnId : TextButton::textColourOffId));
+    g.fillPath (outline);
+}
+
+void ZvCLAF_PlyFxButton::drawButtonBackground (Graphics& g, Button& b, const Colour&, bool, bool down)
+{
+    const float W = (float) b.getWidth(), H = (float) b.getHeight();
+    const bool on = b.getToggleState() || down || b.isDown();
+    g.setColour (b.findColour (on ? TextButton::buttonOnColourId : TextButton::buttonColourId));
+    g.fillRect (Rectangle<float> (0.5f, 0.5f, jmax (W - 1.0f, 0.0f), jmax (H - 1.0f, 0.0f)));
+
+    const int type = (int) prop (b, "typ", 0);
+    const int wave = jlimit (0, 39, (int) prop (b, "wave", 0));
+    const ZvIconTable* table = nullptr;
+    int index = wave;
+    float thickness = 2.0f;
+    switch (type)
+    {
+        case 0: table = &*waves; index = jmin (wave, 23); break;
+        case 1: table = &*figures; index = jmin (wave, 5); thickness = 1.2f; break;
+        case 2: table = &*directions; index = jmin (wave, 9); thickness = 1.0f; break;
+        default: return;
+    }
+
+    const float k = type == 2 ? 6.0f : 4.0f;
+    const Rectangle<float> area (0.5f, k + 0.5f, jmax (W - 1.0f, 0.0f), jmax (H - 1.0f - 2.0f * k, 0.0f));
+    if (area.isEmpty())
+        return;
+    auto icon = table->icon (index);
+    icon.applyTransform (RectanglePlacement (RectanglePlacement::centred).getTransformToFit ({ 0.0f, 0.0f, 100.0f, 100.0f }, area));
+    g.setColour (b.findColour (on ? TextButton::textColourOnId : TextButton::textColourOffId));
+    g.strokePath (icon, PathStrokeType (thickness));
+}

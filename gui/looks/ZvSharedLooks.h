@@ -27,9 +27,11 @@
 #include "gui/looks/ZvCLAF_TxtButton.h"
 #include "gui/looks/ZvCLAF_VerSlider.h"
 
-// A holder of the shared instance of any look (or icon table): keep it as a member.
-template <typename Look>
-using ZvShared = juce::SharedResourcePointer<Look>;
+#include "gui/looks/ZvCLAF_SvgButton.h"
+#include "gui/looks/ZvCLAF_LabelLooks.h"
+
+// A holder of the shared instance of any look (or icon table): keep it as a member
+// (ZvShared<Look>, declared with the icon-button looks).
 
 // Getters for the looks that several classes take.
 inline ZvShared<ZvCLAF_Base> getSharedClafBase() { return {}; }

@@ -418,7 +418,52 @@ std::vector<Row> buildRows()
         rows.push_back (std::move (r));
     }
     {
+        Row r { "SvgButton", {} };
+        for (auto* name : { "power", "power2", "menu", "<", ">", "mod", "show", "sync", "rev", "lock", "del" })
+            r.cells.push_back (buttonCell<ZvCLAF_SvgButton> (name, 24, 24, {}, State::off, [name] (TextButton& b)
+                                                             { b.getProperties().set ("svgname", name); }));
+        for (auto st : { State::on, State::hover, State::disabled })
+            r.cells.push_back (buttonCell<ZvCLAF_SvgButton> (String ("minimize ") + stateName (st), 24, 24, {}, st,
+                                                             [] (TextButton& b) { b.getProperties().set ("svgname", "minimize"); }));
+        r.cells.push_back (buttonCell<ZvCLAF_SvgButton> ("power2 0.8 on", 27, 27, {}, State::on, [] (TextButton& b)
+        {
+            b.getProperties().set ("svgname", "power2");
+            b.getProperties().set ("scale", 0.8);
+            b.setColour (TextButton::textColourOnId, Colour (0xffeeeeee));
+            b.setColour (TextButton::textColourOffId, Colour (0xff000000));
+        }));
+        rows.push_back (std::move (r));
+    }
+    {
+        Row r { "PauseButton / StgButton", {} };
+        for (auto* name : { "pause", "reverse", "repeat", "trig" })
+            for (auto st : { State::off, State::on })
+                r.cells.push_back (buttonCell<ZvCLAF_PauseButton> (String (name) + " " + stateName (st), 28, 28, {}, st,
+                                                                   [name] (TextButton& b) { b.getProperties().set ("svgname", name); }));
+        for (auto st : { State::off, State::on, State::disabled })
+            r.cells.push_back (buttonCell<ZvCLAF_StgButton> (String ("stage ") + stateName (st), 28, 18, "8", st,
+                                                             [] (TextButton& b) { b.setConnectedEdges (Button::ConnectedOnLeft); }));
+        rows.push_back (std::move (r));
+    }
+    {
+        Row r { "TpWavBtn / PlyFxButton", {} };
+        for (auto* wave : { "0", "4", "12", "13" })
+            r.cells.push_back (buttonCell<ZvCLAF_TpWavBtn> (String ("wave ") + wave, 36, 22, wave,
+                                                            String (wave) == "4" ? State::on : State::off));
+        for (int typ = 0; typ < 3; ++typ)
+            for (int wave : { 0, 3, 5, 8 })
+                r.cells.push_back (buttonCell<ZvCLAF_PlyFxButton> ("typ " + String (typ) + " #" + String (wave), 34, 34, {},
+                                                                   wave == 3 ? State::on : State::off, [typ, wave] (TextButton& b)
+                                                                   { b.getProperties().set ("typ", typ);
+                                                                     b.getProperties().set ("wave", wave); }));
+        rows.push_back (std::move (r));
+    }
+    {
         Row r { "Labels", {} };
+        r.cells.push_back (labelCell<ZvCLAF_InfoSvgLabel> ("InfoSvgLabel", 40, 20, {}, true));
+        r.cells.push_back (labelCell<ZvCLAF_VerticalLabel> ("VerticalLabel", 20, 90, "ROUTING", true));
+        r.cells.push_back (labelCell<ZvCLAF_VerticalLabel> ("disabled", 20, 90, "ROUTING", false));
+        r.cells.push_back (labelCell<ZvCLAF_Label> ("Label fnth 14", 90, 20, "Shaper", true));
         r.cells.push_back (labelCell<ZvCLAF_Base> ("base", 90, 20, "Label text", true));
         r.cells.push_back (labelCell<ZvCLAF_Base> ("base disabled", 90, 20, "Label text", false));
         r.cells.push_back (labelCell<ZvCLAF_McrLabel> ("McrLabel", 90, 20, "Macro 1", true));
