@@ -547,3 +547,29 @@ TEST (EditorWindow, HoveredSourceAndUndoGrouping)
     p.undoManager.undo();
     EXPECT_EQ ((int) p.masterTree["Z_a"], 1);
 }
+
+TEST (EditorWindow, SizeIsStoredOnce200MsAfterTheLastChange)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = rig.processor;
+    zvtest::pump (250);   // the opening layout's store
+    const auto settings = PluginSettingState::getSettingsFile();
+
+    for (const int w : { 900, 1000, 1100 })
+    {
+        e.setSize (w, juce::roundToInt (w * 836.0 / 1276.0));
+        zvtest::pump (50);
+    }
+    // Not yet: the last change is less than 200 ms old.
+    EXPECT_NE (p.getWindowSize().first, 1100);
+    zvtest::pump (260);
+    EXPECT_EQ (p.getWindowSize().first, 1100);
+    EXPECT_NEAR (p.getWindowScaleFactor(), 1100.0f / 1276.0f, 1.0e-6f);
+    ASSERT_TRUE (settings.existsAsFile());
+    EXPECT_TRUE (settings.loadFileAsString().contains ("window_scalefactor"));
+
+    // A new editor opens at exactly that width.
+    const auto size = Editor::openingSize (p.getWindowScaleFactor());
+    EXPECT_EQ (size.x, 1100);
+}
