@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/ZvMainMenuHandler.h"
 
+// The addresses are given at construction: the framework's URL assignment copies an empty
+// buffer through a null pointer.
 ZvMainMenuHandler::ZvMainMenuHandler()
-    : alive (std::make_shared<ZvMainMenuHandler*> (this))
+    : vendorLink ("Visit ZV-Plugins", juce::URL ("https://zv-plugins.example.org/")),
+      manualLink ("Go to Manual Page", juce::URL ("https://zv-plugins.example.org/kaldo3-free/manual")),
+      bugReportLink ("Bug Report", juce::URL ("https://zv-plugins.example.org/bugs")),
+      alive (std::make_shared<ZvMainMenuHandler*> (this))
 {
-    vendorLink.setURL (juce::URL ("https://zv-plugins.example.org/"));
-    manualLink.setURL (juce::URL ("https://zv-plugins.example.org/kaldo3-free/manual"));
-    bugReportLink.setURL (juce::URL ("https://zv-plugins.example.org/bugs"));
 }
 
 ZvMainMenuHandler::~ZvMainMenuHandler()
