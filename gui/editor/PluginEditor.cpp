@@ -246,6 +246,9 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             break;
         case blurTimer:
             stopTimer (blurTimer);
+            // Before the main panel exists the overlay has had no layout yet.
+            blurOverlay.setBounds (0, 0, designWidth, designHeight);
+            blurOverlay.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth));
             blurOverlay.setImage (snapshot, processor.getWindowScaleFactor());
             addAndMakeVisible (blurOverlay);
             blurOverlay.toFront (false);
@@ -381,7 +384,7 @@ juce::Rectangle<int> AudioPluginAudioProcessorEditor::getMainPanelBounds()
 //==============================================================================
 void AudioPluginAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    if (files.isEmpty())
+    if (files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
         return;
     const juce::File file (files[0]);
     if (! isAcceptedPresetFile (file))

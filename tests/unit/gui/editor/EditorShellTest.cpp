@@ -390,6 +390,18 @@ TEST (MessageWindow, ShowsOverABlurredSnapshotAndClosesOnAClick)
     loose.mouseDown (zvtest::mouseAt (loose, { 1.0f, 1.0f }));
 }
 
+TEST (MessageWindow, ShownBeforeTheMainPanelExists)
+{
+    EditorRig rig (false);
+    auto& e = *rig.editor;
+    e.showMessageWindow ("Preset folder not found");
+    zvtest::pump (150);
+    EXPECT_EQ (e.getBlurOverlay().getBounds(), juce::Rectangle<int> (0, 0, 1276, 836));
+    EXPECT_NEAR (e.getBlurOverlay().getBoundsInParent().getWidth(), e.getWidth(), 1);
+    e.closeMessageWindow();
+    EXPECT_EQ (e.getMessageWindow(), nullptr);
+}
+
 TEST (PanelBase, CopyTreeContents)
 {
     juce::ValueTree source ("F15001");
@@ -487,6 +499,8 @@ TEST (FileDrop, OnlyThePluginsOwnPresetFilesAreTaken)
     e.filesDropped ({ folder.getChildFile ("notes.txt").getFullPathName(), folder.getChildFile ("good.zvkld3fr").getFullPathName() }, 0, 0);
     EXPECT_EQ ((int) p.masterTree["Z_a"], 0);
     e.filesDropped ({}, 0, 0);
+    e.filesDropped ({ "good.zvkld3fr" }, 0, 0);   // not a full path: ignored
+    EXPECT_EQ ((int) p.masterTree["Z_a"], 0);
     EXPECT_TRUE (e.isInterestedInFileDrag ({ "anything.wav" }));
 
     folder.deleteRecursively();
