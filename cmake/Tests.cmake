@@ -68,3 +68,9 @@ set_tests_properties(zvhost.editor PROPERTIES LABELS "host;gui" SKIP_RETURN_CODE
 # Every include points down the layers (dsp < model < modulation < engines < core < gui).
 add_test(NAME layers.includes COMMAND bash "${CMAKE_SOURCE_DIR}/tools/check-layers.sh")
 set_tests_properties(layers.includes PROPERTIES LABELS unit)
+
+# The demo's "Init" preset: the default state written as a preset file named after itself.
+add_test(NAME zvhost.save_preset COMMAND bash -c
+  "rm -rf \"$1\" && \"$2\" save-preset \"$3\" \"$1/Init.zvkld3fr\" && grep -q '<ZVKALDO3FREE pluginVersion=\"1.02\" pname=\"Init\">' \"$1/Init.zvkld3fr\" && \"$2\" save-preset \"$3\" \"$1/Init.zvkld3fr\" | grep -q 'kept the existing'"
+  _ "${CMAKE_BINARY_DIR}/save-preset-test" "$<TARGET_FILE:zvhost>" "${ZV_VST3_BUNDLE}")
+set_tests_properties(zvhost.save_preset PROPERTIES LABELS host)

@@ -444,7 +444,13 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::parseStateBlock (co
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = parseStateBlock (data, sizeInBytes))
+    {
+        // The project's state is no longer the last preset file: "Save" must not write
+        // it over that file without asking for one (previous and next resume by name).
+        if (xml->getTagName() == presetRootTag)
+            setCurrentPresetFile ({});
         loadStateXml (xml.get(), {});
+    }
 }
 
 void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const juce::String& newPresetName)

@@ -234,11 +234,35 @@ Refusal check (const juce::String& text)
     return scan (text.getCharPointer());
 }
 
-Refusal checkFile (const juce::File& file)
+namespace
+{
+// At most one byte past the cap is read, so a file that grows after its size was asked,
+// or a device that never ends, cannot make the read unbounded.
+bool readCapped (const juce::File& file, juce::String& text)
 {
     if (file.getSize() > (juce::int64) maxTextBytes)
+        return false;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+    {
+        text = {};
+        return true;
+    }
+    juce::MemoryBlock block;
+    const auto got = in.readIntoMemoryBlock (block, (ssize_t) maxTextBytes + 1);
+    if (got > maxTextBytes)
+        return false;
+    text = juce::String::createStringFromData (block.getData(), (int) block.getSize());
+    return true;
+}
+} // namespace
+
+Refusal checkFile (const juce::File& file)
+{
+    juce::String text;
+    if (! readCapped (file, text))
         return Refusal::tooLarge;
-    return check (file.loadFileAsString());
+    return check (text);
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String* error)
@@ -264,13 +288,14 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::String*
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::String* error)
 {
-    if (file.getSize() > (juce::int64) maxTextBytes)
+    juce::String text;
+    if (! readCapped (file, text))
     {
         if (error != nullptr)
             *error = describe (Refusal::tooLarge);
         return nullptr;
     }
-    return parse (file.loadFileAsString(), error);
+    return parse (text, error);
 }
 
 juce::String describe (Refusal refusal)

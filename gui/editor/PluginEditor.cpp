@@ -11,7 +11,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
                                                                   juce::Value slotRefresh, juce::Value slotOutline,
                                                                   juce::Value sourceList, juce::Value presetName,
                                                                   const LevTracker& in, const LevTracker& out)
-    : AudioProcessorEditor (p), model (data), masterTree (tree), undoManager (undo), inputLevel (in), outputLevel (out),
+    : AudioProcessorEditor (p), ZvPresetActions (p), model (data), masterTree (tree), undoManager (undo), inputLevel (in), outputLevel (out),
       processor (p)
 {
     setWantsKeyboardFocus (true);
@@ -37,6 +37,22 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     canRedoValue.addListener (this);
 
     processor.setEditorOpen (true);
+
+    // The preset and menu commands act through this window.
+    dialogParent = this;
+    services.showMessage = [this] (const juce::String& text) { showMessageWindow (text); };
+    services.showAbout = [this] (const juce::String& text)
+    {
+        showMessageWindow (text);
+        if (auto* window = getMessageWindow())
+        {
+            aboutShadow = std::make_unique<juce::DropShadower> (
+                juce::DropShadow (juce::Colour (0xff050505), juce::jmax (1, (int) (0.7f * (float) getHeight())), {}));
+            aboutShadow->setOwner (window);
+        }
+    };
+    services.setEditorSize = [this] (int w, int h) { setSize (w, h); };
+    services.clearUndoSoon = [this] { startTimer (clearUndoTimer, 50); };
 
     const auto size = openingSize (processor.getWindowScaleFactor());
     setSize (size.x, size.y);
@@ -387,14 +403,8 @@ void AudioPluginAudioProcessorEditor::filesDropped (const juce::StringArray& fil
 
 bool AudioPluginAudioProcessorEditor::loadPresetFile (const juce::File& file)
 {
-    if (! isAcceptedPresetFile (file))
+    if (! isAcceptedPresetFile (file) || ! ZvPresetActions::loadPresetFile (file))
         return false;
-    auto xml = safexml::parseFile (file);
-    if (xml == nullptr || xml->getTagName() != processor.presetRootTag)
-        return false;
-
-    processor.loadStateXml (xml.get(), file.getFileNameWithoutExtension());
-    processor.setCurrentPresetFile (file.getFullPathName());
     refreshUndoRedoButtons();
     return true;
 }

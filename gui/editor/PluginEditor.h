@@ -8,6 +8,7 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/editor/ZvBgComp.h"
 #include "gui/editor/ZvPanelBase.h"
+#include "gui/editor/ZvPresetActions.h"
 #include "gui/widgets/EditorServices.h"
 #include "modulation/ModSrcHandler.h"
 
@@ -20,6 +21,7 @@ class MasterData;
 class LevTracker;
 
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                        public ZvPresetActions,
                                         public EditorServices,
                                         public juce::DragAndDropContainer,
                                         public juce::FileDragAndDropTarget,
@@ -67,7 +69,7 @@ public:
     // The deferred build of the main panel (once, a second after construction).
     void createMainPanel();
     void layoutContent();
-    void undoOrRedo (bool redo);
+    void undoOrRedo (bool redo) override;
     void showMessageWindow (const juce::String& message);
     void closeMessageWindow();
     void takeBlurredSnapshot();
@@ -142,6 +144,7 @@ private:
     juce::Image snapshot;
     BlurComp blurOverlay;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::DropShadower> aboutShadow;
     AudioPluginAudioProcessor& processor;
     // The processor's undo state, watched so that the buttons follow a load at once.
     juce::Value canUndoValue, canRedoValue;

@@ -186,9 +186,10 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
     addAndMakeVisible (fxRack);
     addAndMakeVisible (presetBar);
     addAndMakeVisible (tooltipBar);
+    presetBar.setPresetNameValue (presetNameValue);
 
     // The placeholders let clicks through to nothing; the background shows through them.
-    for (auto* area : { &modRack, &fxRack, &presetBar })
+    for (auto* area : { &modRack, &fxRack })
         area->setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (powerButton);
@@ -237,8 +238,9 @@ Plugin_MainPanel::~Plugin_MainPanel()
 void Plugin_MainPanel::applyPowerState()
 {
     const bool on = powerButton.getToggleState();
-    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, &modRack, &fxRack, &presetBar })
+    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, &modRack, &fxRack })
         area->setEnabled (on);
+    presetBar.setEnabled (on);
 }
 
 void Plugin_MainPanel::resized()

@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/MenuPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
@@ -89,7 +90,7 @@ public:
     RoutingMainPanel routingView;
     ZvGuiBase modRack;
     ZvGuiBase fxRack;
-    ZvGuiBase presetBar;
+    MenuPanel presetBar;
     ZvTooltipBar tooltipBar;
     juce::TextButton powerButton;
     juce::DrawablePath markShape;
@@ -103,9 +104,9 @@ public:
     void closeStepSeqAdvPanel (int) { routingView.closeStepSeqAdvPanel(); }
     void closeShaperAdvPanel (int) { routingView.closeShaperAdvPanel(); }
 
-    // The preset bar's undo and redo buttons once it exists; nullptr until then.
-    virtual juce::Button* getUndoButton() { return nullptr; }
-    virtual juce::Button* getRedoButton() { return nullptr; }
+    // The preset bar's undo and redo buttons.
+    virtual juce::Button* getUndoButton() { return &presetBar.undoButton; }
+    virtual juce::Button* getRedoButton() { return &presetBar.redoButton; }
 
 private:
     juce::AudioProcessorValueTreeState& parameterState;

@@ -63,6 +63,16 @@ TEST_P (BuiltPlugin, LoadsWithNameVendorVersionAndMidi)
     EXPECT_FALSE (p->producesMidi());
 }
 
+// The one program carries a name (a validator fails a program list entry without one).
+TEST_P (BuiltPlugin, HostReadsTheOneProgramNamed)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    const auto names = p->programNames();
+    ASSERT_EQ (names.size(), 1u);
+    EXPECT_EQ (names[0], "Default");
+}
+
 TEST_P (BuiltPlugin, HostSeesBuses)
 {
     auto p = load();

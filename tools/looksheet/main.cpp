@@ -294,6 +294,55 @@ std::vector<Row> buildRows()
         rows.push_back (std::move (r));
     }
     {
+        Row r { "DirButton", {} };
+        for (auto* c : { ">", "<", ">>", "<<", "><1", "><2", "?", "??", "Menu", "Save as new" })
+            r.cells.push_back (buttonCell<ZvCLAF_DirButton> (c, String (c).length() > 4 ? 80 : 40, 28, c, State::off));
+        for (auto st : { State::on, State::down, State::disabled })
+            r.cells.push_back (buttonCell<ZvCLAF_DirButton> (String ("> ") + stateName (st), 40, 28, ">", st));
+        rows.push_back (std::move (r));
+    }
+    {
+        Row r { "ArrowButton", {} };
+        for (auto st : { State::off, State::hover, State::down, State::disabled })
+            r.cells.push_back (buttonCell<ZvCLAF_ArrowButton> (String ("< ") + stateName (st), 24, 24, "<", st));
+        r.cells.push_back (buttonCell<ZvCLAF_ArrowButton> ("> off", 24, 24, ">", State::off));
+        rows.push_back (std::move (r));
+    }
+    for (int half = 0; half < 2; ++half)
+    {
+        Row r { half == 0 ? "IconButton A" : "IconButton B", {} };
+        const char* keys[] = { "Sync", "Phi", "Exp", "Sat", "sc", "lin", "Ext", "Open", "Close", "Connect", "Trash", "Trash2",
+                               "Dice", "Add", "xfb", "inv", "PP", "Duck", "Bi", "Rev", "Cross", "Diam" };
+        for (size_t k = (size_t) half * 11; k < (size_t) half * 11 + 11; ++k)
+            r.cells.push_back (buttonCell<ZvCLAF_IconButton> (keys[k], 28, 28, keys[k], State::off));
+        if (half == 1)
+        {
+            r.cells.push_back (buttonCell<ZvCLAF_IconButton> ("sc on", 28, 28, "sc", State::on, [] (TextButton& b)
+                                                              { b.getProperties().set ("cnr", 4.0);
+                                                                b.getProperties().set ("cnrflg", "1111"); }));
+            r.cells.push_back (buttonCell<ZvCLAF_IconButton> ("scale .5", 28, 28, "Dice", State::off, [] (TextButton& b)
+                                                              { b.getProperties().set ("scale", 0.5); }));
+            r.cells.push_back (buttonCell<ZvCLAF_IconButton> ("disabled", 28, 28, "Sync", State::disabled));
+        }
+        rows.push_back (std::move (r));
+    }
+    {
+        Row r { "PresetButton", {} };
+        auto bar = [] (TextButton& b)
+        {
+            b.setColour (TextButton::buttonColourId, Colour (0xff424547));
+            b.setColour (TextButton::buttonOnColourId, Colour (0xffcccccc));
+            b.setColour (TextButton::textColourOffId, Colour (0xffc0c0c0));
+            b.setColour (TextButton::textColourOnId, Colour (0x00000000));
+        };
+        for (auto* c : { "Menu", "<", ">", "Undo", "Redo" })
+            r.cells.push_back (buttonCell<ZvCLAF_PresetButton> (c, 40, 30, c, State::off, bar));
+        for (auto st : { State::off, State::on, State::hover, State::down, State::disabled })
+            r.cells.push_back (buttonCell<ZvCLAF_PresetButton> (String ("Save ") + stateName (st), 56, 30, "Save", st, bar));
+        r.cells.push_back (buttonCell<ZvCLAF_PresetButton> ("squeezed", 30, 30, "Save as", State::off, bar));
+        rows.push_back (std::move (r));
+    }
+    {
         Row r { "GridButton", {} };
         for (auto st : { State::off, State::on, State::hover, State::down, State::disabled })
             r.cells.push_back (buttonCell<ZvCLAF_GridButton> (stateName (st), 22, 22, {}, st, [] (TextButton& b)

@@ -56,6 +56,10 @@ public:
     virtual void release() = 0;
     virtual int latencySamples() const = 0;
 
+    // The names of the programs as the format's own program interface reports them
+    // (VST3: the unit interface's program list; VST2: the indexed program names).
+    virtual std::vector<std::string> programNames() const = 0;
+
     virtual std::vector<uint8_t> getState() = 0;
     virtual bool setState (const std::vector<uint8_t>& data) = 0;
 };

@@ -187,6 +187,14 @@ public:
 
     std::string vendor() const override { return dispatchText (effGetVendorString); }
 
+    std::vector<std::string> programNames() const override
+    {
+        std::vector<std::string> names;
+        for (VstInt32 k = 0; k < effect_->numPrograms; ++k)
+            names.push_back (dispatchText (effGetProgramNameIndexed, k));
+        return names;
+    }
+
     std::string version() const override
     {
         // A JUCE plug-in hands its version code as is for major versions 1..100:

@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace zvhost
 {
 namespace
@@ -99,6 +102,43 @@ public:
     int latencySamples() const override { return plugin->getLatencySamples(); }
 
     juce::AudioPluginInstance& instance() { return *plugin; }
+
+    std::vector<std::string> programNames() const override
+    {
+        // Read through the plug-in's unit interface, as a VST3 host and the validator do
+        // (JUCE's own hosting lists programs only when there is a program parameter).
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            Steinberg::Vst::IComponent* component = nullptr;
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        } visitor;
+        plugin->getExtensions (visitor);
+
+        std::vector<std::string> names;
+        if (visitor.component == nullptr)
+            return names;
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+        if (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+            || units == nullptr)
+            return names;
+        for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+        {
+            Steinberg::Vst::ProgramListInfo info {};
+            if (units->getProgramListInfo (list, info) != Steinberg::kResultOk)
+                continue;
+            for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+            {
+                Steinberg::Vst::String128 name {};
+                if (units->getProgramName (info.id, k, name) == Steinberg::kResultOk)
+                    names.push_back (juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name))
+                                         .toStdString());
+                else
+                    names.push_back ("<no name>");
+            }
+        }
+        units->release();
+        return names;
+    }
 
     std::vector<uint8_t> getState() override
     {

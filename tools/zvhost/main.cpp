@@ -38,6 +38,7 @@ const char* usageText = R"(usage:
       --out FILE.wav           write the output (32-bit float)
       --save-state FILE        write the state after rendering
   zvhost save-state <plugin> <FILE> [--set INDEX=VALUE ...]
+  zvhost save-preset <plugin> <FILE.zvkld3fr>   write the plug-in's state as a main preset file
   zvhost bench <plugin> [--state FILE] [--set INDEX=VALUE ...] [--seconds S] [--rate HZ] [--block N]
       processes S seconds (default 10, after 1 s unmeasured) of stereo noise in blocks of N
       (default 128) at HZ (default 48000) and prints the processing thread's CPU time
@@ -388,6 +389,41 @@ int cmdSaveState (zvhost::HostedPlugin& plugin, const Args& args)
     return 0;
 }
 
+// The state as a main preset file: the document of the host state as text, named after
+// the file. The file is written only when it does not exist yet.
+int cmdSavePreset (zvhost::HostedPlugin& plugin, const Args& args)
+{
+    if (args.positional.size() < 3)
+        return fail ("save-preset needs an output file");
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (args.positional[2]));
+    if (! file.getFileName().endsWith (".zvkld3fr"))
+        return fail ("a main preset file ends in .zvkld3fr");
+    if (file.exists())
+    {
+        std::cout << "kept the existing " << file.getFullPathName() << "\n";
+        return 0;
+    }
+    const auto state = plugin.getState();
+    juce::MemoryBlock block (state.data(), state.size());
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    // JUCE's VST3 hosting wraps the component's state (the processor's blob first) in base 64.
+    if (xml != nullptr && xml->hasTagName ("VST3PluginState"))
+    {
+        juce::MemoryBlock component;
+        auto* c = xml->getChildByName ("IComponent");
+        xml = c != nullptr && component.fromBase64Encoding (c->getAllSubText())
+                ? juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize())
+                : nullptr;
+    }
+    if (xml == nullptr || xml->getTagName() != "ZVKALDO3FREE")
+        return fail ("the plug-in's state is not a preset document");
+    xml->setAttribute ("pname", file.getFileNameWithoutExtension());
+    if (! file.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (file))
+        return fail ("cannot write " + file.getFullPathName().toStdString());
+    std::cout << "wrote " << file.getFullPathName() << "\n";
+    return 0;
+}
+
 // JUCE installs its X error handlers only for full applications; a console host
 // that opens an editor must keep a stray X error from killing the process.
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
@@ -410,7 +446,7 @@ int main (int argc, char** argv)
     }
 
     const auto& command = args.positional[0];
-    static const std::vector<std::string> commands { "info", "render", "save-state", "speakers", "editor",
+    static const std::vector<std::string> commands { "info", "render", "save-state", "save-preset", "speakers", "editor",
                                                      "screenshot", "bench" };
     if (std::find (commands.begin(), commands.end(), command) == commands.end())
         return fail ("unknown command " + command + "\n" + usageText);
@@ -443,6 +479,8 @@ int main (int argc, char** argv)
         return cmdSaveState (*plugin, args);
     if (command == "bench")
         return cmdBench (*plugin, args);
+    if (command == "save-preset")
+        return cmdSavePreset (*plugin, args);
     if (command == "speakers")
     {
         std::string report;

@@ -5,6 +5,8 @@
 #include "core/PluginProcessor.h"
 #include "model/SafeXml.h"
 
+#include "tests/support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -696,66 +698,6 @@ TEST (RobustnessState, OddMasterTreesLoadVerbatimAndKeepTheModelFinite)
 
 namespace
 {
-class ScopedEnvironment
-{
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value.has_value())
-                ::setenv (name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv (name.c_str());
-        }
-    }
-
-    void set (const std::string& name, const char* value)
-    {
-        if (saved.find (name) == saved.end())
-        {
-            const char* old = std::getenv (name.c_str());
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-        }
-        if (value != nullptr)
-            ::setenv (name.c_str(), value, 1);
-        else
-            ::unsetenv (name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
-
-// A fresh home folder, with XDG_CONFIG_HOME pointing at its own config folder, for as
-// long as it lives.
-struct TemporaryHome
-{
-    juce::File home, config;
-    ScopedEnvironment env;
-
-    explicit TemporaryHome (bool setXdg = true)
-    {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("zv-robustness-home-" + juce::String (juce::Random::getSystemRandom().nextInt64()),
-                                             "", false);
-        home.createDirectory();
-        config = home.getChildFile ("xdg-config");
-        env.set ("HOME", home.getFullPathName().toRawUTF8());
-        env.set ("XDG_CONFIG_HOME", setXdg ? config.getFullPathName().toRawUTF8() : nullptr);
-    }
-
-    ~TemporaryHome() { home.deleteRecursively(); }
-
-    juce::File settingsFile() const { return config.getChildFile ("ZV-Plugins/ZV-KALDO3free.ini"); }
-
-    void writeSettings (const juce::String& text) const
-    {
-        settingsFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (settingsFile().replaceWithText (text));
-    }
-};
-
 juce::String propertiesFileText (std::initializer_list<std::pair<const char*, const char*>> values)
 {
     juce::String s ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");

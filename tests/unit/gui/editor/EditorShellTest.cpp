@@ -273,7 +273,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
     p.powerButton.triggerClick();
     zvtest::pump (20);
     EXPECT_LT (power->getValue(), 0.5f);
-    for (juce::Component* area : { (juce::Component*) &p.routingView, (juce::Component*) &p.modRack, (juce::Component*) &p.fxRack, (juce::Component*) &p.presetBar })
+    for (auto* area : std::initializer_list<juce::Component*> { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
         EXPECT_FALSE (area->isEnabled());
     EXPECT_TRUE (p.powerButton.isEnabled());
     EXPECT_TRUE (p.tooltipBar.isEnabled());
@@ -282,7 +282,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
     power->setValueNotifyingHost (1.0f);
     zvtest::pump (2 * ZvSwitchAttachment::pollMs + 20);
     EXPECT_TRUE (p.powerButton.getToggleState());
-    for (juce::Component* area : { (juce::Component*) &p.routingView, (juce::Component*) &p.modRack, (juce::Component*) &p.fxRack, (juce::Component*) &p.presetBar })
+    for (auto* area : std::initializer_list<juce::Component*> { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
         EXPECT_TRUE (area->isEnabled());
 }
 
@@ -367,10 +367,11 @@ TEST (MessageWindow, ShowsOverABlurredSnapshotAndClosesOnAClick)
     auto edgeWidth = [] (const juce::Image& im)
     {
         int n = 0;
-        const auto a = im.getPixelAt (500, 20), b = im.getPixelAt (500, 44);
+        // A column clear of the preset bar, which covers the top bar from x 329 to 947.
+        const auto a = im.getPixelAt (1000, 20), b = im.getPixelAt (1000, 44);
         for (int y = 20; y <= 44; ++y)
         {
-            const auto c = im.getPixelAt (500, y);
+            const auto c = im.getPixelAt (1000, y);
             if (c != a && c != b)
                 ++n;
         }
