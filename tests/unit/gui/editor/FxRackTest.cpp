@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "gui/editor/FxRack.h"
+#include "gui/editor/PluginEditor.h"
 #include "gui/widgets/ZvSliderAttachment.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
@@ -445,4 +446,59 @@ TEST (FxRack, EditorEditsReachTheEngine)
     EXPECT_EQ (engineIds (0), std::vector<int> { 48100 });
     EXPECT_DOUBLE_EQ ((double) r.p.masterTree.getChildWithName ("F48100").getProperty ("b0"), 0.2);
     r.p.releaseResources();
+}
+
+// The editor with units in all three lanes: the focused lane expanded, the other two as tile
+// rows. Set ZV_PNG_DIR to keep the images.
+TEST (FxRack, EditorScreenshotWithThreeLanes)
+{
+    AudioPluginAudioProcessor p;
+    p.masterTree.setProperty ("Z_c0", "FX:15100 31100", nullptr);
+    p.masterTree.setProperty ("Z_c1", "FX:10100 24100 37100", nullptr);
+    p.masterTree.setProperty ("Z_c2", "FX:41100 48100", nullptr);
+    p.masterTree.setProperty ("Z_f", 1, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> base (p.createEditorIfNeeded());
+    auto* editor = dynamic_cast<AudioPluginAudioProcessorEditor*> (base.get());
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (AudioPluginAudioProcessorEditor::baseWidth, AudioPluginAudioProcessorEditor::baseHeight);
+    pump (2200);
+    auto* main = editor->getMainPanel();
+    ASSERT_NE (main, nullptr);
+    auto& rack = main->fxRack;
+    EXPECT_EQ (rack.getLaneContent (1).getUnitIds(), (std::vector<int> { A, B, 37100 }));
+    EXPECT_TRUE (rack.getLaneView (1).isVisible());
+    EXPECT_EQ (rack.getCollapsedView (0).row.getNumTiles(), 2);
+    EXPECT_EQ (rack.getCollapsedView (2).row.getNumTiles(), 2);
+    EXPECT_EQ (editor->getBackground().focusedLane, 1);
+
+    auto render = [] (juce::Component& c, float scale)
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) c.getWidth() * scale),
+                           juce::roundToInt ((float) c.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto shot = render (*editor, 1.0f);
+    // A tile's name strip shows its light fill over the dark tile body.
+    auto& tile = *rack.getCollapsedView (0).row.getTile (0);
+    const auto tileBody = editor->getLocalPoint (&tile, juce::Point<int> (20, 3));
+    EXPECT_TRUE (near (shot.getPixelAt (tileBody.x, tileBody.y), juce::Colour (0xff252525), 6));
+    // The focused lane shows its first unit's panel.
+    auto* panel = rack.getLaneContent (1).findPanel (A);
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_GT (panel->getWidth(), 24);
+
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
+    if (dir.isNotEmpty())
+        for (float scale : { 1.0f, 2.0f })
+        {
+            auto file = juce::File (dir).getChildFile ("fxrack-" + juce::String ((int) scale) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (render (*editor, scale), out);
+        }
+    base.reset();
 }
