@@ -4,6 +4,7 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/FxRack.h"
 #include "gui/editor/ZvPanelBase.h"
+#include "gui/widgets/EditorServices.h"
 
 #include <cmath>
 #include <limits>
@@ -26,6 +27,13 @@ bool readUnitDrag (const juce::var& description, int& unitId, int& sourceLane)
     return true;
 }
 } // namespace
+
+bool isDragFromSameEditor (const juce::Component& target, const juce::DragAndDropTarget::SourceDetails& details)
+{
+    auto* source = details.sourceComponent.get();
+    auto* mine = findEditorServices (&target);
+    return source != nullptr && mine != nullptr && findEditorServices (source) == mine;
+}
 
 juce::StringArray laneOrderTokens (const juce::String& orderText)
 {
@@ -208,6 +216,10 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
         // needed to take it away there.
         if (rack == nullptr || indexOf (unitId) >= 0)
             return;
+        // A unit the source lane does not hold is not moved (nothing to take away there).
+        auto& source = rack->getLaneContent (juce::jlimit (0, 2, fromLane));
+        if (&source == this || source.indexOf (unitId) < 0)
+            return;
         auto panel = buildPanel (unitId, masterTree.getChildWithName (childPrefix + juce::String (unitId)));
         if (panel == nullptr)
             return;
@@ -217,8 +229,7 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
         entry.panel = std::move (panel);
         units.push_back (std::move (entry));
         rebuildSlots();
-        if (fromLane >= 0)
-            rack->getLaneContent (juce::jlimit (0, 2, fromLane)).removeUnit (unitId);
+        source.removeUnit (unitId);
         startTimer (rebuildTilesTimer, 10);
     }
     if (units.size() >= 2 && targetUnitId >= 0)
@@ -417,7 +428,8 @@ void FX_CenterContent::showHighlight (bool show)
 bool FX_CenterContent::isInterestedInDragSource (const SourceDetails& details)
 {
     int unitId = 0, sourceLane = -1;
-    bool interested = readUnitDrag (details.description, unitId, sourceLane) && sourceLane != lane;
+    bool interested = readUnitDrag (details.description, unitId, sourceLane) && sourceLane != lane
+                      && isDragFromSameEditor (*this, details);
     if (interested)
     {
         // The free end only: right of the last unit (an entry without a panel has no bounds,

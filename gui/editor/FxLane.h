@@ -22,6 +22,10 @@ class FX_BandMainPanel;
 
 // The ids of a lane order text: its first 3 characters dropped, the rest split at blanks,
 // line feeds, carriage returns and tabs. Tokens that are no number read as 0.
+// Whether a drag started in the same editor as the target (units of another editor window
+// are not this master tree's).
+bool isDragFromSameEditor (const juce::Component& target, const juce::DragAndDropTarget::SourceDetails& details);
+
 juce::StringArray laneOrderTokens (const juce::String& orderText);
 std::vector<int> laneOrderIds (const juce::String& orderText);
 
@@ -91,8 +95,10 @@ public:
     void itemDropped (const SourceDetails&) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
 
-private:
+    // The place of a unit in the lane; -1 when it is not there.
     int indexOf (int unitId) const;
+
+private:
     std::unique_ptr<FX_UnitPanelBase> buildPanel (int unitId, juce::ValueTree child);
     void eraseEntry (size_t index);
     void relayoutView();

@@ -152,7 +152,7 @@ void FX_UnFocusComp::startTileDrag (const juce::MouseEvent& e)
 bool FX_UnFocusComp::isInterestedInDragSource (const SourceDetails& details)
 {
     int id = 0, lane = -1;
-    return readTileDrag (details.description, id, lane) && id != unitId;
+    return readTileDrag (details.description, id, lane) && id != unitId && isDragFromSameEditor (*this, details);
 }
 
 void FX_UnFocusComp::itemDragEnter (const SourceDetails&)
@@ -250,7 +250,8 @@ void FX_UnFocusBndPnl::resized() { rebuildTiles(); }
 bool FX_UnFocusBndPnl::isInterestedInDragSource (const SourceDetails& details)
 {
     int id = 0, sourceLane = -1;
-    bool interested = readTileDrag (details.description, id, sourceLane) && sourceLane != lane;
+    bool interested = readTileDrag (details.description, id, sourceLane) && sourceLane != lane
+                      && isDragFromSameEditor (*this, details);
     if (interested && ! tiles.isEmpty())
     {
         const auto mouseX = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().x;

@@ -149,6 +149,9 @@ TEST (FxLane, OperationsOrderTextsAndUndo)
         { "move of an id with no panel", { ids ({ A, C }), ids ({ B }), "FX:" },
           [] (RackRig& r) { r.lane (1).moveUnit (0, 99100, B); }, { ids ({ A, C }), ids ({ B }), "FX:" }, 0,
           { ids ({ A, C }), ids ({ B }), "FX:" } },
+        { "move naming a source lane that does not hold the unit", { ids ({ A, C }), ids ({ B }), "FX:" },
+          [] (RackRig& r) { r.lane (2).moveUnit (0, B, -1); }, { ids ({ A, C }), ids ({ B }), "FX:" }, 0,
+          { ids ({ A, C }), ids ({ B }), "FX:" } },
         { "swap with an id not in the lane", { ids ({ A, C, B }), "FX:", "FX:" },
           [] (RackRig& r) { r.lane (0).moveUnit (0, 77100, B); }, { ids ({ A, C, B }), "FX:", "FX:" }, 0,
           { ids ({ A, C, B }), "FX:", "FX:" } },
@@ -310,6 +313,11 @@ TEST (FxRack, DropRulesOfRowsTilesAndTheFreeArea)
     EXPECT_TRUE (r.rack->getCollapsedView (2).isHighlightShown());
     row2.itemDragExit (unitDrag (A, 0, *r.editor));
     EXPECT_FALSE (r.rack->getCollapsedView (2).isHighlightShown());
+    // Drags from another editor window carry units of another master tree: refused.
+    TestEditor other (r.p.masterData, r.p.masterTree, r.p.undoManager);
+    EXPECT_FALSE (row2.isInterestedInDragSource (unitDrag (A, 0, other)));
+    EXPECT_FALSE (tileB.isInterestedInDragSource (unitDrag (A, 0, other)));
+    EXPECT_FALSE (r.lane (1).isInterestedInDragSource (unitDrag (A, 0, other)));
     // The expanded lane refuses its own units over its free end.
     EXPECT_FALSE (r.lane (0).isInterestedInDragSource (unitDrag (A, 0, *r.editor)));
     EXPECT_FALSE (r.rack->getLaneView (0).isDropHighlightShown());
