@@ -139,14 +139,19 @@ void FX_UnFocusComp::startTileDrag (const juce::MouseEvent& e)
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
     if (container == nullptr || container->isDragAndDropActive())
         return;
-    juce::Array<juce::var> description;
-    description.add (juce::String (unitId) + "_panel");
-    description.add (row != nullptr ? row->getLane() : -1);
     auto image = createComponentSnapshot (getLocalBounds(), true, 1.0f);
     image.multiplyAllAlphas (0.6f);
     const juce::Point<int> offset (-(int) (0.2f * (float) getWidth()), -(int) (0.5f * (float) getHeight()));
-    container->startDragging (description, this, juce::ScaledImage (image, 1.0), true, &offset);
+    container->startDragging (makeDragDescription(), this, juce::ScaledImage (image, 1.0), true, &offset);
     juce::Desktop::getInstance().beginDragAutoRepeat (2);
+}
+
+juce::var FX_UnFocusComp::makeDragDescription() const
+{
+    juce::Array<juce::var> description;
+    description.add (juce::String (unitId) + "_panel");
+    description.add (row != nullptr ? row->getLane() : -1);
+    return description;
 }
 
 bool FX_UnFocusComp::isInterestedInDragSource (const SourceDetails& details)

@@ -49,6 +49,8 @@ public:
     FX_UnFocusComp (int unitId, FX_UnFocusBndPnl& row);
 
     void startTileDrag (const juce::MouseEvent&);
+    // [unit id + "_panel", the row's lane or -1]
+    juce::var makeDragDescription() const;
     int getUnitId() const noexcept { return unitId; }
     const juce::String& getDisplayName() const noexcept { return displayName; }
     bool isDragOver() const noexcept { return dragOver; }

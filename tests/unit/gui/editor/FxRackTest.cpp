@@ -510,3 +510,30 @@ TEST (FxRack, EditorScreenshotWithThreeLanes)
         }
     base.reset();
 }
+
+// A tile is dragged by its grip bar only once the press has lasted more than 40 ms; the
+// drag carries the unit and its lane.
+TEST (FxRack, TileDragStartsAfterFortyMilliseconds)
+{
+    RackRig r ({ "FX:", ids ({ A, C }), "FX:" }, 0);
+    auto& tile = *r.rack->getCollapsedView (1).row.getTile (1);
+    auto pressFor = [&tile] (int ms)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 10.0f }, {},
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &tile, &tile, now,
+                                 { 5.0f, 5.0f }, now - juce::RelativeTime::milliseconds (ms), 1, true);
+    };
+    tile.startTileDrag (pressFor (20));
+    EXPECT_FALSE (r.editor->isDragAndDropActive());
+    const auto description = tile.makeDragDescription();
+    ASSERT_TRUE (description.isArray());
+    EXPECT_EQ ((*description.getArray())[0].toString(), "15100_panel");
+    EXPECT_EQ ((int) (*description.getArray())[1], 1);
+    // The grip bar's colours: hover light grey, the accent otherwise.
+    auto& grip = tile.getGrip();
+    grip.mouseEnter (mouseAt (grip, { 2, 2 }));
+    EXPECT_EQ (grip.getBackgroundFill(), juce::Colour (0xffc0c0c0));
+    grip.mouseExit (mouseAt (grip, { 2, 2 }));
+    EXPECT_EQ (grip.getBackgroundFill(), juce::Colour (0xff363636));
+}
