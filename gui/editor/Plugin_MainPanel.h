@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/FxRack.h"
 #include "gui/editor/MenuPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
 #include "gui/editor/ZvPanelBase.h"
@@ -89,7 +90,7 @@ public:
     // Placeholders of the areas later panels fill; each covers its exact rectangle.
     RoutingMainPanel routingView;
     ZvGuiBase modRack;
-    ZvGuiBase fxRack;
+    FX_MainPanel fxRack;
     MenuPanel presetBar;
     ZvTooltipBar tooltipBar;
     juce::TextButton powerButton;
