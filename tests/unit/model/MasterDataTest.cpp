@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -228,11 +229,15 @@ TEST (ValueMaps, WriterAndReaderOnTwoThreadsNeverTear)
             for (auto& b : buf)
                 b = i;
             record.write (buf, 1 + i % 64);
+            // The plug-in writes a record at most once a block; a writer that never
+            // pauses can starve the reader for good on a slow (instrumented) build.
+            std::this_thread::yield();
         }
     });
     double copy[64];
     int bad = 0, reads = 0;
-    for (int round = 0; round < 20000; ++round)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (int round = 0; round < 20000 || (reads == 0 && std::chrono::steady_clock::now() < giveUp); ++round)
     {
         const float v = map.read (1 + round % 100);
         bad += v != std::floor (v);
