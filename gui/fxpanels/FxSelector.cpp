@@ -74,6 +74,8 @@ void FxSelector::setAttachment (juce::ValueTree& unitTree, juce::UndoManager* un
     const int n = juce::jmax (1, buttons.size());
     attachSliderToProperty (unitTree, undoManager, id, (float) spec.defaultIndex,
                             juce::NormalisableRange<double> (0.0, (double) (n - 1), 1.0, 1.0), slider);
+    boundTree = unitTree;
+    boundId = id;
     listened.removeListener (this);
     listened.referTo (slider.getValueObject());
     listened.addListener (this);
@@ -130,8 +132,16 @@ void FxSelector::buttonClicked (juce::Button* b)
         }
 }
 
-void FxSelector::valueChanged (juce::Value&)
+void FxSelector::valueChanged (juce::Value& v)
 {
+    // A NaN that arrives after binding would bounce between the slider and the tree for
+    // ever (NaN never equals itself): the default takes its place, outside the history.
+    if (! std::isfinite ((double) v.getValue()) && boundTree.isValid())
+    {
+        boundTree.setProperty (boundId, spec.defaultIndex, nullptr);
+        return;
+    }
+
     if (spec.sync == SelectorSpec::Sync::timer)
         startTimer (0, spec.syncDelayMs);
     else

@@ -94,6 +94,8 @@ private:
     juce::Slider slider;
     juce::OwnedArray<juce::TextButton> buttons;
     juce::Value listened;
+    juce::ValueTree boundTree;
+    juce::Identifier boundId;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxSelector)
 };
