@@ -139,16 +139,24 @@ TEST (FxSelector, TwoChangesFiftyMsApartSyncOnce)
 {
     auto spec = phaserStageSpec();
     juce::Array<int> syncs;
-    spec.afterSync = [&syncs] (int v) { syncs.add (v); };
+    juce::Array<double> when;
+    spec.afterSync = [&syncs, &when] (int v) { syncs.add (v); when.add (juce::Time::getMillisecondCounterHiRes()); };
     juce::ValueTree unit ("F20100");
     juce::UndoManager undo;
     FxSelector sel (spec);
     sel.setAttachment (unit, &undo, "i");
+    // The framework's timer thread counts its first tick after an idle spell from when it
+    // went idle; a running timer keeps its clock current, so the delays below are real.
+    struct Tick : juce::Timer { void timerCallback() override {} } tick;
+    tick.startTimer (5);
+    zvtest::pump (20);
+    const auto t0 = juce::Time::getMillisecondCounterHiRes();
     unit.setProperty ("i", 1, nullptr);
     zvtest::pump (50);
+    const auto gap = juce::Time::getMillisecondCounterHiRes() - t0;
     unit.setProperty ("i", 3, nullptr);
     zvtest::pump (250);
-    EXPECT_EQ (syncs, juce::Array<int> ({ 3 }));
+    EXPECT_EQ (syncs, juce::Array<int> ({ 3 })) << syncs.size() << " first " << syncs[0] << " gap " << gap << " at " << (when[0] - t0);
     EXPECT_EQ (onButton (sel), 3);
 }
 
