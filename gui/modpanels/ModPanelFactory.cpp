@@ -19,6 +19,12 @@ constexpr PanelType panelTypes[] = {
     { 22, "MIDI VELO", 89, 27 },  { 23, "MIDI CC", 89, 27 },    { 25, "NOTEPAD", 180, 26 },
 };
 
+std::map<int, ModPanelMaker>& makers()
+{
+    static std::map<int, ModPanelMaker> m;
+    return m;
+}
+
 const PanelType* findType (int type)
 {
     for (auto& t : panelTypes)
@@ -62,6 +68,16 @@ void Mod_FramePanel::setAttaches (juce::ValueTree&)
     titleBar.setDragDescription ("MA" + juce::String (unitId));
 }
 
+ModPanelMaker setModPanelMaker (int type, ModPanelMaker maker)
+{
+    if (findType (type) == nullptr)
+        return {};
+    auto& slot = makers()[type];
+    auto previous = std::move (slot);
+    slot = std::move (maker);
+    return previous;
+}
+
 std::unique_ptr<Mod_UnitPanelBase> makeModUnitPanel (int unitId, int type, juce::ValueTree unitTree,
                                                      juce::UndoManager& undo, MasterData& model)
 {
@@ -69,11 +85,9 @@ std::unique_ptr<Mod_UnitPanelBase> makeModUnitPanel (int unitId, int type, juce:
     if (t == nullptr)
         return nullptr;
 
-    // The units' own panels take their place here as they are built.
-    switch (type)
-    {
-        default:
-            break;
-    }
+    auto& all = makers();
+    if (auto it = all.find (type); it != all.end() && it->second != nullptr)
+        if (auto panel = it->second (unitId, t->title, unitTree, undo, model))
+            return panel;
     return std::make_unique<Mod_FramePanel> (unitId, t->title, unitTree, undo, model, t->width, modPanelAccent (type));
 }
