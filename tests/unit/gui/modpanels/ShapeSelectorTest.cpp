@@ -168,3 +168,65 @@ TEST (ShapeSelector, AGridWhoseSelectorWentOnlyCloses)
     loose.getOverlay().mouseDown (zvtest::mouseAt (loose.getOverlay(), { 3.0f, 3.0f }));
     EXPECT_EQ (r.box(), nullptr);
 }
+
+namespace
+{
+// Renders a component at a scale (1 or 2) the way the editor draws it.
+juce::Image render (juce::Component& c, float scale)
+{
+    juce::Image im (juce::Image::ARGB, (int) (c.getWidth() * scale), (int) (c.getHeight() * scale), true);
+    juce::Graphics g (im);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, false);
+    return im;
+}
+
+void keepForLooking (const juce::Image& im, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
+    if (dir.isEmpty())
+        return;
+    juce::File file (juce::File (dir).getChildFile (name));
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (im, out);
+}
+} // namespace
+
+TEST (ShapeSelector, GridAndSelectorDrawTheirIcons)
+{
+    const struct { int mode; int w, h; int cells; } cases[] = { { 0, 242, 200, 24 }, { 1, 121, 100, 6 }, { 2, 121, 200, 10 } };
+    for (const auto& c : cases)
+    {
+        ShapeSelComp owner (c.mode);
+        PlyFxPanel grid (c.mode, 2, owner);
+        grid.setBounds (0, 0, c.w, c.h);
+        for (float scale : { 1.0f, 2.0f })
+        {
+            const auto im = render (grid, scale);
+            keepForLooking (im, "selector-grid-" + juce::String (c.mode) + "-" + juce::String ((int) scale) + "x.png");
+            for (int k = 0; k < c.cells; ++k)
+            {
+                const auto r = grid.getButton (k).getBounds().toFloat() * scale;
+                int icon = 0;
+                const auto fill = im.getPixelAt ((int) r.getX() + 2, (int) r.getY() + 2);
+                for (int y = (int) r.getY(); y < (int) r.getBottom(); ++y)
+                    for (int x = (int) r.getX(); x < (int) r.getRight(); ++x)
+                        icon += im.getPixelAt (x, y) != fill;
+                EXPECT_GT (icon, 10 * scale) << "mode " << c.mode << " cell " << k << " draws its icon";
+                const bool on = k == 2;
+                EXPECT_EQ (fill.getARGB(), on ? 0xffd0d0d0u : juce::Colour (grid.getButton (k).findColour (juce::TextButton::buttonColourId)).getARGB())
+                    << "mode " << c.mode << " cell " << k;
+            }
+        }
+        owner.setBounds (0, 0, 60, 24);
+        owner.getComboBox().setSelectedId (3, juce::dontSendNotification);
+        const auto im = render (owner, 2.0f);
+        keepForLooking (im, "selector-" + juce::String (c.mode) + "-2x.png");
+        int lit = 0;
+        for (int y = 0; y < im.getHeight(); ++y)
+            for (int x = 0; x < im.getWidth() * 3 / 4; ++x)
+                lit += im.getPixelAt (x, y).getBrightness() > 0.5f;
+        EXPECT_GT (lit, 20) << "the chosen icon shows, mode " << c.mode;
+    }
+}
