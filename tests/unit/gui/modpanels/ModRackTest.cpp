@@ -479,5 +479,34 @@ TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
     zvtest::pump (80);
     EXPECT_EQ (content.getNumEntries(), 10);
     EXPECT_EQ (content.getEntryId (0), 19100);
+
+    // Closing a unit's large editor tells that unit's panel (command 1000) and no other.
+    static std::vector<int> told;
+    struct Opened : Mod_FramePanel
+    {
+        Opened (int id, juce::String title, juce::ValueTree& t, juce::UndoManager& u, MasterData& m)
+            : Mod_FramePanel (id, title, t, u, m, 262, juce::Colours::blue) {}
+        void handleCommandMessage (int c) override
+        {
+            if (c == 1000)
+                told.push_back (getUnitId());
+            else
+                Mod_FramePanel::handleCommandMessage (c);
+        }
+    };
+    struct Restore
+    {
+        ~Restore() { setModPanelMaker (19, {}); }
+    } restore;
+    setModPanelMaker (19, [] (int id, juce::String title, juce::ValueTree& t, juce::UndoManager& u, MasterData& m)
+                      { return std::make_unique<Opened> (id, title, t, u, m); });
+    rack->rebuildAfterLoad();
+    auto* mainPanel = rack->findParentComponentOfClass<Plugin_MainPanel>();
+    ASSERT_NE (mainPanel, nullptr);
+    told.clear();
+    mainPanel->closeShaperAdvPanel (19103);
+    mainPanel->closeStepSeqAdvPanel (17100);
+    zvtest::pump (30);
+    EXPECT_EQ (told, std::vector<int> ({ 19103 }));
     editor.reset();
 }
