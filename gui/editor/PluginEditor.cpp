@@ -221,7 +221,9 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)
             {
-                // The lanes and the rack re-sync here once they exist.
+                // Both racks re-sync their panels from the model.
+                mainPanel->modRack.followUndoRedo();
+                mainPanel->fxRack.refreshAfterUndo();
                 mainPanel->routingView.refreshFromModel();
             }
             break;
@@ -273,7 +275,9 @@ void AudioPluginAudioProcessorEditor::resyncAll()
 {
     if (mainPanel == nullptr)
         return;
-    // The rack and the lanes rebuild from the model here once they exist.
+    // Both racks rebuild their panels from the model.
+    mainPanel->modRack.rebuildAfterLoad();
+    mainPanel->fxRack.refreshAfterLoad();
     mainPanel->routingView.refreshFromModel();
     refreshUndoRedoButtons();
 }
