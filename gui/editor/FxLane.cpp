@@ -13,20 +13,32 @@ namespace
 {
 const juce::String emptyOrder { "FX:" };
 
-// The unit drag form: [id + "_panel", source lane]; false for anything else.
+} // namespace
+
 bool readUnitDrag (const juce::var& description, int& unitId, int& sourceLane)
 {
     const auto* items = description.getArray();
     if (items == nullptr || items->size() < 2)
         return false;
     const auto text = (*items)[0].toString();
-    if (! (*items)[0].isString() || ! text.endsWith ("_panel"))
+    if (! text.endsWith ("_panel"))
         return false;
     unitId = unitIdFromDragText (text);
     sourceLane = (int) (*items)[1];
     return true;
 }
-} // namespace
+
+void readUnitDrop (const juce::var& description, int& unitId, int& sourceLane)
+{
+    unitId = 0;
+    sourceLane = -1;
+    const auto* items = description.getArray();
+    if (items == nullptr || items->isEmpty())
+        return;
+    unitId = unitIdFromDragText ((*items)[0].toString());
+    if (items->size() >= 2)
+        sourceLane = (int) (*items)[1];
+}
 
 bool isDragFromSameEditor (const juce::Component& target, const juce::DragAndDropTarget::SourceDetails& details)
 {
@@ -457,12 +469,7 @@ void FX_CenterContent::itemDragExit (const SourceDetails&) { showHighlight (fals
 void FX_CenterContent::itemDropped (const SourceDetails& details)
 {
     int unitId = 0, sourceLane = -1;
-    const auto* items = details.description.getArray();
-    if (items != nullptr && ! items->isEmpty())
-    {
-        unitId = unitIdFromDragText ((*items)[0].toString());
-        sourceLane = items->size() >= 2 ? (int) (*items)[1] : -1;
-    }
+    readUnitDrop (details.description, unitId, sourceLane);
     showHighlight (false);
     moveUnit (sourceLane, unitId, -1);
 }

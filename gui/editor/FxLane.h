@@ -22,6 +22,12 @@ class FX_BandMainPanel;
 
 // The ids of a lane order text: its first 3 characters dropped, the rest split at blanks,
 // line feeds, carriage returns and tabs. Tokens that are no number read as 0.
+// The unit drag form [unit id + "_panel", source lane]: its id and lane; false otherwise.
+bool readUnitDrag (const juce::var& description, int& unitId, int& sourceLane);
+// What a drop reads of it: the id of element 0 (0 when none) and the lane of element 1
+// (-1 when the description has fewer than 2 elements).
+void readUnitDrop (const juce::var& description, int& unitId, int& sourceLane);
+
 // Whether a drag started in the same editor as the target (units of another editor window
 // are not this master tree's).
 bool isDragFromSameEditor (const juce::Component& target, const juce::DragAndDropTarget::SourceDetails& details);

@@ -6,20 +6,6 @@
 
 namespace
 {
-// The unit drag form [id + "_panel", source lane]: the id and the lane; false otherwise.
-bool readTileDrag (const juce::var& description, int& unitId, int& sourceLane)
-{
-    const auto* items = description.getArray();
-    if (items == nullptr || items->size() < 2)
-        return false;
-    const auto text = (*items)[0].toString();
-    if (! text.endsWith ("_panel"))
-        return false;
-    unitId = unitIdFromDragText (text);
-    sourceLane = (int) (*items)[1];
-    return true;
-}
-
 juce::Colour brighterTruncated (juce::Colour c, float amount)
 {
     auto ch = [amount] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) / (1.0f + amount)); };
@@ -157,7 +143,7 @@ juce::var FX_UnFocusComp::makeDragDescription() const
 bool FX_UnFocusComp::isInterestedInDragSource (const SourceDetails& details)
 {
     int id = 0, lane = -1;
-    return readTileDrag (details.description, id, lane) && id != unitId && isDragFromSameEditor (*this, details);
+    return readUnitDrag (details.description, id, lane) && id != unitId && isDragFromSameEditor (*this, details);
 }
 
 void FX_UnFocusComp::itemDragEnter (const SourceDetails&)
@@ -183,12 +169,7 @@ void FX_UnFocusComp::itemDropped (const SourceDetails& details)
 void FX_UnFocusComp::unitPaelIsDropped (const SourceDetails& details)
 {
     int id = 0, sourceLane = -1;
-    const auto* items = details.description.getArray();
-    if (items != nullptr && ! items->isEmpty())
-    {
-        id = unitIdFromDragText ((*items)[0].toString());
-        sourceLane = items->size() >= 2 ? (int) (*items)[1] : -1;
-    }
+    readUnitDrop (details.description, id, sourceLane);
     const int targetLane = juce::jlimit (0, 2, row != nullptr ? row->getLane() : -1);
     if (auto* rack = findUnitAncestor<FX_MainPanel> (this))
         rack->getLaneContent (targetLane).moveUnit (sourceLane, id, unitId);
@@ -255,7 +236,7 @@ void FX_UnFocusBndPnl::resized() { rebuildTiles(); }
 bool FX_UnFocusBndPnl::isInterestedInDragSource (const SourceDetails& details)
 {
     int id = 0, sourceLane = -1;
-    bool interested = readTileDrag (details.description, id, sourceLane) && sourceLane != lane
+    bool interested = readUnitDrag (details.description, id, sourceLane) && sourceLane != lane
                       && isDragFromSameEditor (*this, details);
     if (interested && ! tiles.isEmpty())
     {
@@ -273,12 +254,7 @@ void FX_UnFocusBndPnl::itemDragExit (const SourceDetails&) { view->showHighlight
 void FX_UnFocusBndPnl::itemDropped (const SourceDetails& details)
 {
     int id = 0, sourceLane = -1;
-    const auto* items = details.description.getArray();
-    if (items != nullptr && ! items->isEmpty())
-    {
-        id = unitIdFromDragText ((*items)[0].toString());
-        sourceLane = items->size() >= 2 ? (int) (*items)[1] : -1;
-    }
+    readUnitDrop (details.description, id, sourceLane);
     if (auto* rack = findUnitAncestor<FX_MainPanel> (this))
         rack->getLaneContent (juce::jlimit (0, 2, lane)).moveUnit (sourceLane, id, -1);
     rebuildTiles();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engines/FxEngines.h"
+#include "tests/unit/engines/EngineRig.h"
 
 #include <complex>
 #include <memory>
@@ -10,31 +11,10 @@
 
 namespace filtertest
 {
-using Props = std::initializer_list<std::pair<const char*, juce::var>>;
+using Props = enginerig::Props;
 constexpr int modSource = 10001;
 
-struct Rig
-{
-    MasterData data;
-    juce::ValueTree master { "mastertree" };
-
-    template <typename Engine>
-    std::unique_ptr<Engine> make (int id, Props props, double rate, int maxBlock = 512, int channels = 2)
-    {
-        juce::ValueTree unit ("F" + juce::String (id));
-        for (auto& [name, value] : props)
-            unit.setProperty (name, value, nullptr);
-        master.appendChild (unit, nullptr);
-        auto e = std::make_unique<Engine> (id, master, data);
-        e->prepare ({ rate, (juce::uint32) maxBlock, (juce::uint32) channels });
-        return e;
-    }
-
-    void set (int id, const char* name, juce::var value)
-    {
-        master.getChildWithName ("F" + juce::String (id)).setProperty (name, value, nullptr);
-    }
-};
+using Rig = enginerig::Rig;
 
 template <typename Engine>
 void run (Engine& e, juce::AudioBuffer<float>& buffer, int blockSize = 256)

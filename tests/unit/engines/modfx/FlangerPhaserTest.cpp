@@ -3,6 +3,7 @@
 #include "dsp/blocks/FastExp.h"
 #include "dsp/tables/TempoSync.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/unit/engines/EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,8 @@ namespace
 {
 constexpr int flangerId = 18001, bbpId = 19001, phaserId = 20001;
 
-using Props = std::initializer_list<std::pair<const char*, juce::var>>;
-
-struct Rig
-{
-    MasterData data;
-    juce::ValueTree master { "mastertree" };
-
-    template <typename Engine>
-    std::unique_ptr<Engine> make (int id, Props props, double rate, int maxBlock = 512, int channels = 2)
-    {
-        juce::ValueTree unit ("F" + juce::String (id));
-        for (auto& [name, value] : props)
-            unit.setProperty (name, value, nullptr);
-        master.appendChild (unit, nullptr);
-        auto e = std::make_unique<Engine> (id, master, data);
-        e->prepare ({ rate, (juce::uint32) maxBlock, (juce::uint32) channels });
-        return e;
-    }
-
-    void set (int id, const char* name, juce::var value)
-    {
-        master.getChildWithName ("F" + juce::String (id)).setProperty (name, value, nullptr);
-    }
-};
+using Props = enginerig::Props;
+using Rig = enginerig::Rig;
 
 // Runs the engine over buffer in blocks of the given size, in place.
 template <typename Engine>

@@ -537,3 +537,27 @@ TEST (FxRack, TileDragStartsAfterFortyMilliseconds)
     grip.mouseExit (mouseAt (grip, { 2, 2 }));
     EXPECT_EQ (grip.getBackgroundFill(), juce::Colour (0xff363636));
 }
+
+// After a load every panel is built afresh from the order texts and the stored focus is shown;
+// undo never moves the focus.
+TEST (FxRack, LoadRebuildsEveryLaneAndRestoresTheFocus)
+{
+    RackRig r ({ ids ({ A, C }), "FX:", "FX:" }, 0);
+    r.lane (0).findPanel (A)->getProperties().set ("old", true);
+    r.p.masterTree.setProperty ("Z_c0", ids ({ C, A }), nullptr);
+    r.p.masterTree.setProperty ("Z_c2", ids ({ B }), nullptr);
+    r.p.masterTree.setProperty ("Z_f", 2, nullptr);
+    r.rack->refreshAfterLoad();
+    EXPECT_EQ (r.lane (0).getUnitIds(), (std::vector<int> { C, A }));
+    EXPECT_FALSE (r.lane (0).findPanel (A)->getProperties().contains ("old")) << "built afresh";
+    EXPECT_EQ (r.lane (2).getUnitIds(), (std::vector<int> { B }));
+    EXPECT_TRUE (r.rack->getLaneView (2).isVisible());
+    EXPECT_EQ (r.rack->getCollapsedView (0).row.getNumTiles(), 2);
+
+    r.lane (2).addNewUnit (41, 1);
+    RackRig::settle();
+    r.rack->focusLane (1);
+    r.undo (1);
+    EXPECT_EQ (r.order (2), ids ({ B }));
+    EXPECT_EQ (r.rack->getFocusedLane(), 1);
+}
