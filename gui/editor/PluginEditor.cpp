@@ -221,7 +221,8 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)
             {
-                // The rack re-syncs here once it exists.
+                // Both racks re-sync their panels from the model.
+                mainPanel->modRack.followUndoRedo();
                 mainPanel->fxRack.refreshAfterUndo();
                 mainPanel->routingView.refreshFromModel();
             }
@@ -274,7 +275,8 @@ void AudioPluginAudioProcessorEditor::resyncAll()
 {
     if (mainPanel == nullptr)
         return;
-    // The modulation rack rebuilds from the model here once it exists.
+    // Both racks rebuild their panels from the model.
+    mainPanel->modRack.rebuildAfterLoad();
     mainPanel->fxRack.refreshAfterLoad();
     mainPanel->routingView.refreshFromModel();
     refreshUndoRedoButtons();

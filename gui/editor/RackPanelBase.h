@@ -117,7 +117,9 @@ public:
 private:
     SharedColorTheme theme;
     juce::Colour bodyColour;
-    juce::DrawableComposite bodyGroup;
+    // A plain holder: a composite drawable re-fits itself to its child and, re-laid out,
+    // kept a stale origin that cut the right end of the body off.
+    juce::Component bodyGroup;
     juce::DrawablePath body, highlight;
     juce::Path highlightPath;
 

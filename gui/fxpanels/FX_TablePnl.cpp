@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_TablePnl.h"
 
+#include "gui/fxpanels/FxLayoutKit.h"
+#include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 ChoiceRow::ChoiceRow (const juce::StringArray& choices)
 {
@@ -71,9 +75,15 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
     panelWidth = width;
     applyAccentToButtons();
 
+    cardPath.setFill (theme->darkFill);
+    addAndMakeVisible (cardPath);
+    labelPath.setFill (juce::Colour (0xffeeeeee));
+    addAndMakeVisible (labelPath);
+
     using Kind = PanelControl::Kind;
-    for (const auto& c : content)
+    for (int row = 0; row < (int) content.size(); ++row)
     {
+        const auto& c = content[(size_t) row];
         juce::Component* widget = nullptr;
         switch (c.kind)
         {
@@ -82,6 +92,18 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
+                if (c.text != TextRule::none)
+                {
+                    const auto rule = c.text;
+                    k->knob.textFromValueFunction = [this, rule] (double v)
+                    { return applyTextRule (rule, v, isRateSynced()); };
+                }
+                if (c.decimals >= 0)
+                    k->knob.setNumDecimalPlacesToDisplay (c.decimals);
+                for (const auto& p : c.properties)
+                    k->knob.getProperties().set (p.name, p.value);
+                if (c.onChange)
+                    k->knob.onValueChange = [this, row] { runChangeHook (row); };
                 widget = k;
                 break;
             }
@@ -98,7 +120,47 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* b = new juce::TextButton();
                 setupTextButton (*b, c.name, true, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
                                  theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
+                for (const auto& p : c.properties)
+                    b->getProperties().set (p.name, p.value);
+                if (c.onChange)
+                    b->onStateChange = [this, row] { runChangeHook (row); };
                 widget = b;
+                break;
+            }
+            case Kind::numberBox:
+            {
+                auto* s = new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+                s->setName (c.name);
+                s->setLookAndFeel (&numbox.get());
+                s->getProperties().set ("outline", 1);
+                s->getProperties().set ("fnth", 14.0);
+                if (c.numLines > 0)
+                    s->getProperties().set ("numlines", c.numLines);
+                s->setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
+                s->setRotaryParameters (juce::MathConstants<float>::pi * 1.25f,
+                                        juce::MathConstants<float>::pi * 2.75f, true);
+                s->setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+                s->setColour (juce::Slider::textBoxBackgroundColourId, theme->darkFill);
+                s->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff686868));
+                s->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00a0a0a0));
+                s->setColour (juce::Slider::thumbColourId, juce::Colour (0x00dddddd));
+                s->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
+                s->setRange (0.0, 1.0);
+                s->setDoubleClickReturnValue (true, c.defaultValue);
+                const auto rule = c.text;
+                s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
+                if (c.onChange)
+                    s->onValueChange = [this, row] { runChangeHook (row); };
+                widget = s;
+                break;
+            }
+            case Kind::selector:
+            {
+                auto* sel = c.makeSelector();
+                for (int i = 0; i < sel->getNumButtons(); ++i)
+                    for (const auto& p : c.properties)
+                        sel->getButton (i).getProperties().set (p.name, p.value);
+                widget = sel;
                 break;
             }
             case Kind::choice: widget = new ChoiceRow (c.choices); break;
@@ -117,14 +179,35 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
         controls.add (widget);
         addAndMakeVisible (widget);
     }
+
+    // The first power state once the lane has bound and placed the panel.
+    juce::Component::SafePointer<FX_TablePnl> self (this);
+    juce::Timer::callAfterDelay (300, [self]
+    {
+        if (self != nullptr)
+            self->updatePowerState();
+    });
+}
+
+juce::Component* FX_TablePnl::findControl (const juce::String& property) const
+{
+    for (int i = 0; i < (int) content.size(); ++i)
+        if (content[(size_t) i].property == property)
+            return controls[i];
+    return nullptr;
+}
+
+void FX_TablePnl::runChangeHook (int row)
+{
+    if (auto& hook = content[(size_t) row].onChange)
+        hook (*this);
 }
 
 FX_TablePnl::~FX_TablePnl()
 {
     // The widgets go before the looks and the frame they refer to.
     for (auto* c : controls)
-        if (auto* b = dynamic_cast<juce::Button*> (c))
-            b->setLookAndFeel (nullptr);
+        c->setLookAndFeel (nullptr);
     controls.clear();
 }
 
@@ -156,6 +239,20 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
                 attachSliderToProperty (tree, undoManager, c.property, c.defaultValue, unit,
                                         *static_cast<juce::Slider*> (w));
                 break;
+            case Kind::numberBox:
+            {
+                auto* s = static_cast<juce::Slider*> (w);
+                attachSliderToProperty (tree, undoManager, c.property, c.defaultValue, unit, *s);
+                s->setTooltip (c.tooltip);
+                if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+                {
+                    s->setPopupDisplayEnabled (true, true, editor, -1);
+                }
+                break;
+            }
+            case Kind::selector:
+                static_cast<FxSelector*> (w)->setAttachment (tree, undoManager, c.property);
+                break;
         }
     }
     attachExtras (tree);
@@ -173,8 +270,17 @@ void FX_TablePnl::initialize()
     {
         const auto& c = content[(size_t) i];
         auto* w = controls[i];
+        if (! c.resetOnInit)
+            continue;
         switch (c.kind)
         {
+            case Kind::numberBox:
+            {
+                auto* s = static_cast<juce::Slider*> (w);
+                s->setValue (s->getDoubleClickReturnValue(), juce::sendNotificationSync);
+                break;
+            }
+            case Kind::selector: static_cast<FxSelector*> (w)->select ((int) c.defaultValue); break;
             case Kind::modKnob: static_cast<MKnobPanel*> (w)->resetToDefault(); break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->resetToDefault(); break;
             case Kind::toggle:
@@ -192,8 +298,15 @@ void FX_TablePnl::initialize()
 void FX_TablePnl::updatePowerState()
 {
     const bool on = isPowerOn();
-    for (auto* c : controls)
-        c->setEnabled (on);
+    const bool shown = ! isFolded();
+    for (int i = 0; i < controls.size(); ++i)
+    {
+        if (content[(size_t) i].power == PanelControl::Power::hide)
+            controls[i]->setVisible (on && shown);
+        else
+            controls[i]->setEnabled (on);
+    }
+    labelPath.setVisible (on && shown);
 }
 
 void FX_TablePnl::collectUsedMacros (int used[8])
@@ -215,11 +328,99 @@ void FX_TablePnl::resized()
 {
     layoutFrame();
     const bool folded = isFolded();
+    const bool on = isPowerOn();
+    cardPath.setVisible (! folded);
+    labelPath.setVisible (! folded && on);
     for (int i = 0; i < controls.size(); ++i)
     {
-        controls[i]->setVisible (! folded);
-        if (! folded)
-            controls[i]->setBounds (areaInBody (content[(size_t) i].area));
+        const auto& c = content[(size_t) i];
+        controls[i]->setVisible (! folded && (on || c.power != PanelControl::Power::hide));
+        if (! folded && c.place == PanelControl::Place::area)
+            controls[i]->setBounds (areaInBody (c.area));
     }
+    if (! folded)
+        layoutSlots();
     layoutExtras();
+}
+
+void FX_TablePnl::layoutSlots()
+{
+    using Place = PanelControl::Place;
+    const int margin = theme->unitMargin;
+    const auto body = getBodyArea();
+    bool modFx = false, column = false, stripLeft = false, hpLp = false, cardRest = false;
+    for (const auto& c : content)
+    {
+        modFx |= c.place >= Place::upperRow && c.place <= Place::cardRest;
+        column |= c.place >= Place::column0;
+        stripLeft |= c.place == Place::stripLeft;
+        hpLp |= c.place == Place::cardLeft || c.place == Place::cardRight;
+        cardRest |= c.place == Place::cardRest;
+    }
+
+    juce::Path cards, labels;
+    if (modFx)
+    {
+        const auto a = fxlayout::modFxAreas (body, margin, theme->unitRowHeight);
+        const float corner = theme->displayCornerRadius;
+        auto strip = a.strip;
+        juce::Rectangle<int> left;
+        if (stripLeft)
+        {
+            left = strip.removeFromLeft (juce::jmin (83, strip.getWidth()));
+            strip.removeFromLeft (juce::jmin (1, strip.getWidth()));
+        }
+        fxlayout::addCard (cards, a.card.toFloat(), corner, true, true, false, false);
+        fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
+        const auto hl = fxlayout::hpLpAreas (a.cardContent);
+        const auto cc = a.cardContent;
+        if (hpLp)
+        {
+            fxlayout::addLabel (labels, "HP", hl.leftLabel);
+            fxlayout::addLabel (labels, "LP", hl.rightLabel);
+        }
+        juce::Rectangle<int> rest;
+        if (cardRest)
+        {
+            fxlayout::addLabel (labels, "STAGE", { cc.getX(), cc.getY(), 0.21f * cc.getWidth(), 0.3f * cc.getHeight() });
+            rest = { juce::roundToInt (cc.getX() + 0.21f * cc.getWidth()), juce::roundToInt (cc.getY()),
+                     juce::roundToInt (0.79f * cc.getWidth()), juce::roundToInt (cc.getHeight()) };
+            const int dx = (int) (0.06 * rest.getWidth()), dy = (int) (0.2 * rest.getHeight());
+            rest = rest.withTrimmedLeft (dx).withTrimmedTop (dy).withTrimmedBottom (dy);
+        }
+
+        int upper = 0, lower = 0;
+        for (const auto& c : content)
+            upper += c.place == Place::upperRow ? 1 : 0, lower += c.place == Place::lowerRow ? 1 : 0;
+        const auto upperCells = fxlayout::knobRow (a.upperRow, upper);
+        const auto lowerCells = fxlayout::knobRow (a.lowerRow, lower);
+        int u = 0, l = 0;
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            auto* w = controls[i];
+            switch (content[(size_t) i].place)
+            {
+                case Place::upperRow: w->setBounds (upperCells[(size_t) u++]); break;
+                case Place::lowerRow: w->setBounds (lowerCells[(size_t) l++]); break;
+                case Place::strip: w->setBounds (strip.reduced (1)); break;
+                case Place::stripLeft: w->setBounds (left); break;
+                case Place::cardLeft: w->setBounds (hl.left); break;
+                case Place::cardRight: w->setBounds (hl.right); break;
+                case Place::cardRest: w->setBounds (rest); break;
+                default: break;
+            }
+        }
+    }
+    if (column)
+    {
+        const auto rows = fxlayout::narrowColumn (body, margin);
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            const auto p = content[(size_t) i].place;
+            if (p >= Place::column0)
+                controls[i]->setBounds (rows[(size_t) ((int) p - (int) Place::column0)]);
+        }
+    }
+    cardPath.setPath (cards);
+    labelPath.setPath (labels);
 }

@@ -52,6 +52,16 @@ public:
     void resized() override;
 
     const PanelContent& getContent() const noexcept { return content; }
+    int getNumControls() const noexcept { return controls.size(); }
+    // The extension of the unit's own preset files.
+    juce::String presetExtension;
+    // The widget of the first row on a property, or nullptr.
+    juce::Component* findControl (const juce::String& property) const;
+    // The card shapes (theme colour 7, always shown) and the labels (shown while powered).
+    juce::DrawablePath& getCardPath() noexcept { return cardPath; }
+    juce::DrawablePath& getLabelPath() noexcept { return labelPath; }
+    // Whether a synced rate shows note values (the phaser's sync toggle).
+    virtual bool isRateSynced() const { return false; }
     // The widget of table row i (MKnobPanel, MBtnPanel, TextButton, ChoiceRow or Slider).
     juce::Component* getControl (int i) const { return controls[i]; }
     // Where a table area lands in the body.
@@ -62,9 +72,16 @@ protected:
     // after every layout, folded (hide your extras) or not.
     virtual void attachExtras (juce::ValueTree&) {}
     virtual void layoutExtras() {}
+    // The named slots of the layout kit (rows, strip, cards, column), with the card shapes
+    // and labels; runs unfolded only.
+    void layoutSlots();
 
 private:
+    void runChangeHook (int row);
+
+    ZvShared<ZvCLAF_Numbox3> numbox;
     PanelContent content;
+    juce::DrawablePath cardPath, labelPath;
     juce::OwnedArray<juce::Component> controls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_TablePnl)

@@ -15,9 +15,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/fxpanels/FxTextRules.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
+
+class FX_TablePnl;
+class FxSelector;
 
 struct PanelControl
 {
@@ -27,8 +33,29 @@ struct PanelControl
         modToggle, // modulatable on/off button, the same property names
         toggle,    // plain on/off button on "<p>"
         choice,    // a row of buttons writing the index of the one pressed to "<p>"
-        slider     // plain horizontal value bar on "<p>"
+        slider,    // plain horizontal value bar on "<p>"
+        numberBox, // segmented value box on "<p>"
+        selector   // a selector strip (FxSelector member) on "<p>"
     };
+
+    // Where the panel's layout puts the control: a fraction of the body (area), or a
+    // named slot of the panel's layout kit.
+    enum class Place
+    {
+        area,
+        upperRow,  // knob rows of the modulation-effect layout, in table order
+        lowerRow,
+        strip,     // the selector strip (right of a stripLeft control when there is one)
+        stripLeft, // left end of the strip
+        cardLeft,  // HP/LP card halves
+        cardRight,
+        cardRest,  // the card right of its label
+        column0,   // rows of the narrow panels
+        column1,
+        column2
+    };
+    // What power off does to the control: grey it, or hide it.
+    enum class Power { enable, hide };
 
     Kind kind = Kind::toggle;
     juce::String property;
@@ -39,6 +66,30 @@ struct PanelControl
     int knobIndex = 0;
     juce::StringArray choices;
     juce::String tooltip;
+
+    Place place = Place::area;
+    Power power = Power::enable;
+    TextRule text = TextRule::none;
+    int decimals = -1;               // knob decimal places, where set
+    juce::NamedValueSet properties;  // component properties of the widget (knob slider, box)
+    int numLines = 0;                // number boxes: segments ("numlines"), 0 for the look's own
+    std::function<FxSelector*()> makeSelector;
+    // Runs after every change of the control's value (message thread).
+    std::function<void (FX_TablePnl&)> onChange;
+    // Whether Initialize returns it to its default (otherwise the panel does it itself).
+    bool resetOnInit = true;
+
+    PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
+    PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
+    PanelControl withProperty (const juce::Identifier& id, const juce::var& v) const
+    {
+        auto c = *this;
+        c.properties.set (id, v);
+        return c;
+    }
+    PanelControl hiddenWhenOff() const { auto c = *this; c.power = Power::hide; return c; }
+    PanelControl onChanged (std::function<void (FX_TablePnl&)> f) const { auto c = *this; c.onChange = std::move (f); return c; }
+    PanelControl noInitReset() const { auto c = *this; c.resetOnInit = false; return c; }
 };
 
 using PanelContent = std::vector<PanelControl>;
@@ -101,5 +152,32 @@ inline PanelControl slider (juce::String property, juce::String name, float defa
     c.defaultValue = defaultValue;
     c.area = area;
     c.tooltip = std::move (tooltip);
+    return c;
+}
+
+inline PanelControl numberBox (juce::String property, juce::String name, float defaultValue, TextRule text,
+                               int numLines, juce::String tooltip)
+{
+    PanelControl c;
+    c.kind = PanelControl::Kind::numberBox;
+    c.property = std::move (property);
+    c.name = std::move (name);
+    c.defaultValue = defaultValue;
+    c.text = text;
+    c.numLines = numLines;
+    c.tooltip = std::move (tooltip);
+    return c;
+}
+
+// A selector row: the strip is made by make (a member such as SinTriBtn).
+template <typename Member>
+PanelControl selectorRow (juce::String property, int defaultIndex)
+{
+    PanelControl c;
+    c.kind = PanelControl::Kind::selector;
+    c.property = std::move (property);
+    c.defaultValue = (float) defaultIndex;
+    c.makeSelector = [] () -> FxSelector* { return new Member(); };
+    c.power = PanelControl::Power::hide;
     return c;
 }

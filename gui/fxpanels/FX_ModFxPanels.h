@@ -1,0 +1,50 @@
+// The panels of the chorus, phaser, vibrato and pulse-mod units (card, selector strip and
+// two knob rows) and of the envelope shaper and Haas units (the narrow knob column).
+// Each is its control table; the frame does the rest.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gui/fxpanels/FX_TablePnl.h"
+
+class FX_ChorusPnl : public FX_TablePnl
+{
+public:
+    FX_ChorusPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};
+
+class FX_PhaserPnl : public FX_TablePnl
+{
+public:
+    FX_PhaserPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+    bool isRateSynced() const override;
+    void initialize() override;
+    ~FX_PhaserPnl() override;
+
+private:
+    ZvShared<ZvCLAF_IconButton> iconLook;
+};
+
+class FX_VibratoPnl : public FX_TablePnl
+{
+public:
+    FX_VibratoPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};
+
+class FX_PlsMdPnl : public FX_TablePnl
+{
+public:
+    FX_PlsMdPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+    void initialize() override;
+};
+
+class FX_EnvShprPnl : public FX_TablePnl
+{
+public:
+    FX_EnvShprPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};
+
+class FX_HaasPnl : public FX_TablePnl
+{
+public:
+    FX_HaasPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/fxpanels/FxLayoutKit.h"
+
+#include "gui/looks/ZvLookFonts.h"
+
+namespace fxlayout
+{
+std::vector<juce::Rectangle<int>> knobRow (juce::Rectangle<int> row, int count)
+{
+    std::vector<juce::Rectangle<int>> cells;
+    for (int i = 0; i < count; ++i)
+    {
+        cells.push_back (row.removeFromLeft (juce::jmin (knobWidth, row.getWidth())));
+        row.removeFromLeft (juce::jmin (knobGap, row.getWidth()));
+    }
+    return cells;
+}
+
+std::array<juce::Rectangle<int>, 3> narrowColumn (juce::Rectangle<int> content, int margin)
+{
+    auto work = content.reduced (margin);
+    work.removeFromTop (1);
+    const int t = (int) ((float) work.getHeight() * 0.333333f);
+    std::array<juce::Rectangle<int>, 3> knobs;
+    for (auto& k : knobs)
+    {
+        const auto row = work.removeFromTop (juce::jmin (t, work.getHeight()));
+        k = { work.getX(), row.getY() + 1, knobWidth, juce::jmax (0, row.getHeight() - 2) };
+    }
+    return knobs;
+}
+
+ModFxAreas modFxAreas (juce::Rectangle<int> content, int margin, int k)
+{
+    auto work = content.reduced (margin);
+    ModFxAreas a;
+    a.lowerRow = work.removeFromBottom (k);
+    a.upperRow = work.removeFromBottom (k + 2).removeFromTop (k);
+    work.removeFromBottom (5);
+    a.strip = work.removeFromBottom (23).removeFromBottom (22);
+    a.card = work;
+    a.cardContent = a.card.toFloat().reduced (1.0f).reduced (4.0f, 0.0f);
+    if (a.cardContent.getWidth() < 0.0f || a.cardContent.getHeight() < 0.0f)
+        a.cardContent = a.cardContent.withSize (juce::jmax (0.0f, a.cardContent.getWidth()),
+                                                juce::jmax (0.0f, a.cardContent.getHeight()));
+    return a;
+}
+
+HpLpAreas hpLpAreas (juce::Rectangle<float> c)
+{
+    HpLpAreas a;
+    const float half = c.getWidth() * 0.5f;
+    const float labelH = c.getHeight() * 0.3f;
+    a.leftLabel = { c.getX(), c.getY(), half, labelH };
+    a.rightLabel = { c.getX() + half, c.getY(), half, labelH };
+    const juce::Rectangle<float> leftBox { c.getX(), c.getY() + labelH, half, c.getHeight() * 0.7f };
+    const auto rightBox = leftBox.translated (half, 0.0f);
+    auto round = [] (juce::Rectangle<float> r)
+    {
+        return juce::Rectangle<int> (juce::roundToInt (r.getX()), juce::roundToInt (r.getY()),
+                                     juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()));
+    };
+    const auto l = round (leftBox), r = round (rightBox);
+    const int e = (int) (0.1 * l.getWidth());
+    a.left = l.reduced (e, 5);
+    a.right = r.reduced (e, 5);
+    return a;
+}
+
+void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool tl, bool tr, bool bl, bool br)
+{
+    if (r.isEmpty())
+        return;
+    const float c = juce::jmin (corner, r.getWidth() * 0.5f, r.getHeight() * 0.5f);
+    path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), c, c, tl, tr, bl, br);
+}
+
+void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area)
+{
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (zvFont ("Regular", 11.0f), text, area.getX(), area.getY(), area.getWidth(),
+                          area.getHeight(), juce::Justification::centredLeft, 1, 0.9f);
+    juce::Path p;
+    glyphs.createPath (p);
+    path.addPath (p);
+}
+} // namespace fxlayout

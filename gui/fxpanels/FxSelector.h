@@ -1,0 +1,119 @@
+// Selector buttons: a strip of mutually exclusive buttons editing one integer property
+// (0 .. n-1) through a hidden slider bound to it, so each choice is one undoable write and
+// every outside change (undo, presets, state loads) comes back to the strip. One template
+// serves every member; a member is a row of SelectorSpec (labels, look, layout, default,
+// how it re-syncs and what it does after a sync).
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gui/looks/ZvSharedLooks.h"
+#include "gui/widgets/ZvGuiBase.h"
+
+#include <functional>
+#include <memory>
+
+struct SelectorSpec
+{
+    enum class Look { tpWave, stage, dir, mode, filterMode };
+    enum class Layout
+    {
+        cells,     // n equal cells inset by 1 px: width trunc(max(0, w - 2) / n)
+        dirCells,  // 16 px buttons with 1 px gaps from the left
+        thirds     // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
+    };
+    enum class Sync
+    {
+        timer, // re-sync a fixed time after the last change of the property
+        async  // re-sync on the next message loop turn
+    };
+
+    juce::StringArray labels;
+    Look look = Look::tpWave;
+    Layout layout = Layout::cells;
+    Sync sync = Sync::timer;
+    int syncDelayMs = 90;
+    float fontHeight = 12.0f;
+    float corner = 0.0f; // below 0: no "cnr" property
+    int defaultIndex = 0;
+    juce::String sliderName { "ClockType" };
+    juce::String tooltip;
+    bool hoverButtons = true;       // AniButtons with a hover fade (otherwise plain TextButtons)
+    bool transparentOff = false;    // off colour with alpha 0, text-off colour not dimmed
+    std::function<void (int)> afterSync;
+};
+
+class FxSelector : public ZvGuiBase,
+                   private juce::MultiTimer,
+                   private juce::Button::Listener,
+                   private juce::Value::Listener,
+                   private juce::AsyncUpdater
+{
+public:
+    explicit FxSelector (SelectorSpec spec);
+    ~FxSelector() override;
+
+    // Binds the strip to a property of the unit (created with the default when missing,
+    // without an undo step); repeating it is harmless.
+    void setAttachment (juce::ValueTree& unitTree, juce::UndoManager* undoManager, const juce::String& propertyId);
+
+    // Chooses an entry as a click would: one write through the undo manager when it changes.
+    void select (int index);
+
+    int getSelectedIndex() const noexcept { return selected; }
+    int getNumButtons() const noexcept { return buttons.size(); }
+    juce::TextButton& getButton (int i) { return *buttons[i]; }
+    juce::Slider& getHiddenSlider() noexcept { return slider; }
+    const SelectorSpec& getSpec() const noexcept { return spec; }
+
+    void resized() override;
+
+private:
+    void timerCallback (int id) override;
+    void buttonClicked (juce::Button*) override;
+    void valueChanged (juce::Value&) override;
+    void handleAsyncUpdate() override;
+    // The slider's value as an index: finite (else the default) and truncated.
+    int storedIndex() const;
+    void show (int index);
+
+    struct LookHolder
+    {
+        virtual ~LookHolder() = default;
+        virtual juce::LookAndFeel& get() = 0;
+    };
+    template <typename L>
+    struct LookOf : LookHolder
+    {
+        juce::LookAndFeel& get() override { return *look; }
+        ZvShared<L> look;
+    };
+
+    SelectorSpec spec;
+    std::unique_ptr<LookHolder> look;
+    int selected = 0;
+    juce::Slider slider;
+    juce::OwnedArray<juce::TextButton> buttons;
+    juce::Value listened;
+    juce::ValueTree boundTree;
+    juce::Identifier boundId;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxSelector)
+};
+
+// The members.
+SelectorSpec sinTriSpec();
+SelectorSpec tpWaveSpec();
+SelectorSpec phaserStageSpec();
+SelectorSpec delayCharSpec();
+SelectorSpec pulseModeSpec();
+
+// LFO waveform: sine, triangle.
+struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
+// Tremolo waveform: sine, triangle, falling and rising ramp.
+struct TpWaveBtn : FxSelector { TpWaveBtn() : FxSelector (tpWaveSpec()) {} };
+// Phaser stages 4, 6, 8, 10, 12.
+struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec()) {} };
+// Synced-time character of the delays: N, T, D.
+struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
+// Pulse-mod rectification: ---, Half Rect, Full Rect.
+struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };

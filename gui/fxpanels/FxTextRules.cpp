@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/fxpanels/FxTextRules.h"
+
+#include "dsp/tables/TimeData.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace fxtext
+{
+double unit (double x) noexcept
+{
+    return std::isfinite (x) ? juce::jlimit (0.0, 1.0, x) : 0.0;
+}
+
+double padeExp (double f) noexcept
+{
+    return ((((f + 20.0) * f + 180.0) * f + 840.0) * f + 1680.0)
+         / ((((f - 20.0) * f + 180.0) * f - 840.0) * f + 1680.0);
+}
+
+double fastExpLogRange (double x, double lo, double hi) noexcept
+{
+    return padeExp (std::log (lo) + (std::log (hi) - std::log (lo)) * x);
+}
+
+double fastExpCurve20 (double x) noexcept
+{
+    return (padeExp (x * std::log (20.0)) - 1.0) / 19.0;
+}
+
+juce::String general (double v)
+{
+    if (! std::isfinite (v))
+        v = 0.0;
+    std::ostringstream s;
+    s.imbue (std::locale::classic());
+    s.precision (6);
+    s << v;
+    return s.str();
+}
+
+juce::String percent (double x)
+{
+    return juce::String (juce::roundToInt (unit (x) * 100.0)) + " %";
+}
+
+juce::String freeRate (double x, double low, double span)
+{
+    const double f = (std::exp (unit (x) * std::log (300.0)) - 1.0) / 299.0 * span + low;
+    return juce::String (f, 2) + " Hz";
+}
+
+juce::String syncedRate (double x)
+{
+    // Single precision, as the engine picks its note.
+    const int i = juce::jlimit (0, 25, (int) ((float) unit (x) * 25.5f + 0.0f));
+    static const juce::SharedResourcePointer<TimeData> notes;
+    return notes->syncedRateLabel (i);
+}
+
+juce::String centreFrequency (double x)
+{
+    const double c = std::floor (std::pow (10.0, std::log10 (100.0)
+                                                     + (std::log10 (12000.0) - std::log10 (100.0)) * unit (x)));
+    if (c < 1000.0)
+        return general (std::floor (c * 10.0) * 0.1) + " Hz";
+    return general (std::floor (c * 0.1) * 0.01) + " kHz";
+}
+
+juce::String highPass (double x)
+{
+    return juce::String (std::exp (std::log (20.0) + (std::log (1000.0) - std::log (20.0)) * unit (x)), 1) + "Hz";
+}
+
+juce::String lowPass (double x)
+{
+    return juce::String (std::exp (std::log (800.0) + (std::log (20000.0) - std::log (800.0)) * unit (x)), 1) + "Hz";
+}
+
+juce::String chorusDelay (double x)
+{
+    return general (std::floor (fastExpCurve20 (unit (x)) * 180.5 + 20.0) * 0.1) + " ms";
+}
+
+juce::String gain (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (v * 24.0 - 12.0, 1) + " dB";
+}
+
+juce::String plainAmount (double x)
+{
+    return juce::String (juce::roundToInt (unit (x) * 100.0));
+}
+
+juce::String signedAmount (double x)
+{
+    const double v = unit (x);
+    const int n = (int) (201.0 * v - 100.5);
+    return (v > 0.5 ? "+" : "") + juce::String (n);
+}
+
+juce::String haasDelay (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "---";
+    return juce::String (v > 0.5 ? "R: " : "L: ") + general (std::floor (std::abs (80.0 * v - 40.0))) + " ms";
+}
+} // namespace fxtext
+
+juce::String applyTextRule (TextRule rule, double x, bool synced)
+{
+    using namespace fxtext;
+    switch (rule)
+    {
+        case TextRule::none: return general (unit (x));
+        case TextRule::percent: return percent (x);
+        case TextRule::chorusRate: return freeRate (x, 0.1, 4.9);
+        case TextRule::phaserRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 39.95);
+        case TextRule::vibratoRate: return freeRate (x, 0.1, 9.9);
+        case TextRule::centre: return centreFrequency (x);
+        case TextRule::highPass: return highPass (x);
+        case TextRule::lowPass: return lowPass (x);
+        case TextRule::chorusDelay: return chorusDelay (x);
+        case TextRule::gain: return gain (x);
+        case TextRule::plainAmount: return plainAmount (x);
+        case TextRule::signedAmount: return signedAmount (x);
+        case TextRule::haasDelay: return haasDelay (x);
+    }
+    return {};
+}

@@ -1,0 +1,56 @@
+// The value texts of the effect panels: pure functions of a knob's normalised value, in
+// double precision. Whatever a state file holds, the value is made finite and kept in
+// 0..1 before any whole-number conversion, so a text is always one of the panel's own.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace fxtext
+{
+// NaN and infinities read 0; everything else is kept in 0..1.
+double unit (double x) noexcept;
+
+// [4/4] Pade approximation of exp, as the engines' own curves use it.
+double padeExp (double f) noexcept;
+// Logarithmic map of 0..1 onto lo..hi through padeExp.
+double fastExpLogRange (double x, double lo, double hi) noexcept;
+// 0..1 onto 0..1 exponentially: (E(x ln 20) - 1) / 19.
+double fastExpCurve20 (double x) noexcept;
+
+// Up to six significant digits, no trailing zeros and no trailing point ("2", "1.23").
+juce::String general (double v);
+
+juce::String percent (double x);                               // "40 %", halves to even
+juce::String freeRate (double x, double low, double span);     // "0.97 Hz"
+juce::String syncedRate (double x);                            // "1", "1/64"
+juce::String centreFrequency (double x);                       // "1 kHz", "455.6 Hz"
+juce::String highPass (double x);                              // "20.0Hz"
+juce::String lowPass (double x);                               // "20000.0Hz"
+juce::String chorusDelay (double x);                           // "2.7 ms"
+juce::String gain (double x);                                  // "+6.0 dB"
+juce::String plainAmount (double x);                           // "50"
+juce::String signedAmount (double x);                          // "+50", "0", "-100"
+juce::String haasDelay (double x);                             // "L: 20 ms", "---"
+} // namespace fxtext
+
+// The rule a table row names for its value text.
+enum class TextRule
+{
+    none,
+    percent,
+    chorusRate,   // 0.1 .. 5 Hz
+    phaserRate,   // 0.05 .. 40 Hz, or a note value while synced
+    vibratoRate,  // 0.1 .. 10 Hz
+    centre,       // 100 Hz .. 12 kHz
+    highPass,     // 20 .. 1000 Hz
+    lowPass,      // 800 .. 20000 Hz
+    chorusDelay,  // 2 .. 20 ms
+    gain,         // -12 .. +12 dB
+    plainAmount,  // 0 .. 100
+    signedAmount, // -100 .. +100
+    haasDelay     // L: 40 ms .. --- .. R: 40 ms
+};
+
+// The text of a rule; synced selects the note values of a synced rate.
+juce::String applyTextRule (TextRule rule, double x, bool synced = false);

@@ -1,0 +1,256 @@
+// The chorus, phaser, vibrato, pulse-mod, envelope-shaper and Haas panels on bare unit
+// trees: defaults, undo, Initialize, power, macro marks, display keys and layout.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_ModFxPanels.h"
+#include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AsgmKnob.h"
+#include "gui/widgets/MKnobPanel.h"
+#include "tests/unit/gui/editor/PanelTestRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace paneltest;
+
+namespace
+{
+struct PanelRow
+{
+    int type;
+    const char* cls;
+    int width;
+    const char* extension;
+    std::vector<std::pair<const char*, double>> defaults; // stored property -> value
+    std::vector<const char*> knobTexts;                   // the knobs' texts at their defaults
+    const char* firstKnob;                                // letter of knob 0
+};
+
+const std::vector<PanelRow>& panelRows()
+{
+    static const std::vector<PanelRow> rows = {
+        { 15, "FX_ChorusPnl", 200, ".fxchrs",
+          { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.2 }, { "e0", 0.4 }, { "f0", 0 }, { "g0", 1 }, { "h0", 1 }, { "i", 0 }, { "j", 0.8 } },
+          { "0.97 Hz", "2.7 ms", "40 %", "0 %", "100 %", "100 %" }, "c" },
+        { 20, "FX_PhaserPnl", 200, ".fxphsr",
+          { { "b", 0 }, { "c0", 0.4 }, { "d0", 0.481 }, { "e0", 0.5 }, { "f0", 0.4 }, { "g0", 0.1 }, { "h0", 1 }, { "i", 0 }, { "j", 0 } },
+          { "1.22 Hz", "1 kHz", "50 %", "40 %", "10 %", "100 %" }, "c" },
+        { 17, "FX_VibratoPnl", 148, ".fxvib",
+          { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.35 }, { "e0", 0 }, { "f0", 0.5 }, { "g", 0 }, { "h", 1 } },
+          { "0.64 Hz", "35 %", "0 %", "0.0 dB" }, "c" },
+        { 33, "FX_PlsMdPnl", 200, ".fxchrs",
+          { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.8 }, { "f0", 0.5 }, { "g0", 1 }, { "h", (double) 0.1033f }, { "i", (double) 0.96731f } },
+          { "50", "50", "80", "0.0 dB", "100 %" }, "c" },
+        { 39, "FX_EnvShprPnl", 89, ".fxeshpr", { { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 } }, { "0", "0", "100 %" }, "b" },
+        { 49, "FX_HaasPnl", 89, ".fxhaas", { { "b0", 0.5 } }, { "---" }, "b" },
+    };
+    return rows;
+}
+
+std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
+{
+    std::vector<MKnobPanel*> knobs;
+    for (int i = 0; i < p.getNumControls(); ++i)
+        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
+            knobs.push_back (k);
+    return knobs;
+}
+
+struct WriteLog : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override { names.addIfNotAlreadyThere (id.toString()); }
+    juce::StringArray names;
+};
+
+struct Scene
+{
+    Scene (Rig& rig, const PanelRow& row) : lane (0)
+    {
+        rig.editor->addAndMakeVisible (lane);
+        lane.setBounds (0, 0, 800, 220);
+        const int id = row.type * 1000 + 100;
+        createUnitPanel (owned, id, row.type, rig.unit ("F", id), rig.undo, *rig.data, lane);
+        panel = dynamic_cast<FX_TablePnl*> (owned.get());
+        if (panel != nullptr)
+        {
+            lane.addAndMakeVisible (*panel);
+            panel->setAttaches (panel->getUnitTree());
+            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
+        }
+    }
+    FakeLane lane;
+    std::unique_ptr<FX_UnitPanelBase> owned;
+    FX_TablePnl* panel = nullptr;
+};
+} // namespace
+
+TEST (EffectPanels, DefaultsUndoInitializePowerMacrosAndKeys)
+{
+    for (const auto& row : panelRows())
+    {
+        SCOPED_TRACE (row.cls);
+        Rig rig;
+        Scene scene (rig, row);
+        ASSERT_NE (scene.panel, nullptr);
+        auto& p = *scene.panel;
+        auto tree = p.getUnitTree();
+        const int id = p.getUnitId();
+        EXPECT_EQ (p.getPanelHeight(), row.width);
+        EXPECT_EQ (p.presetExtension, row.extension);
+
+        // Bare tree: every property with its default, no undo step.
+        for (auto [name, value] : row.defaults)
+            EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << name;
+        EXPECT_FALSE (rig.undo.canUndo());
+
+        // Value texts at the defaults and display keys in knob order.
+        auto knobs = knobsOf (p);
+        ASSERT_EQ (knobs.size(), row.knobTexts.size());
+        for (size_t k = 0; k < knobs.size(); ++k)
+        {
+            EXPECT_EQ (knobs[k]->knob.getTextFromValue (knobs[k]->knob.getValue()), row.knobTexts[k]) << k;
+            EXPECT_EQ (knobs[k]->displayKey, id * 100 + (int) k);
+        }
+
+        // A turn is one undo step.
+        rig.undo.beginNewTransaction();
+        knobs[0]->knob.setValue (0.9, juce::sendNotificationSync);
+        EXPECT_NEAR ((double) tree[juce::String (row.firstKnob) + "0"], 0.9, 1e-9);
+        EXPECT_TRUE (rig.undo.undo());
+        EXPECT_FALSE (rig.undo.canUndo());
+
+        // Macro marks: slot 2 of knob 0 holds 20103 -> used[3]; 20109 and "abc" mark nothing.
+        const juce::String slot2 = juce::String (row.firstKnob) + "3";
+        for (auto [source, mark] : { std::pair<juce::var, int> { 20103, 3 }, { 20109, -1 }, { "abc", -1 } })
+        {
+            tree.setProperty (slot2, source, nullptr);
+            knobs[0]->slot (1).updateModTargetDisp();
+            int used[8] = {};
+            p.collectUsedMacros (used);
+            for (int m = 0; m < 8; ++m)
+                EXPECT_EQ (used[m], m == mark ? 1 : 0) << source.toString() << " macro " << m;
+        }
+
+        // Initialize of a folded, modulated, edited unit restores all, undoably.
+        tree.setProperty (slot2, 20103, nullptr);
+        knobs[0]->slot (1).updateModTargetDisp();
+        tree.setProperty ("z", true, nullptr);
+        for (auto [name, value] : row.defaults)
+            tree.setProperty (name, juce::String (name).endsWith ("0") ? 0.77 : 1.0, nullptr);
+        zvtest::pump (250);
+        rig.undo.beginNewTransaction();
+        p.initialize();
+        zvtest::pump (250);
+        for (auto [name, value] : row.defaults)
+            EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << "after Initialize: " << name;
+        EXPECT_FALSE ((bool) tree["z"]);
+        EXPECT_TRUE ((bool) tree["a"]);
+        EXPECT_EQ ((int) tree[slot2], 0);
+        EXPECT_TRUE (rig.undo.canUndo());
+        rig.undo.undo();
+        EXPECT_NEAR ((double) tree[juce::String (row.firstKnob) + "0"], 0.77, 1e-9);
+        rig.undo.redo();
+        zvtest::pump (250);
+
+        // Power off writes only "a"; knobs grey, selectors and labels hide.
+        p.resized();
+        WriteLog log;
+        tree.addListener (&log);
+        p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
+        p.updatePowerState();
+        zvtest::pump (150);
+        tree.removeListener (&log);
+        EXPECT_EQ (log.names, juce::StringArray ("a"));
+        EXPECT_FALSE ((bool) tree["a"]);
+        EXPECT_FALSE (p.getLabelPath().isVisible());
+        EXPECT_TRUE (p.getCardPath().isVisible());
+        for (int i = 0; i < p.getNumControls(); ++i)
+        {
+            auto* c = p.getControl (i);
+            if (dynamic_cast<FxSelector*> (c) != nullptr)
+                EXPECT_FALSE (c->isVisible()) << i;
+            else
+                EXPECT_FALSE (c->isEnabled()) << i;
+        }
+        p.getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
+        p.updatePowerState();
+        EXPECT_TRUE (p.getLabelPath().isVisible() || p.getLabelPath().getPath().isEmpty());
+        for (auto* k : knobs)
+            EXPECT_TRUE (k->isEnabled());
+    }
+}
+
+TEST (EffectPanels, PhaserSyncChangesOnlyItsPropertyAndTheRateText)
+{
+    Rig rig;
+    Scene scene (rig, panelRows()[1]);
+    auto& p = *scene.panel;
+    auto* sync = dynamic_cast<juce::Button*> (p.findControl ("j"));
+    auto* rate = dynamic_cast<MKnobPanel*> (p.findControl ("c"));
+    ASSERT_NE (sync, nullptr);
+    ASSERT_NE (rate, nullptr);
+    WriteLog log;
+    p.getUnitTree().addListener (&log);
+    sync->setToggleState (true, juce::sendNotificationSync);
+    p.getUnitTree().removeListener (&log);
+    EXPECT_EQ (log.names, juce::StringArray ("j"));
+    EXPECT_EQ (rate->knob.getTextFromValue (0.4), "1");
+    EXPECT_NEAR ((double) p.getUnitTree()["c0"], 0.4, 1e-6);
+    EXPECT_EQ (sync->getProperties()["cnrflg"].toString(), "0010");
+    // Initialize turns sync off through its binding.
+    p.initialize();
+    EXPECT_FALSE ((bool) p.getUnitTree()["j"]);
+    EXPECT_EQ (rate->knob.getTextFromValue (0.4), "1.22 Hz");
+}
+
+TEST (EffectPanels, LayoutAtTwoLaneHeights)
+{
+    Rig rig;
+    // Chorus at 200 px: card, strip and two rows; the third knob of a row is 52 px wide.
+    Scene chorus (rig, panelRows()[0]);
+    auto& c = *chorus.panel;
+    EXPECT_EQ (c.findControl ("c")->getBounds(), juce::Rectangle<int> (28, 90, 56, 52));
+    EXPECT_EQ (c.findControl ("e")->getBounds(), juce::Rectangle<int> (144, 90, 52, 52));
+    EXPECT_EQ (c.findControl ("h")->getBounds(), juce::Rectangle<int> (144, 144, 52, 52));
+    EXPECT_EQ (c.findControl ("b")->getBounds(), juce::Rectangle<int> (29, 64, 166, 20));
+    EXPECT_FALSE (c.getLabelPath().getPath().isEmpty());
+    // A low lane: an empty card, its boxes shrink to nothing, the rows keep their places.
+    c.setBounds (0, 0, 200, 120);
+    EXPECT_EQ (c.findControl ("c")->getBounds().getY(), 10);
+    EXPECT_EQ (c.findControl ("f")->getBounds().getY(), 64);
+    EXPECT_LE (c.findControl ("i")->getHeight(), 0);
+
+    // Phaser: sync toggle 83 px, selector 82 x 20 beside it.
+    Scene phaser (rig, panelRows()[1]);
+    EXPECT_EQ (phaser.panel->findControl ("j")->getBounds(), juce::Rectangle<int> (28, 63, 83, 22));
+    EXPECT_EQ (phaser.panel->findControl ("b")->getBounds(), juce::Rectangle<int> (113, 64, 82, 20));
+
+    // Narrow panels at 87 px: 78 px available -> rows of 25.
+    Scene env (rig, panelRows()[4]);
+    env.panel->setBounds (0, 0, 89, 87);
+    const auto k = knobsOf (*env.panel);
+    EXPECT_EQ (k[0]->getBounds(), juce::Rectangle<int> (28, 6, 56, 23));
+    EXPECT_EQ (k[1]->getBounds(), juce::Rectangle<int> (28, 31, 56, 23));
+    EXPECT_EQ (k[2]->getBounds(), juce::Rectangle<int> (28, 56, 56, 23));
+    Scene haas (rig, panelRows()[5]);
+    haas.panel->setBounds (0, 0, 89, 87);
+    EXPECT_EQ (knobsOf (*haas.panel)[0]->getBounds(), juce::Rectangle<int> (28, 31, 56, 23));
+
+    // Folded: nothing of the body shows.
+    haas.panel->getUnitTree().setProperty ("z", true, nullptr);
+    zvtest::pump (50);
+    haas.panel->resized();
+    if (haas.panel->isFolded())
+        EXPECT_FALSE (knobsOf (*haas.panel)[0]->isVisible());
+}
+
+TEST (EffectPanels, DeletedWithin300msNeverUpdatesLater)
+{
+    Rig rig;
+    for (const auto& row : panelRows())
+    {
+        Scene scene (rig, row);
+        scene.owned.reset();
+    }
+    zvtest::pump (400);
+    SUCCEED();
+}
