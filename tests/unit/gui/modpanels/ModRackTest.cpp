@@ -294,10 +294,10 @@ TEST (ModRack, EveryPathThatDeletesPanelsTellsThemFirstAndRegisteredPanelsAreUse
     };
     struct Restore
     {
-        ~Restore() { setModPanelMaker (13, {}); }
-    } restore;
-    setModPanelMaker (13, [] (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& u, MasterData& m)
-                      { return std::make_unique<Told> (id, title, tree, u, m); });
+        ModPanelMaker previous;
+        ~Restore() { setModPanelMaker (13, std::move (previous)); }
+    } restore { setModPanelMaker (13, [] (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& u,
+                                          MasterData& m) { return std::make_unique<Told> (id, title, tree, u, m); }) };
     EXPECT_EQ (setModPanelMaker (24, [] (int, juce::String, juce::ValueTree&, juce::UndoManager&, MasterData&)
                                  { return std::unique_ptr<Mod_UnitPanelBase>(); }), nullptr);
     EXPECT_EQ (setModPanelMaker (24, {}), nullptr) << "a type without a panel takes no maker";
@@ -496,10 +496,10 @@ TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
     };
     struct Restore
     {
-        ~Restore() { setModPanelMaker (19, {}); }
-    } restore;
-    setModPanelMaker (19, [] (int id, juce::String title, juce::ValueTree& t, juce::UndoManager& u, MasterData& m)
-                      { return std::make_unique<Opened> (id, title, t, u, m); });
+        ModPanelMaker previous;
+        ~Restore() { setModPanelMaker (19, std::move (previous)); }
+    } restore { setModPanelMaker (19, [] (int id, juce::String title, juce::ValueTree& t, juce::UndoManager& u,
+                                          MasterData& m) { return std::make_unique<Opened> (id, title, t, u, m); }) };
     rack->rebuildAfterLoad();
     auto* mainPanel = rack->findParentComponentOfClass<Plugin_MainPanel>();
     ASSERT_NE (mainPanel, nullptr);
