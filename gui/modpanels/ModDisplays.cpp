@@ -396,8 +396,12 @@ void TdLfoDispPanel::updateShapePath()
     if (isEnabled() && readControls != nullptr)
     {
         const auto c = readControls();
-        addTwodLfoShapeToPath (p, c.shapeId - 1, box, margin, drawable (c.phase), drawable (c.size));
-        p = strokeOutline (p);
+        // No figure for an id outside the six (0: nothing selected).
+        if (c.shapeId >= 1 && c.shapeId <= 6)
+        {
+            addTwodLfoShapeToPath (p, c.shapeId - 1, box, margin, drawable (c.phase), drawable (c.size));
+            p = strokeOutline (p);
+        }
     }
     figure.setFill (figureColour);
     figure.setPath (p);

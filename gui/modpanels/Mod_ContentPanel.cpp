@@ -4,6 +4,7 @@
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
+#include "gui/widgets/ZvValueRead.h"
 
 juce::Colour unitAccentColour (juce::Colour base) { return moddisplay::darken (base, 0.4761905f); }
 
@@ -51,10 +52,12 @@ Mod_ContentPanel::Mod_ContentPanel (int id, juce::String title, juce::ValueTree&
         }
         controls.add (widget);
     }
+    unitTree.addListener (this);
 }
 
 Mod_ContentPanel::~Mod_ContentPanel()
 {
+    unitTree.removeListener (this);
     for (auto* c : controls)
         if (auto* b = dynamic_cast<juce::Button*> (c))
             b->setLookAndFeel (nullptr);
@@ -145,4 +148,15 @@ void Mod_ContentPanel::collectUsedMacros (int used[8])
     for (auto* c : controls)
         if (auto* k = dynamic_cast<MKnobPanel*> (c))
             k->markUsedMacros (used);
+}
+
+void Mod_ContentPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id)
+{
+    if (tree == unitTree)
+        unitPropertyChanged (id);
+}
+
+float Mod_ContentPanel::readUnitValue (const juce::Identifier& id, float lo, float hi, float defaultValue) const
+{
+    return (float) zvread::finiteVar (unitTree.getProperty (id, defaultValue), lo, hi, defaultValue);
 }

@@ -12,7 +12,7 @@
 
 class MKnobPanel;
 
-class Mod_ContentPanel : public Mod_UnitPanelBase
+class Mod_ContentPanel : public Mod_UnitPanelBase, private juce::ValueTree::Listener
 {
 public:
     enum class ToggleLook
@@ -58,9 +58,16 @@ protected:
     // Runs f 300 ms from now, unless the panel is gone by then.
     void afterConstruction (std::function<void (Mod_ContentPanel&)> f);
 
+    // A property of the unit changed, by a control, undo, redo or a loaded preset.
+    virtual void unitPropertyChanged (const juce::Identifier&) {}
+    // A number of the unit tree for drawing: finite, within lo..hi, the default when absent.
+    float readUnitValue (const juce::Identifier& id, float lo, float hi, float defaultValue) const;
+
     juce::DrawablePath displayBackground;
 
 private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id) override;
+
     PanelContent content;
     juce::OwnedArray<juce::Component> controls;
     ZvShared<ZvCLAF_IconButton> iconLook;

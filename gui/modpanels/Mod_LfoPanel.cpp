@@ -39,8 +39,6 @@ Mod_LfoPanel::Mod_LfoPanel (int id, juce::String title, juce::ValueTree& tree, j
         rebuildWave();
         showCentreLine();
     };
-    knob ("g")->knob.onValueChange = [this] { rebuildWave(); };
-    knob ("h")->knob.onValueChange = [this] { rebuildWave(); };
 
     int i = 0;
     for (auto* sel : { &wave1, &wave2 })
@@ -48,7 +46,6 @@ Mod_LfoPanel::Mod_LfoPanel (int id, juce::String title, juce::ValueTree& tree, j
         for (int id2 = 1; id2 <= 24; ++id2)
             sel->addItem (juce::String (id2), id2);
         sel->setTooltip (i++ == 0 ? "Selects waveform1" : "Selects waveform2");
-        sel->onChange = [this] { rebuildWave(); };
         addAndMakeVisible (*sel);
     }
     setupPhaseSlider (phase1, "Ph1", "Sets the phase of waveform1");
@@ -88,20 +85,28 @@ void Mod_LfoPanel::setupPhaseSlider (juce::Slider& s, const juce::String& name, 
     s.setColour (juce::Slider::thumbColourId, theme->lfoColour.withAlpha ((juce::uint8) 0x40));
     s.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
     s.textFromValueFunction = [] (double v) { return valuetext::phaseDegrees (v); };
-    s.onValueChange = [this] { rebuildWave(); };
 }
 
 LfoWaveDispPanel::Controls Mod_LfoPanel::readControls() const
 {
     LfoWaveDispPanel::Controls c;
     c.bipolar = toggle ("c")->getToggleState();
-    c.level = (float) knob ("h")->knob.getValue();
-    c.morph = (float) knob ("g")->knob.getValue();
-    c.phase1 = (float) phase1.getValue();
-    c.phase2 = (float) phase2.getValue();
-    c.wave1Id = wave1.getSelectedId();
-    c.wave2Id = wave2.getSelectedId();
+    c.level = readUnitValue ("h0", 0.0f, 1.0f, 1.0f);
+    c.morph = readUnitValue ("g0", 0.0f, 1.0f, 0.0f);
+    c.phase1 = readUnitValue ("i", 0.0f, 1.0f, 0.0f);
+    c.phase2 = readUnitValue ("j", 0.0f, 1.0f, 0.0f);
+    c.wave1Id = (int) readUnitValue ("d", 0.0f, 24.0f, 1.0f);
+    c.wave2Id = (int) readUnitValue ("e", 0.0f, 24.0f, 17.0f);
     return c;
+}
+
+void Mod_LfoPanel::unitPropertyChanged (const juce::Identifier& id)
+{
+    // The values that shape the wave, from a control, undo, redo or a preset.
+    static const juce::Identifier shaping[] = { "g0", "h0", "i", "j", "d", "e" };
+    for (const auto& s : shaping)
+        if (id == s)
+            rebuildWave();
 }
 
 void Mod_LfoPanel::showCentreLine() { centreLine.setVisible (toggle ("c")->getToggleState()); }

@@ -31,6 +31,7 @@ private:
     void rebuildWave() { display.updateWavePath(); }
     void showCentreLine();
     LfoWaveDispPanel::Controls readControls() const;
+    void unitPropertyChanged (const juce::Identifier& id) override;
 
     ZvShared<ZvCLAF_Numbox> numboxLook;
 

@@ -35,7 +35,6 @@ Mod_TdLfoPanel::Mod_TdLfoPanel (int id, juce::String title, juce::ValueTree& tre
     addAndMakeVisible (display);
     for (int i = 1; i <= 6; ++i)
         shapeSelector.addItem (juce::String (100 + i), i);
-    shapeSelector.onChange = [this] { display.updateShapePath(); };
     addAndMakeVisible (shapeSelector);
     addAndMakeVisible (xHandle);
     addAndMakeVisible (yHandle);
@@ -47,8 +46,6 @@ Mod_TdLfoPanel::Mod_TdLfoPanel (int id, juce::String title, juce::ValueTree& tre
     auto* sync = toggle ("b");
     sync->getProperties().set ("cnrflg", "0100");
     sync->getProperties().set ("scale", 0.88);
-    knob ("e")->knob.onValueChange = [this] { display.updateShapePath(); };
-    knob ("f")->knob.onValueChange = [this] { display.updateShapePath(); };
     applyAccentToButtons();
 
     afterConstruction ([] (Mod_ContentPanel& p) { p.updatePowerState(); });
@@ -59,10 +56,16 @@ Mod_TdLfoPanel::~Mod_TdLfoPanel() = default;
 TdLfoDispPanel::Controls Mod_TdLfoPanel::readControls() const
 {
     TdLfoDispPanel::Controls c;
-    c.shapeId = shapeSelector.getSelectedId();
-    c.phase = (float) knob ("e")->knob.getValue();
-    c.size = (float) knob ("f")->knob.getValue();
+    c.shapeId = (int) readUnitValue ("c", 0.0f, 6.0f, 1.0f);
+    c.phase = readUnitValue ("e0", 0.0f, 1.0f, 0.0f);
+    c.size = readUnitValue ("f0", 0.0f, 1.0f, 1.0f);
     return c;
+}
+
+void Mod_TdLfoPanel::unitPropertyChanged (const juce::Identifier& id)
+{
+    if (id == juce::Identifier ("c") || id == juce::Identifier ("e0") || id == juce::Identifier ("f0"))
+        display.updateShapePath();
 }
 
 void Mod_TdLfoPanel::setAttaches (juce::ValueTree& tree)

@@ -33,6 +33,7 @@ public:
 
 private:
     TdLfoDispPanel::Controls readControls() const;
+    void unitPropertyChanged (const juce::Identifier& id) override;
 
     juce::Rectangle<int> letterBoxes[2];
 
