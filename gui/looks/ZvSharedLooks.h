@@ -39,3 +39,9 @@ inline ZvShared<ZvCLAF_RangeSlider> getSharedClafRangeSlider() { return {}; }
 inline ZvShared<ZvCLAF_TxtButton> getSharedClafTxtButton() { return {}; }
 inline ZvShared<ZvCLAF_Numbox3> getSharedClafNumbox3() { return {}; }
 inline ZvShared<ZvCLAF_PopupMenu> getSharedClafPopupMenu() { return {}; }
+inline ZvShared<ZvCLAF_IconButton> getSharedClafIconButton() { return {}; }
+inline ZvShared<ZvCLAF_ArrowButton> getSharedClafArrowButton() { return {}; }
+inline ZvShared<ZvCLAF_Label> getSharedClafLabel() { return {}; }
+inline ZvShared<ZvCLAF_DirButton> getSharedClafDirButton() { return {}; }
+inline ZvShared<ZvCLAF_Numbox2> getSharedClafNumbox2() { return {}; }
+inline ZvShared<ZvCLAF_GridButton> getSharedClafGridButton() { return {}; }
