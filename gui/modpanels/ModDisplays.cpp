@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/ModDisplays.h"
 
+#include "dsp/utility/NearlyEqual.h"
 #include "model/MasterData.h"
 #include "modulation/sources/TwodLfoCore.h"
 
@@ -9,17 +10,6 @@
 
 namespace moddisplay
 {
-bool nearlyEqual (float a, float b) noexcept
-{
-    if (a == b)
-        return true;
-    const float diff = std::abs (a - b);
-    if (! std::isfinite (diff))
-        return false;
-    return diff <= std::numeric_limits<float>::min()
-        || diff <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
-}
-
 static juce::uint8 lightenChannel (juce::uint8 c, float k) noexcept
 {
     return (juce::uint8) (int) (255.0f - (255.0f - (float) c) * k);
@@ -37,17 +27,6 @@ juce::Colour darken (juce::Colour c, float k) noexcept
                          (juce::uint8) (int) ((float) c.getBlue() * k), c.getAlpha());
 }
 
-FrameCallback::FrameCallback (juce::Component& c, std::function<void()> f) : owner (c), onFrame (std::move (f)) {}
-
-FrameCallback::~FrameCallback() { stop(); }
-
-void FrameCallback::start()
-{
-    if (attachment == nullptr)
-        attachment = std::make_unique<juce::VBlankAttachment> (&owner, [this] { onFrame(); });
-}
-
-void FrameCallback::stop() { attachment.reset(); }
 } // namespace moddisplay
 
 using moddisplay::lighten;
@@ -149,7 +128,7 @@ void LfoWaveDispPanel::updatePosPath()
 {
     ++updates;
     const float phase = readValue (50), value = readValue (51);
-    if (moddisplay::nearlyEqual (phase, lastPhase))
+    if (nearlyEqual (phase, lastPhase))
         return;
     lastPhase = phase;
     juce::Path p;
@@ -221,7 +200,7 @@ void SahDispPanel::updatePath()
 {
     ++updates;
     const float phase = readValue (50);
-    if (! moddisplay::nearlyEqual (phase, lastPhase))
+    if (! nearlyEqual (phase, lastPhase))
     {
         value = readValue (51);
         lastPhase = juce::jlimit (1.0e-8f, 1.0f, phase);
@@ -480,7 +459,7 @@ void MidiValPanel::updateValue()
     if (! masterData.unitValues.contains (key))
         return;
     const float v = drawable (masterData.unitValues.read (key));
-    if (moddisplay::nearlyEqual (v, lastValue))
+    if (nearlyEqual (v, lastValue))
         return;
     lastValue = v;
 

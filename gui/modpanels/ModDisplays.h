@@ -9,6 +9,7 @@
 #pragma once
 
 #include "dsp/tables/WaveTables.h"
+#include "gui/widgets/ZvFrameTicker.h"
 #include "gui/widgets/ZvGuiBase.h"
 
 #include <functional>
@@ -18,29 +19,10 @@ class MasterData;
 
 namespace moddisplay
 {
-// Equality of two published floats: within the smallest normal float absolutely, or
-// within float epsilon of the larger magnitude (so negative values compare too).
-bool nearlyEqual (float a, float b) noexcept;
 // Per-channel c -> 255 - (255 - c) * k, truncated, alpha kept.
 juce::Colour lighten (juce::Colour c, float k) noexcept;
 // Per-channel c -> c * k, truncated, alpha kept.
 juce::Colour darken (juce::Colour c, float k) noexcept;
-
-// A once-per-display-frame callback that can be started and stopped.
-class FrameCallback
-{
-public:
-    FrameCallback (juce::Component& owner, std::function<void()> onFrame);
-    ~FrameCallback();
-    void start();
-    void stop();
-    bool isRunning() const noexcept { return attachment != nullptr; }
-
-private:
-    juce::Component& owner;
-    std::function<void()> onFrame;
-    std::unique_ptr<juce::VBlankAttachment> attachment;
-};
 } // namespace moddisplay
 
 // Base of the displays: the activity flag and a count of display updates (for probes).
@@ -103,7 +85,7 @@ private:
 
     std::function<Controls()> readControls;
     WaveTablesPtr waves;
-    moddisplay::FrameCallback frames;
+    ZvFrameTicker frames;
     juce::Rectangle<float> area;
     float dotRadius = 1.0f, lastPhase = 0.0f;
     juce::Colour waveColour;
@@ -169,7 +151,7 @@ public:
 private:
     void timerCallback (int id) override;
 
-    moddisplay::FrameCallback frames;
+    ZvFrameTicker frames;
     juce::Path trace;
     juce::DrawablePath shape;
     juce::Colour traceColour;
@@ -210,7 +192,7 @@ private:
     void timerCallback (int id) override;
 
     std::function<Controls()> readControls;
-    moddisplay::FrameCallback frames;
+    ZvFrameTicker frames;
     juce::Rectangle<float> box;
     float margin = 1.0f;
     juce::Colour figureColour;
