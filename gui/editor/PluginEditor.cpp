@@ -221,7 +221,8 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)
             {
-                // The lanes and the rack re-sync here once they exist.
+                // The lanes re-sync here once they exist.
+                mainPanel->modRack.followUndoRedo();
                 mainPanel->routingView.refreshFromModel();
             }
             break;
@@ -273,7 +274,8 @@ void AudioPluginAudioProcessorEditor::resyncAll()
 {
     if (mainPanel == nullptr)
         return;
-    // The rack and the lanes rebuild from the model here once they exist.
+    // The lanes rebuild from the model here once they exist.
+    mainPanel->modRack.rebuildAfterLoad();
     mainPanel->routingView.refreshFromModel();
     refreshUndoRedoButtons();
 }

@@ -173,7 +173,7 @@ juce::Path Plugin_MainPanel::buildMarkPath (int W, int H)
 Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, MasterData& data, juce::ValueTree& tree,
                                     juce::UndoManager& undo, juce::Value presetName, const LevTracker& in,
                                     const LevTracker& out)
-    : routingView (state, data, tree, undo, in, out),
+    : routingView (state, data, tree, undo, in, out), modRack (state, tree, undo, data),
       parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
@@ -189,8 +189,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
     presetBar.setPresetNameValue (presetNameValue);
 
     // The placeholders let clicks through to nothing; the background shows through them.
-    for (auto* area : { &modRack, &fxRack })
-        area->setInterceptsMouseClicks (false, false);
+    fxRack.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (powerButton);
     powerButton.getProperties().set ("svgname", "power2");
@@ -235,10 +234,19 @@ Plugin_MainPanel::~Plugin_MainPanel()
     powerButton.setLookAndFeel (nullptr);
 }
 
+void Plugin_MainPanel::tellUnitPanelEditorClosed (int unitId)
+{
+    auto& rack = modRack.getContent();
+    for (int i = 0; i < rack.getNumEntries(); ++i)
+        if (rack.getEntryId (i) == unitId)
+            if (auto* panel = rack.getEntryPanel (i))
+                panel->postCommandMessage (1000);
+}
+
 void Plugin_MainPanel::applyPowerState()
 {
     const bool on = powerButton.getToggleState();
-    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, &modRack, &fxRack })
+    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, (ZvGuiBase*) &modRack, &fxRack })
         area->setEnabled (on);
     presetBar.setEnabled (on);
 }

@@ -11,6 +11,7 @@
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
 #include "gui/looks/ZvSharedLooks.h"
+#include "gui/modpanels/Mod_MainPanel.h"
 #include "gui/widgets/TooltipComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,7 +89,7 @@ public:
     ZvShared<ZvCLAF_SvgButton> buttonLook;
     // Placeholders of the areas later panels fill; each covers its exact rectangle.
     RoutingMainPanel routingView;
-    ZvGuiBase modRack;
+    Mod_MainPanel modRack;
     ZvGuiBase fxRack;
     MenuPanel presetBar;
     ZvTooltipBar tooltipBar;
@@ -97,12 +98,21 @@ public:
     std::unique_ptr<ZvSwitchAttachment> powerAttachment;
 
     // The step-sequencer and shaper editors, opened and closed by their unit panels; they
-    // cover the routing view's content. (The unit id of a close tells the rack which
-    // panel's toggle to reset, once the rack exists.)
+    // cover the routing view's content. A close tells the unit's panel (command 1000),
+    // which switches its "Open" toggle off.
     void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
     void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
-    void closeStepSeqAdvPanel (int) { routingView.closeStepSeqAdvPanel(); }
-    void closeShaperAdvPanel (int) { routingView.closeShaperAdvPanel(); }
+    void closeStepSeqAdvPanel (int unitId)
+    {
+        routingView.closeStepSeqAdvPanel();
+        tellUnitPanelEditorClosed (unitId);
+    }
+    void closeShaperAdvPanel (int unitId)
+    {
+        routingView.closeShaperAdvPanel();
+        tellUnitPanelEditorClosed (unitId);
+    }
+    void tellUnitPanelEditorClosed (int unitId);
 
     // The preset bar's undo and redo buttons.
     virtual juce::Button* getUndoButton() { return &presetBar.undoButton; }

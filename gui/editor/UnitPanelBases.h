@@ -51,6 +51,8 @@ public:
     void removeUnit() override;
 
     virtual void powerToggled() {}
+    // Called on every panel after the rack followed an undo or redo.
+    virtual void refreshAfterSync() {}
     virtual void aboutToBeRemoved() {}
     // Whether the unit's advanced editor toggle is on (true for units without one).
     virtual bool editToggleState() { return true; }
