@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/ModPanelFactory.h"
 
+#include "gui/modpanels/Mod_EnvfPanel.h"
+#include "gui/modpanels/Mod_LfoPanel.h"
+#include "gui/modpanels/Mod_MidiPanels.h"
+#include "gui/modpanels/Mod_RndPanel.h"
+#include "gui/modpanels/Mod_TdLfoPanel.h"
+
 namespace
 {
 struct PanelType

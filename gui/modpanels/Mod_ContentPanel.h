@@ -39,8 +39,7 @@ public:
     bool isPowerButtonOn() const { return titleBar.powerButton.getToggleState(); }
 
     // After undo and redo: the panel's derived state follows the tree again.
-    virtual void refreshAfterSync() { updatePowerState(); }
-    void powerToggled() override { refreshAfterSync(); }
+    void refreshAfterSync() override { updatePowerState(); }
 
     void collectUsedMacros (int used[8]) override;
     int getPanelHeight() override { return panelWidth; }
