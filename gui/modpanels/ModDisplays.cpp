@@ -310,13 +310,16 @@ void EnvfDispPanel::updateTrace()
         trace.preallocateSpace (3 * 260);
         trace.startNewSubPath (plot.getX(), y);
     }
+    else if (! traceStarted)
+    {
+        // The first point ever (before any wrap) starts the trace where it is.
+        trace.startNewSubPath (plot.getX() + x * plot.getWidth(), y);
+    }
     else
     {
-        if (trace.isEmpty())
-            trace.startNewSubPath (plot.getX() + x * plot.getWidth(), y);
-        else
-            trace.lineTo (plot.getX() + x * plot.getWidth(), y);
+        trace.lineTo (plot.getX() + x * plot.getWidth(), y);
     }
+    traceStarted = true;
     shape.setPath (strokeOutline (trace));
 }
 

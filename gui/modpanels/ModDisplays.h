@@ -157,7 +157,7 @@ private:
     juce::Colour traceColour;
     juce::Rectangle<float> plot;
     float x = 0.0f;
-    bool restart = false;
+    bool restart = false, traceStarted = false;
 };
 
 // The 2-D LFO's figure and its moving point.

@@ -76,8 +76,16 @@ std::unique_ptr<Mod_UnitPanelBase> makeModUnitPanel (int unitId, int type, juce:
         return nullptr;
 
     // The units' own panels take their place here as they are built.
+    juce::ValueTree& tree = unitTree;
     switch (type)
     {
+        case 10: return std::make_unique<Mod_LfoPanel> (unitId, t->title, tree, undo, model);
+        case 11: return std::make_unique<Mod_TdLfoPanel> (unitId, t->title, tree, undo, model);
+        case 13: return std::make_unique<Mod_RndPanel> (unitId, t->title, tree, undo, model);
+        case 14: return std::make_unique<Mod_EnvfPanel> (unitId, t->title, tree, undo, model);
+        case 21: return std::make_unique<Mod_MidiNotePanel> (unitId, t->title, tree, undo, model);
+        case 22: return std::make_unique<Mod_MidiVelPanel> (unitId, t->title, tree, undo, model);
+        case 23: return std::make_unique<Mod_MidiCcPanel> (unitId, t->title, tree, undo, model);
         default:
             break;
     }

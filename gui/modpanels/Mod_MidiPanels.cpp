@@ -114,6 +114,8 @@ void Mod_MidiPanelBase::updatePowerState()
 void Mod_MidiPanelBase::resized()
 {
     layoutFrame();
+    // Folded, the display is out of sight and polls nothing.
+    display.setEnabled (! isFolded() && isPowerButtonOn());
     if (isFolded())
         return;
     const auto content = getBodyArea();
