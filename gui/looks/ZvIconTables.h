@@ -35,11 +35,21 @@ public:
     ZvTdWaveData();
 };
 
-// The gate sequencer's directions 1..10 (index 0..9): the path through the grid's cell
-// centres in step order, with a dot on the first cell.
+// Appends the picture of a gate direction 0..9 in box: rows, columns or serpentine rows
+// as a thick line with an arrowhead (odd directions mirrored), or one of the four inward
+// spirals; other directions add nothing.
+void addGateDirShapeToPath (juce::Path& path, int direction, juce::Rectangle<float> box);
+
+// The gate sequencer's directions 1..10 (index 0..9), each the hollow outline of its
+// picture (addGateDirShapeToPath in the 100 x 100 box).
 class ZvGateDirData : public ZvIconTable
 {
 public:
     static constexpr int numIcons = 10;
     ZvGateDirData();
+};
+
+// Carries no data: the 2-D LFO display holds the shared one while it draws its figures.
+class TwodLfoShapeHelper
+{
 };

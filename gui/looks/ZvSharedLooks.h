@@ -45,3 +45,9 @@ inline ZvShared<ZvCLAF_Label> getSharedClafLabel() { return {}; }
 inline ZvShared<ZvCLAF_DirButton> getSharedClafDirButton() { return {}; }
 inline ZvShared<ZvCLAF_Numbox2> getSharedClafNumbox2() { return {}; }
 inline ZvShared<ZvCLAF_GridButton> getSharedClafGridButton() { return {}; }
+
+// The icon tables and the 2-D LFO shape helper, by the same scheme.
+inline ZvShared<ZvStepWaveData> getSharedStepWaveData() { return {}; }
+inline ZvShared<ZvTdWaveData> getSharedTdWaveData() { return {}; }
+inline ZvShared<ZvGateDirData> getSharedGateDirData() { return {}; }
+inline ZvShared<TwodLfoShapeHelper> getSharedTwodLfoShapeHelper() { return {}; }

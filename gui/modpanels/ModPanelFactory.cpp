@@ -25,6 +25,24 @@ constexpr PanelType panelTypes[] = {
     { 22, "MIDI VELO", 89, 27 },  { 23, "MIDI CC", 89, 27 },    { 25, "NOTEPAD", 180, 26 },
 };
 
+template <typename Panel>
+ModPanelMaker maker()
+{
+    return [] (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo, MasterData& model)
+    { return std::make_unique<Panel> (id, title, tree, undo, model); };
+}
+
+// The types whose own panels are built; the others keep the frame until theirs are.
+std::map<int, ModPanelMaker>& makers()
+{
+    static std::map<int, ModPanelMaker> m {
+        { 10, maker<Mod_LfoPanel>() },      { 11, maker<Mod_TdLfoPanel>() },    { 13, maker<Mod_RndPanel>() },
+        { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
+        { 23, maker<Mod_MidiCcPanel>() },
+    };
+    return m;
+}
+
 const PanelType* findType (int type)
 {
     for (auto& t : panelTypes)
@@ -68,6 +86,16 @@ void Mod_FramePanel::setAttaches (juce::ValueTree&)
     titleBar.setDragDescription ("MA" + juce::String (unitId));
 }
 
+ModPanelMaker setModPanelMaker (int type, ModPanelMaker maker)
+{
+    if (findType (type) == nullptr)
+        return {};
+    auto& slot = makers()[type];
+    auto previous = std::move (slot);
+    slot = std::move (maker);
+    return previous;
+}
+
 std::unique_ptr<Mod_UnitPanelBase> makeModUnitPanel (int unitId, int type, juce::ValueTree unitTree,
                                                      juce::UndoManager& undo, MasterData& model)
 {
@@ -75,19 +103,9 @@ std::unique_ptr<Mod_UnitPanelBase> makeModUnitPanel (int unitId, int type, juce:
     if (t == nullptr)
         return nullptr;
 
-    // The units' own panels take their place here as they are built.
-    juce::ValueTree& tree = unitTree;
-    switch (type)
-    {
-        case 10: return std::make_unique<Mod_LfoPanel> (unitId, t->title, tree, undo, model);
-        case 11: return std::make_unique<Mod_TdLfoPanel> (unitId, t->title, tree, undo, model);
-        case 13: return std::make_unique<Mod_RndPanel> (unitId, t->title, tree, undo, model);
-        case 14: return std::make_unique<Mod_EnvfPanel> (unitId, t->title, tree, undo, model);
-        case 21: return std::make_unique<Mod_MidiNotePanel> (unitId, t->title, tree, undo, model);
-        case 22: return std::make_unique<Mod_MidiVelPanel> (unitId, t->title, tree, undo, model);
-        case 23: return std::make_unique<Mod_MidiCcPanel> (unitId, t->title, tree, undo, model);
-        default:
-            break;
-    }
+    auto& all = makers();
+    if (auto it = all.find (type); it != all.end() && it->second != nullptr)
+        if (auto panel = it->second (unitId, t->title, unitTree, undo, model))
+            return panel;
     return std::make_unique<Mod_FramePanel> (unitId, t->title, unitTree, undo, model, t->width, modPanelAccent (type));
 }

@@ -6,6 +6,8 @@
 
 #include "gui/editor/UnitPanelBases.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class MasterData;
@@ -35,6 +37,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_FramePanel)
 };
+
+// Builds the panel of one type; a type's own panel class registers one (replacing the frame).
+using ModPanelMaker = std::function<std::unique_ptr<Mod_UnitPanelBase> (int unitId, juce::String title,
+                                                                        juce::ValueTree& unitTree,
+                                                                        juce::UndoManager& undo, MasterData& model)>;
+// Sets the maker of a type that has a panel (message thread); returns the one it replaces
+// (empty: the frame). An empty maker brings the frame back.
+ModPanelMaker setModPanelMaker (int type, ModPanelMaker maker);
 
 // The panel of a unit (unit id, its type, its tree "M" + id, which may be invalid);
 // nullptr for a type without a panel.

@@ -43,8 +43,6 @@ Mod_LfoPanel::Mod_LfoPanel (int id, juce::String title, juce::ValueTree& tree, j
     int i = 0;
     for (auto* sel : { &wave1, &wave2 })
     {
-        for (int id2 = 1; id2 <= 24; ++id2)
-            sel->addItem (juce::String (id2), id2);
         sel->setTooltip (i++ == 0 ? "Selects waveform1" : "Selects waveform2");
         addAndMakeVisible (*sel);
     }
@@ -114,8 +112,8 @@ void Mod_LfoPanel::showCentreLine() { centreLine.setVisible (toggle ("c")->getTo
 void Mod_LfoPanel::setAttaches (juce::ValueTree& tree)
 {
     bindContent (tree);
-    bindComboToProperty (tree, undoManager, "d", 1, wave1);
-    bindComboToProperty (tree, undoManager, "e", 17, wave2);
+    wave1.attachToProperty (tree, undoManager, "d", 1);
+    wave2.attachToProperty (tree, undoManager, "e", 17);
     const juce::NormalisableRange<double> unit (0.0, 1.0);
     attachSliderToProperty (tree, undoManager, "i", 0.0f, unit, phase1);
     attachSliderToProperty (tree, undoManager, "j", 0.0f, unit, phase2);
@@ -136,8 +134,8 @@ void Mod_LfoPanel::initialize()
     resetContent();
     phase1.setValue (0.0, juce::sendNotificationSync);
     phase2.setValue (0.0, juce::sendNotificationSync);
-    wave1.setSelectedId (wave1.getItemId (0), juce::sendNotificationAsync);
-    wave2.setSelectedId (wave2.getItemId (16), juce::sendNotificationAsync);
+    wave1.getComboBox().setSelectedId (wave1.getComboBox().getItemId (0), juce::sendNotificationAsync);
+    wave2.getComboBox().setSelectedId (wave2.getComboBox().getItemId (16), juce::sendNotificationAsync);
 }
 
 void Mod_LfoPanel::updatePowerState()

@@ -5,6 +5,7 @@
 
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/modpanels/Mod_ContentPanel.h"
+#include "gui/modpanels/ShapeSelComp.h"
 
 class Mod_LfoPanel : public Mod_ContentPanel
 {
@@ -22,7 +23,7 @@ public:
     void refreshAfterSync() override;
 
     LfoWaveDispPanel display;
-    juce::ComboBox wave1, wave2;
+    ShapeSelComp wave1 { 0 }, wave2 { 0 };
     juce::Slider phase1, phase2;
     juce::DrawablePath centreLine;
 

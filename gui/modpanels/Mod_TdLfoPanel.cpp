@@ -33,8 +33,6 @@ Mod_TdLfoPanel::Mod_TdLfoPanel (int id, juce::String title, juce::ValueTree& tre
         addAndMakeVisible (*d);
     }
     addAndMakeVisible (display);
-    for (int i = 1; i <= 6; ++i)
-        shapeSelector.addItem (juce::String (100 + i), i);
     addAndMakeVisible (shapeSelector);
     addAndMakeVisible (xHandle);
     addAndMakeVisible (yHandle);
@@ -75,7 +73,7 @@ void Mod_TdLfoPanel::setAttaches (juce::ValueTree& tree)
     bindContent (tree);
     // The outputs are dragged by the two handles, not by the title strip's.
     titleBar.setDragDescription ({});
-    bindComboToProperty (tree, undoManager, "c", 1, shapeSelector);
+    shapeSelector.attachToProperty (tree, undoManager, "c", 1);
     knob ("d")->knob.textFromValueFunction = [this] (double v)
     { return valuetext::rateText (*timeData, v, toggle ("b")->getToggleState()); };
     knob ("e")->knob.textFromValueFunction = [] (double v) { return valuetext::wholePercent (v); };
@@ -86,7 +84,8 @@ void Mod_TdLfoPanel::setAttaches (juce::ValueTree& tree)
 void Mod_TdLfoPanel::initialize()
 {
     resetContent();
-    shapeSelector.setSelectedId (shapeSelector.getItemId (0), juce::sendNotificationAsync);
+    auto& combo = shapeSelector.getComboBox();
+    combo.setSelectedId (combo.getItemId (0), juce::sendNotificationAsync);
 }
 
 void Mod_TdLfoPanel::updatePowerState()

@@ -6,6 +6,7 @@
 
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/modpanels/Mod_ContentPanel.h"
+#include "gui/modpanels/ShapeSelComp.h"
 
 class Mod_TdLfoPanel : public Mod_ContentPanel
 {
@@ -24,7 +25,7 @@ public:
     void refreshAfterSync() override;
 
     TdLfoDispPanel display;
-    juce::ComboBox shapeSelector;
+    ShapeSelComp shapeSelector { 1 };
     juce::DrawablePath crosshair, letters;
     DdItem xHandle, yHandle;
 

@@ -45,14 +45,14 @@ TEST (ModDisplays, LfoWaveGeometry)
     const auto defaults = disp.getWavePath();
     EXPECT_NEAR (defaults.getBounds().getX(), a.getX(), 1.0f);
     EXPECT_NEAR (defaults.getBounds().getRight(), a.getRight(), 1.5f);
-    s.panel->wave2.setSelectedId (13, juce::sendNotificationSync);
+    s.panel->wave2.getComboBox().setSelectedId (13, juce::sendNotificationSync);
     EXPECT_EQ (disp.getWavePath().toString(), defaults.toString());
     s.tree.setProperty ("g0", 1.0, &rig.undo);
     EXPECT_NE (disp.getWavePath().toString(), defaults.toString());
     s.tree.setProperty ("g0", 0.0, &rig.undo);
 
     // A rising ramp (table 12): Ph1 0.25 shifts it left by a quarter.
-    s.panel->wave1.setSelectedId (13, juce::sendNotificationSync);
+    s.panel->wave1.getComboBox().setSelectedId (13, juce::sendNotificationSync);
     const float y0 = a.getBottom(), yq = a.getY() + 0.75f * a.getHeight();
     EXPECT_TRUE (covers (disp.getWavePath(), a.getX() + 0.3f, y0 - 0.3f));
     s.tree.setProperty ("i", 0.25, &rig.undo);
@@ -178,7 +178,7 @@ TEST (ModDisplays, TdLfoFigureAndPoint)
     s.tree.setProperty ("f0", 1.0, &rig.undo);
     s.tree.setProperty ("c", 0, &rig.undo);
     EXPECT_TRUE (disp.getFigurePath().isEmpty());
-    s.panel->shapeSelector.setSelectedId (2, juce::sendNotificationSync);
+    s.panel->shapeSelector.getComboBox().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_FALSE (disp.getFigurePath().isEmpty());
     s.panel->getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
     EXPECT_TRUE (disp.getFigurePath().isEmpty());
