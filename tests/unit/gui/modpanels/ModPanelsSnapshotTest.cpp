@@ -64,5 +64,10 @@ TEST (ModPanelsSnapshot, SevenPanelsDrawTheirBodies)
         const auto probe = lfo.display.getBounds().getTopLeft() + juce::Point<int> (3, 2);
         const auto c = image.getPixelAt ((int) (probe.x * scale), (int) (probe.y * scale));
         EXPECT_LT (c.getBrightness(), 0.15f) << "display background at " << probe.toString();
+        // The centre line of the bipolar LFO, lighter than the background.
+        ASSERT_TRUE (lfo.centreLine.isVisible());
+        const auto line = lfo.centreLine.getBounds().getCentre() - juce::Point<int> (lfo.centreLine.getWidth() / 2 - 2, 0);
+        const auto lc = image.getPixelAt ((int) (line.x * scale), (int) ((line.y + 0.2f) * scale));
+        EXPECT_GT (lc.getBrightness(), c.getBrightness() + 0.1f) << "centre line at " << line.toString();
     }
 }
