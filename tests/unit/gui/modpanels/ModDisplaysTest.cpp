@@ -224,3 +224,28 @@ TEST (ModDisplays, MidiBarTable)
         EXPECT_EQ (line, c.line) << "polarity " << c.polarity << " value " << c.v;
     }
 }
+
+TEST (ModDisplays, LfoPowerOffKeepsTheWaveUntilTheNextRebuild)
+{
+    Rig rig;
+    Scene<Mod_LfoPanel> s (rig, 10100, "LFO");
+    auto& disp = s.panel->display;
+    const auto drawn = disp.getWavePath().toString();
+    ASSERT_FALSE (drawn.isEmpty());
+
+    // Off: the display is disabled and the dot hidden; the wave stays as it was drawn.
+    s.panel->getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (disp.isEnabled());
+    EXPECT_FALSE (disp.isDotVisible());
+    EXPECT_EQ (disp.getWavePath().toString(), drawn);
+    for (auto* c : { (juce::Component*) s.panel->knob ("f"), (juce::Component*) &s.panel->phase1,
+                     (juce::Component*) &s.panel->wave2 })
+        EXPECT_FALSE (c->isEnabled());
+
+    // The next rebuild while off (a resize) leaves it empty; power on draws it again.
+    disp.setSize (disp.getWidth() - 1, disp.getHeight());
+    EXPECT_TRUE (disp.getWavePath().isEmpty());
+    s.panel->getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (disp.getWavePath().isEmpty());
+    EXPECT_TRUE (disp.isDotVisible());
+}
