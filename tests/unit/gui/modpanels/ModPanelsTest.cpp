@@ -301,3 +301,59 @@ TEST (ModPanels, LfoTextsFollowSync)
     Placed cc (midi, types()[6]);
     EXPECT_EQ (static_cast<Mod_MidiPanelBase&> (*cc.panel).boxes[0]->getTextFromValue (130.0), "CC 120");
 }
+
+TEST (ModPanels, LayoutRules)
+{
+    Rig rig;
+    {
+        Placed p (rig, types()[3]);
+        auto& panel = static_cast<Mod_TdLfoPanel&> (*p.panel);
+        const int x = 24 + 4; // title strip and margin
+        struct Case
+        {
+            const char* what;
+            juce::Rectangle<int> actual;
+            int x, w;
+        };
+        const Case cases[] = {
+            { "display", panel.display.getBounds(), x, 83 },
+            { "sync", panel.toggle ("b")->getBounds(), x + 83 - 29, 29 },
+            { "selector", panel.shapeSelector.getBounds(), x + 1, 51 },
+            { "Rate", panel.knob ("d")->getBounds(), x + 86, 60 },
+            { "Size", panel.knob ("f")->getBounds(), x + 86, 60 },
+            { "X letters", panel.getLetterBox (0), x, 41 },
+            { "Y letters", panel.getLetterBox (1), x + 42, 41 },
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (c.actual.getX(), c.x) << c.what;
+            EXPECT_EQ (c.actual.getWidth(), c.w) << c.what;
+        }
+        EXPECT_EQ (panel.knob ("f")->getBottom(), 4 + 1 + 192 - 2) << "Size sits at the bottom";
+        EXPECT_EQ (panel.knob ("e")->getY(), panel.knob ("f")->getY() - 58);
+    }
+    {
+        // The filter buttons in a 52 px row: 11 px high at 1, 13, 25, 37.
+        EnvFiltButton filter;
+        filter.setBounds (0, 0, 60, 52);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (filter.buttons[i]->getY(), 1 + 12 * i);
+            EXPECT_EQ (filter.buttons[i]->getHeight(), 11);
+            EXPECT_EQ (filter.buttons[i]->getX(), 5);
+            EXPECT_EQ (filter.buttons[i]->getWidth(), 50);
+        }
+    }
+    {
+        // MIDI rows of 23 px from the bottom; folded, only the title strip is laid out.
+        Placed p (rig, types()[4]);
+        auto& panel = static_cast<Mod_MidiPanelBase&> (*p.panel);
+        const int H = 200 - 8 - 1;
+        EXPECT_EQ (panel.toggle ("b")->getBounds(), juce::Rectangle<int> (28, 5 + H - 23 + 1, 89 - 24 - 8, 22));
+        EXPECT_EQ (panel.boxes[0]->getBounds(), juce::Rectangle<int> (28, 5 + H - 69 + 1, 57, 22));
+        EXPECT_EQ (panel.display.getBounds(), juce::Rectangle<int> (28, 5, 57, H - 69));
+        panel.getFoldButton().setToggleState (true, juce::sendNotificationSync);
+        panel.setSize (24, 200);
+        EXPECT_FALSE (panel.display.isEnabled());
+    }
+}
