@@ -12,6 +12,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cd "$dir"
 # Threading: value maps, lists, the scope queues and stress tests; parsing: state blobs, settings files,
-# documents; memory: the VST2 plug-in answering speaker-arrangement queries.
+# documents; memory: the VST2 plug-in answering speaker-arrangement queries; the shared looks asked
+# from two threads and the wave-shape grid outliving its selector.
 xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" \
-  -R 'ValueMaps|MasterData|ModSrcData|Stress|Threading|Scope|Robustness|StateDocument|StateRoundTrip|vst2\.speakers$|BuiltVst2'
+  -R 'SharedLooks|ShapeSelector|ValueMaps|MasterData|ModSrcData|Stress|Threading|Scope|Robustness|StateDocument|StateRoundTrip|vst2\.speakers$|BuiltVst2'

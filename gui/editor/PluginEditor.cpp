@@ -221,8 +221,9 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)
             {
-                // The lanes re-sync here once they exist.
+                // Both racks re-sync their panels from the model.
                 mainPanel->modRack.followUndoRedo();
+                mainPanel->fxRack.refreshAfterUndo();
                 mainPanel->routingView.refreshFromModel();
             }
             break;
@@ -274,8 +275,9 @@ void AudioPluginAudioProcessorEditor::resyncAll()
 {
     if (mainPanel == nullptr)
         return;
-    // The lanes rebuild from the model here once they exist.
+    // Both racks rebuild their panels from the model.
     mainPanel->modRack.rebuildAfterLoad();
+    mainPanel->fxRack.refreshAfterLoad();
     mainPanel->routingView.refreshFromModel();
     refreshUndoRedoButtons();
 }

@@ -173,7 +173,7 @@ juce::Path Plugin_MainPanel::buildMarkPath (int W, int H)
 Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, MasterData& data, juce::ValueTree& tree,
                                     juce::UndoManager& undo, juce::Value presetName, const LevTracker& in,
                                     const LevTracker& out)
-    : routingView (state, data, tree, undo, in, out), modRack (state, tree, undo, data),
+    : routingView (state, data, tree, undo, in, out), modRack (state, tree, undo, data), fxRack (state, tree, undo, data),
       parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
@@ -187,9 +187,6 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
     addAndMakeVisible (presetBar);
     addAndMakeVisible (tooltipBar);
     presetBar.setPresetNameValue (presetNameValue);
-
-    // The placeholders let clicks through to nothing; the background shows through them.
-    fxRack.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (powerButton);
     powerButton.getProperties().set ("svgname", "power2");
@@ -246,7 +243,7 @@ void Plugin_MainPanel::tellUnitPanelEditorClosed (int unitId)
 void Plugin_MainPanel::applyPowerState()
 {
     const bool on = powerButton.getToggleState();
-    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, (ZvGuiBase*) &modRack, &fxRack })
+    for (ZvGuiBase* area : { (ZvGuiBase*) &routingView, (ZvGuiBase*) &modRack, (ZvGuiBase*) &fxRack })
         area->setEnabled (on);
     presetBar.setEnabled (on);
 }

@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/FxRack.h"
 #include "gui/editor/MenuPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
 #include "gui/editor/ZvPanelBase.h"
@@ -87,10 +88,10 @@ public:
 
     // Members in construction order (destroyed in reverse).
     ZvShared<ZvCLAF_SvgButton> buttonLook;
-    // Placeholders of the areas later panels fill; each covers its exact rectangle.
+    // The four areas, each covering its exact rectangle.
     RoutingMainPanel routingView;
     Mod_MainPanel modRack;
-    ZvGuiBase fxRack;
+    FX_MainPanel fxRack;
     MenuPanel presetBar;
     ZvTooltipBar tooltipBar;
     juce::TextButton powerButton;

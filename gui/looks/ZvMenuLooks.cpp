@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/looks/ZvCLAF_PopupMenu2.h"
 
+#include "gui/looks/ZvLookFonts.h"
+
 void ZvCLAF_PopupMenu2::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
                                                            const juce::PopupMenu::Options&)
 {
@@ -78,7 +80,7 @@ void ZvCLAF_PlyFxMenu::drawComboBox (juce::Graphics& g, int width, int height, b
 juce::Font ZvCLAF_PlyFxMenu::getComboBoxFont (juce::ComboBox& box)
 {
     const auto face = box.getProperties().getWithDefault ("fontface", "Regular").toString();
-    return juce::Font (face, 11.0f, juce::Font::plain);
+    return zvFont (face, 11.0f);
 }
 
 void ZvCLAF_PlyFxMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

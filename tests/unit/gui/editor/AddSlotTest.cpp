@@ -204,3 +204,28 @@ TEST_F (MenuLooks, ShapeComboArrowLabelAndDisabledState)
     EXPECT_NEAR (maxArrowAlpha, 102, 4);
     box.setLookAndFeel (nullptr);
 }
+
+TEST (AddSlot, AClickOpensTheMenuAndDismissingItAddsNothing)
+{
+    paneltest::Rig rig;
+    FakeTarget target (false);
+    rig.editor->addAndMakeVisible (target);
+    target.setBounds (0, 0, 200, 200);
+    AddComp slot (1);
+    target.addAndMakeVisible (slot);
+    slot.setBounds (10, 50, 10, 100);
+    slot.mouseEnter (zvtest::mouseAt (slot, { 5, 50 }));
+    slot.mouseDown (zvtest::mouseAt (slot, { 5, 50 }));
+    EXPECT_FALSE (slot.isHovered());
+    zvtest::pump (50);
+    EXPECT_GT (juce::PopupMenu::dismissAllActiveMenus() ? 1 : 0, 0) << "the menu was open";
+    zvtest::pump (50);
+    EXPECT_TRUE (target.added.empty());
+    EXPECT_FALSE (slot.isHovered());
+
+    // A disabled slot (or one whose parent is disabled) opens nothing.
+    target.setEnabled (false);
+    slot.mouseDown (zvtest::mouseAt (slot, { 5, 50 }));
+    zvtest::pump (20);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+}

@@ -2,6 +2,7 @@
 // insert, duplicate, remove, swap, sync and load rebuild, layout and scroll position.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "gui/editor/PluginEditor.h"
 #include "gui/modpanels/ModPanelFactory.h"
 #include "gui/modpanels/Mod_MainPanel.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
@@ -409,4 +410,74 @@ TEST (ModRack, ScrollFractionIsStoredOutsideTheHistoryAndRestoredAfterALoad)
     EXPECT_LE (last.getRight(), x + r.rack->getViewport().getViewWidth());
     r.rack->scrollToUnit (17100);
     EXPECT_EQ (r.rack->getViewport().getViewPositionX(), 18 - 2 * 8) << "two slot widths left of the unit";
+}
+
+TEST (ModRack, ATitleStripDroppedOnAnotherUnitSwapsThemAsOneStep)
+{
+    RackRig r ("MOD:10100 13100 15100");
+    auto* target = r.content().findPanel (15100);
+    ASSERT_NE (target, nullptr);
+    juce::DragAndDropTarget::SourceDetails drop ("10100_panel", r.content().findPanel (10100), {});
+    target->unitDropped (drop);
+    EXPECT_EQ (r.shown(), "15100 13100 10100");
+    EXPECT_EQ (r.order(), "MOD:15100 13100 10100") << "written at once";
+    EXPECT_LT (r.content().getEntryBounds (15100).getX(), r.content().getEntryBounds (10100).getX());
+
+    juce::DragAndDropTarget::SourceDetails self ("15100_panel", target, {});
+    EXPECT_FALSE (target->isInterestedInDrop (self)) << "a unit dropped on itself is refused";
+    juce::DragAndDropTarget::SourceDetails other ("13100_other", target, {});
+    EXPECT_FALSE (target->isInterestedInDrop (other));
+    r.p.undoManager.undo();
+    r.rack->followUndoRedo();
+    EXPECT_EQ (r.shown(), "10100 13100 15100");
+}
+
+TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
+{
+    AudioPluginAudioProcessor processor;
+    std::unique_ptr<AudioPluginAudioProcessorEditor> editor (
+        dynamic_cast<AudioPluginAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    editor->createMainPanel();
+    juce::Component* found = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (dynamic_cast<Mod_MainPanel*> (&c) != nullptr)
+            found = &c;
+        for (auto* child : c.getChildren())
+            if (found == nullptr)
+                find (*child);
+    };
+    find (*editor);
+    auto* rack = dynamic_cast<Mod_MainPanel*> (found);
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->getBounds().getHeight() > 150, true);
+
+    // A loaded state: the rack shows its units once the editor's command arrives.
+    juce::XmlElement state ("ZVKALDO3FREE");
+    auto* tree = state.createNewChildElement ("mastertree");
+    juce::String order ("MOD:");
+    for (int i = 0; i < 10; ++i)
+        order << (i > 0 ? " " : "") << (19100 + i);
+    tree->setAttribute ("Z_b", order);
+    tree->setAttribute ("Z_l", 0.5);
+    processor.loadStateXml (&state, "Loaded");
+    zvtest::pump (400);
+    auto& content = rack->getContent();
+    EXPECT_EQ (content.getNumEntries(), 10);
+    EXPECT_TRUE (processor.masterTree.getChildWithName ("M19105").isValid());
+    const int width = rack->getContentWidth();
+    ASSERT_GT (width, rack->getWidth());
+    EXPECT_EQ (rack->getViewport().getViewPositionX(), (int) (width * 0.5)) << "the stored scroll fraction";
+
+    // An insert and its undo through the editor.
+    processor.undoManager.beginNewTransaction();
+    content.addNewUnit (10, 0);
+    zvtest::pump (60);
+    EXPECT_EQ (content.getEntryId (0), 10100);
+    editor->undoOrRedo (false);
+    zvtest::pump (80);
+    EXPECT_EQ (content.getNumEntries(), 10);
+    EXPECT_EQ (content.getEntryId (0), 19100);
+    editor.reset();
 }
