@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/ModPanelFactory.h"
 
+#include "gui/modpanels/Mod_EnvfPanel.h"
+#include "gui/modpanels/Mod_LfoPanel.h"
+#include "gui/modpanels/Mod_MidiPanels.h"
+#include "gui/modpanels/Mod_RndPanel.h"
+#include "gui/modpanels/Mod_TdLfoPanel.h"
+
 namespace
 {
 struct PanelType
@@ -19,9 +25,21 @@ constexpr PanelType panelTypes[] = {
     { 22, "MIDI VELO", 89, 27 },  { 23, "MIDI CC", 89, 27 },    { 25, "NOTEPAD", 180, 26 },
 };
 
+template <typename Panel>
+ModPanelMaker maker()
+{
+    return [] (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo, MasterData& model)
+    { return std::make_unique<Panel> (id, title, tree, undo, model); };
+}
+
+// The types whose own panels are built; the others keep the frame until theirs are.
 std::map<int, ModPanelMaker>& makers()
 {
-    static std::map<int, ModPanelMaker> m;
+    static std::map<int, ModPanelMaker> m {
+        { 10, maker<Mod_LfoPanel>() },      { 11, maker<Mod_TdLfoPanel>() },    { 13, maker<Mod_RndPanel>() },
+        { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
+        { 23, maker<Mod_MidiCcPanel>() },
+    };
     return m;
 }
 
