@@ -8,6 +8,7 @@
 #include "gui/editor/MacroPanel.h"
 #include "gui/editor/MeterPanel.h"
 #include "gui/looks/ZvCLAF_BndPathBtn.h"
+#include "gui/looks/ZvCLAF_DirButton.h"
 #include "gui/looks/ZvCLAF_TxtButton.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/AniWidgets.h"
@@ -49,7 +50,7 @@ protected:
 };
 
 // The band-mode tabs: only "3BAND" is labelled and selected; they take no clicks.
-class BandSelButton : private ZvLookHolder<ZvCLAF_TxtButton>,
+class BandSelButton : private ZvLookHolder<ZvCLAF_DirButton>,
                       public BandSelectorBase
 {
 public:
