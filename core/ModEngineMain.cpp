@@ -39,8 +39,16 @@ ModEngineMain::ModEngineMain (juce::ValueTree& tree, MasterData& data)
     : masterData (data), builder (tree, data), shaperModel (tree, data)
 {
     auto& rack = data.modSources;
-    rack.onUnitsChanged = [this] { builder.rebuild(); };
-    rack.onReload = [this] { builder.reload(); };
+    rack.onUnitsChanged = [this]
+    {
+        const juce::ScopedLock lock (masterData.treeLock);
+        builder.rebuild();
+    };
+    rack.onReload = [this]
+    {
+        const juce::ScopedLock lock (masterData.treeLock);
+        builder.reload();
+    };
 }
 
 ModEngineMain::~ModEngineMain()

@@ -335,6 +335,7 @@ void AudioPluginAudioProcessor::handleAsyncUpdate()
 
 void AudioPluginAudioProcessor::timerCallback (int timerID)
 {
+    const juce::ScopedLock lock (masterData.treeLock);
     auto postToEditor = [this] (int command)
     {
         if (auto* editor = getActiveEditor())
@@ -415,6 +416,7 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::createPresetXml()
 
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (masterData.treeLock);
     juce::XmlElement xml (presetRootTag);
     writeStateXml (xml);
     copyXmlToBinary (xml, destData);
@@ -445,6 +447,7 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
 {
     if (auto xml = parseStateBlock (data, sizeInBytes))
     {
+        const juce::ScopedLock lock (masterData.treeLock);
         // The project's state is no longer the last preset file: "Save" must not write
         // it over that file without asking for one (previous and next resume by name).
         if (xml->getTagName() == presetRootTag)

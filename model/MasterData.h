@@ -29,6 +29,11 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& id) override;
     void setValue (const juce::String& id, float value) override;
 
+    // Held by every message-thread step that reads or rebuilds from the master tree while
+    // no editor is open, and by the host's state calls: JUCE's VST2 wrapper on Linux runs
+    // its own message thread then, and hosts save and load state from theirs.
+    juce::CriticalSection treeLock;
+
     // The value a root property takes when it is absent from the tree.
     static float rootDefault (const juce::String& id);
 
