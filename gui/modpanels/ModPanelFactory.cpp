@@ -6,6 +6,7 @@
 #include "gui/modpanels/Mod_MidiPanels.h"
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TdLfoPanel.h"
+#include "gui/modpanels/Mod_XyPanel.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ std::map<int, ModPanelMaker>& makers()
     static std::map<int, ModPanelMaker> m {
         { 10, maker<Mod_LfoPanel>() },      { 11, maker<Mod_TdLfoPanel>() },    { 13, maker<Mod_RndPanel>() },
         { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
-        { 23, maker<Mod_MidiCcPanel>() },
+        { 23, maker<Mod_MidiCcPanel>() },     { 15, maker<Mod_XyPanel>() },
     };
     return m;
 }
