@@ -2,10 +2,12 @@
 #include "gui/modpanels/ModPanelFactory.h"
 
 #include "gui/modpanels/Mod_EnvfPanel.h"
+#include "gui/modpanels/Mod_GateSeqPanel.h"
 #include "gui/modpanels/Mod_LfoPanel.h"
 #include "gui/modpanels/Mod_MidiPanels.h"
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TdLfoPanel.h"
+#include "gui/modpanels/Mod_XyPanel.h"
 
 namespace
 {
@@ -38,7 +40,8 @@ std::map<int, ModPanelMaker>& makers()
     static std::map<int, ModPanelMaker> m {
         { 10, maker<Mod_LfoPanel>() },      { 11, maker<Mod_TdLfoPanel>() },    { 13, maker<Mod_RndPanel>() },
         { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
-        { 23, maker<Mod_MidiCcPanel>() },
+        { 23, maker<Mod_MidiCcPanel>() },     { 15, maker<Mod_XyPanel>() },
+        { 18, maker<Mod_GateSeqPanel>() },
     };
     return m;
 }

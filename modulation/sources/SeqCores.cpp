@@ -19,12 +19,12 @@ juce::dsp::AudioBlock<float> viewOf (float*& p, int n) noexcept
     return juce::dsp::AudioBlock<float> (&p, 1, (size_t) n);
 }
 
-// Free step rate: SharedTable curve 2, 0.01..64 steps per second.
+} // namespace
+
 float freeStepRate (const SharedTable& table, float x) noexcept
 {
     return table.curve (2).processSample (x);
 }
-} // namespace
 
 //==============================================================================
 void StepShapeGen::prepare (float sampleRate, int maxBlock)

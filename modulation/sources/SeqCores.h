@@ -127,6 +127,10 @@ private:
     float jitter = 0.0f;
 };
 
+// The sequencers' free step rate: SharedTable curve 2, 0.01..64 steps per second. The
+// panels print it from the same function so the text matches what runs.
+float freeStepRate (const SharedTable& table, float x) noexcept;
+
 struct GateSeqModSums
 {
     float rate = 0.0f, probability = 0.0f;

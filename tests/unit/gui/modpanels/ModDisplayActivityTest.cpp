@@ -10,22 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 using namespace paneltest;
 
 namespace
 {
-// The test binary is built as plug-in code, for which the framework leaves X errors to
-// Xlib's default handler (which exits); a window of our own here is no plug-in window,
-// so errors on the properties a host would set are ignored for this test.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
 
 struct Probe
 {

@@ -3,10 +3,12 @@
 // output, reset, and that a state survives save and load unchanged.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/Mod_EnvfPanel.h"
+#include "gui/modpanels/Mod_GateSeqPanel.h"
 #include "gui/modpanels/Mod_LfoPanel.h"
 #include "gui/modpanels/Mod_MidiPanels.h"
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TdLfoPanel.h"
+#include "gui/modpanels/Mod_XyPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 
@@ -48,6 +50,8 @@ std::vector<Type> types()
         { 21100, make<Mod_MidiNotePanel> ("MIDI NOTE"), 89, ".mmidin", dark (juce::Colour (0xffcbd4db)) },
         { 22100, make<Mod_MidiVelPanel> ("MIDI VELO"), 89, ".mmidiv", dark (juce::Colour (0xffcbd4db)) },
         { 23100, make<Mod_MidiCcPanel> ("MIDI CC"), 89, ".mmidin", dark (juce::Colour (0xffcbd4db)) },
+        { 15100, make<Mod_XyPanel> ("XY"), 148, ".mxy", dark (juce::Colour (0xfff8a39d)) },
+        { 18100, make<Mod_GateSeqPanel> ("GATESQ"), 148, ".mgtsq", dark (t.gateSeqColour) },
     };
 }
 
@@ -84,6 +88,9 @@ TEST (ModPanels, FixedValuesAndDefaults)
         set (21100, { { "b", "0" }, { "c", "60" }, { "d", "2" } });
         set (22100, { { "a", "1" } });
         set (23100, { { "b", "0" }, { "c", "0" } });
+        set (15100, { { "a", "1" }, { "b0", "0.5" }, { "c0", "0.5" } });
+        set (18100, { { "a", "1" }, { "b", "1" }, { "c", "1" }, { "d", "1" }, { "e0", "0.85" }, { "f0", "1" },
+                      { "h0", "15" }, { "g10", "0" }, { "g25", "0" } });
         return m;
     }();
 
