@@ -37,6 +37,7 @@ struct SelectorSpec
     int defaultIndex = 0;
     juce::String sliderName { "ClockType" };
     juce::String tooltip;
+    float cellFactor = 0.0f;        // cells: width factor of (w - 2) per cell, 0 for 1 / n
     bool hoverButtons = true;       // AniButtons with a hover fade (otherwise plain TextButtons)
     bool transparentOff = false;    // off colour with alpha 0, text-off colour not dimmed
     std::function<void (int)> afterSync;
@@ -106,6 +107,7 @@ SelectorSpec tpWaveSpec();
 SelectorSpec phaserStageSpec();
 SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
+SelectorSpec biquadModeSpec();
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };

@@ -2,6 +2,7 @@
 // trees: defaults, undo, Initialize, power, macro marks, display keys and layout.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AsgmKnob.h"
@@ -42,6 +43,8 @@ const std::vector<PanelRow>& panelRows()
           { "50", "50", "80", "0.0 dB", "100 %" }, "c" },
         { 39, "FX_EnvShprPnl", 89, ".fxeshpr", { { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 } }, { "0", "0", "100 %" }, "b" },
         { 49, "FX_HaasPnl", 89, ".fxhaas", { { "b0", 0.5 } }, { "---" }, "b" },
+        { 24, "FX_BiquadPnl", 200, ".fxbqd", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0.5 } },
+          { "2.69 kHz", "5.0", "0.0 dB" }, "c" },
     };
     return rows;
 }
@@ -253,4 +256,79 @@ TEST (EffectPanels, DeletedWithin300msNeverUpdatesLater)
     }
     zvtest::pump (400);
     SUCCEED();
+}
+
+TEST (EffectPanels, BiquadTextsGainVisibilityInitializeAndLayout)
+{
+    // Texts: Cutoff logarithmic and truncated, Q linear, Gain signed above the centre.
+    const struct { TextRule rule; double x; const char* text; } texts[] = {
+        { TextRule::filterCutoff, 0.0, "20 Hz" },   { TextRule::filterCutoff, 0.5, "664.1 Hz" },
+        { TextRule::filterCutoff, 1.0, "22 kHz" },  { TextRule::biquadQ, 0.0, "0.1" },
+        { TextRule::biquadQ, 1.0, "10.0" },         { TextRule::gain, 0.0, "-12.0 dB" },
+        { TextRule::gain, 0.5, "0.0 dB" },          { TextRule::gain, 1.0, "+12.0 dB" },
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ (applyTextRule (t.rule, t.x), t.text) << t.x;
+
+    Rig rig;
+    Scene scene (rig, panelRows().back());
+    auto* p = dynamic_cast<FX_BiquadPnl*> (scene.panel);
+    ASSERT_NE (p, nullptr);
+    auto& mode = p->getModeSelector();
+    auto* gain = p->findControl ("e");
+    zvtest::pump (350);
+    EXPECT_FALSE (gain->isVisible()); // LP
+
+    // Gain per type, through the strip (a click is one undoable write of "b").
+    for (int type = 0; type < 7; ++type)
+    {
+        rig.undo.beginNewTransaction();
+        mode.getButton (type).triggerClick();
+        zvtest::pump (60);
+        EXPECT_EQ ((int) p->getUnitTree()["b"], type);
+        EXPECT_EQ (gain->isVisible(), type > 3) << type;
+    }
+
+    // Off on BELL: Gain stays, greyed; the strip hides.
+    mode.select (5);
+    zvtest::pump (60);
+    p->getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
+    p->updatePowerState();
+    EXPECT_TRUE (gain->isVisible());
+    EXPECT_FALSE (gain->isEnabled());
+    EXPECT_FALSE (mode.isVisible());
+    p->getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
+    p->updatePowerState();
+
+    // Initialize on HI returns LP and hides Gain once the strip syncs; undo brings both back.
+    mode.select (6);
+    zvtest::pump (60);
+    rig.undo.beginNewTransaction();
+    p->initialize();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 0);
+    EXPECT_FALSE (gain->isVisible());
+    rig.undo.beginNewTransaction();
+    rig.undo.undo();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 6);
+    EXPECT_TRUE (gain->isVisible());
+
+    // Layout: knobs 56 px with 2 px gaps on the bottom row, the strip above, cells of 19 px
+    // in a 142 px strip with 8 px left over.
+    const auto c = p->findControl ("c")->getBounds(), d = p->findControl ("d")->getBounds();
+    EXPECT_EQ (c.getWidth(), 56);
+    EXPECT_EQ (c.getHeight(), 52);
+    EXPECT_EQ (d.getX(), c.getRight() + 2);
+    EXPECT_EQ (mode.getBottom() + 1 + 6, c.getY());
+    // Display inset 2 px in its box, which ends on the row above the strip (strip = selector + 1).
+    EXPECT_EQ (p->getDisplayArea().getBottom() + 2 + 1 + 1, mode.getY());
+    mode.setSize (142, 21);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (mode.getButton (i).getBounds(), juce::Rectangle<int> (1 + 19 * i, 1, 19, 19)) << i;
+    // A low lane clamps, never negative.
+    p->setBounds (0, 0, 200, 40);
+    for (int i = 0; i < p->getNumControls(); ++i)
+        EXPECT_GE (p->getControl (i)->getHeight(), 0);
+    EXPECT_GE (p->getDisplayArea().getHeight(), 0);
 }
