@@ -27,12 +27,6 @@ PanelContent biquadTable()
         modKnob ("e", 2, "Gain", 0.5f, placedByPanel, "Sets the gain.").withText (TextRule::gain).withProperty ("cent", 1),
     };
 }
-
-// Width w from what is left of a row, leaving rest for the next.
-juce::Rectangle<int> takeLeft (juce::Rectangle<int>& row, int w)
-{
-    return row.removeFromLeft (juce::jmin (w, row.getWidth()));
-}
 } // namespace
 
 BiquadModeButton::BiquadModeButton() : FxSelector (biquadModeWithGainHook (this)) {}
@@ -76,30 +70,20 @@ void FX_BiquadPnl::layoutExtras()
         return;
     }
 
-    auto a = getBodyArea().reduced (theme->unitMargin);
-    a.setSize (juce::jmax (0, a.getWidth()), juce::jmax (0, a.getHeight()));
-    auto knobs = a.removeFromBottom (juce::jmin (a.getHeight(), theme->unitRowHeight));
-    a.removeFromBottom (juce::jmin (a.getHeight(), 6));
-    const int s = juce::jmin (a.getHeight(), 23);
-    const juce::Rectangle<int> strip (a.getX(), a.getBottom() - s + 1, a.getWidth(), juce::jmax (0, s - 1));
-    a.removeFromBottom (s);
-    const auto box = a;
-
-    for (const char* p : { "c", "d", "e" })
-    {
-        findControl (p)->setBounds (takeLeft (knobs, 56));
-        takeLeft (knobs, 2);
-    }
+    const auto f = fxlayout::filterAreas (getBodyArea(), theme->unitMargin, theme->unitRowHeight);
+    const auto knobs = fxlayout::filterKnobs (f.knobRow);
+    findControl ("c")->setBounds (knobs[0]);
+    findControl ("d")->setBounds (knobs[1]);
+    findControl ("e")->setBounds (knobs[2]);
 
     const float corner = theme->displayCornerRadius;
     juce::Path cards;
-    fxlayout::addCard (cards, box.toFloat(), corner, true, true, false, false);
-    fxlayout::addCard (cards, strip.toFloat(), corner, false, false, true, true);
+    fxlayout::addCard (cards, f.box.toFloat(), corner, true, true, false, false);
+    fxlayout::addCard (cards, f.strip.toFloat(), corner, false, false, true, true);
     getCardPath().setPath (cards);
 
-    const auto inner = box.toFloat().reduced (1.0f).toNearestInt().reduced (1);
-    displayArea = inner.withSize (juce::jmax (0, inner.getWidth()), juce::jmax (0, inner.getHeight()));
-    auto sel = strip.reduced (1);
+    displayArea = f.display;
+    const auto sel = f.strip.reduced (1);
     findControl ("b")->setBounds (sel.withSize (juce::jmax (0, sel.getWidth()), juce::jmax (0, sel.getHeight())));
     showGainFor (getModeSelector().getSelectedIndex());
 }

@@ -122,6 +122,11 @@ juce::String filterCutoff (double x)
     return general (std::floor (0.1 * f) * 0.01) + " kHz";
 }
 
+juce::String truncatedPercent (double x)
+{
+    return juce::String ((int) (unit (x) * 100.0)) + "%";
+}
+
 juce::String biquadQ (double x)
 {
     return juce::String (0.1 + 9.9 * unit (x), 1);
@@ -148,6 +153,7 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::haasDelay: return haasDelay (x);
         case TextRule::filterCutoff: return filterCutoff (x);
         case TextRule::biquadQ: return biquadQ (x);
+        case TextRule::truncatedPercent: return truncatedPercent (x);
     }
     return {};
 }

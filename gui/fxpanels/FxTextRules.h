@@ -33,6 +33,7 @@ juce::String plainAmount (double x);                           // "50"
 juce::String signedAmount (double x);                          // "+50", "0", "-100"
 juce::String haasDelay (double x);                             // "L: 20 ms", "---"
 juce::String filterCutoff (double x);                          // "20 Hz", "664.1 Hz", "22 kHz"
+juce::String truncatedPercent (double x);                      // "30%", 0.999 -> "99%"
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
 } // namespace fxtext
 
@@ -53,7 +54,8 @@ enum class TextRule
     signedAmount, // -100 .. +100
     haasDelay,    // L: 40 ms .. --- .. R: 40 ms
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
-    biquadQ       // 0.1 .. 10, linear
+    biquadQ,      // 0.1 .. 10, linear
+    truncatedPercent // "30%", never rounded up
 };
 
 // The text of a rule; synced selects the note values of a synced rate.

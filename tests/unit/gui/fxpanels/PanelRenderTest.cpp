@@ -28,7 +28,7 @@ TEST_F (PanelRender, SixPanelsInALane)
         bool folded, off;
     };
     const Unit units[] = { { 15100, false, false }, { 20100, false, false }, { 17100, false, true },
-                           { 33100, false, false }, { 39100, true, false },  { 49100, false, false }, { 24100, false, false } };
+                           { 33100, false, false }, { 39100, true, false },  { 49100, false, false }, { 24100, false, false }, { 25100, false, false } };
     std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
     int x = 4;
     for (auto u : units)
