@@ -75,6 +75,33 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool tl,
     path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), c, c, tl, tr, bl, br);
 }
 
+FilterAreas filterAreas (juce::Rectangle<int> content, int margin, int knobRowHeight)
+{
+    auto nonNegative = [] (juce::Rectangle<int> r)
+    { return r.withSize (juce::jmax (0, r.getWidth()), juce::jmax (0, r.getHeight())); };
+    FilterAreas f;
+    auto a = nonNegative (content.reduced (margin));
+    f.knobRow = a.removeFromBottom (juce::jmin (a.getHeight(), knobRowHeight));
+    a.removeFromBottom (juce::jmin (a.getHeight(), 6));
+    const int s = juce::jmin (a.getHeight(), 23);
+    f.strip = { a.getX(), a.getBottom() - s + 1, a.getWidth(), juce::jmax (0, s - 1) };
+    a.removeFromBottom (s);
+    f.box = a;
+    f.display = nonNegative (a.toFloat().reduced (1.0f).toNearestInt().reduced (1));
+    return f;
+}
+
+std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row)
+{
+    std::vector<juce::Rectangle<int>> cells;
+    for (int i = 0; i < 3; ++i)
+    {
+        cells.push_back (row.removeFromLeft (juce::jmin (56, row.getWidth())));
+        row.removeFromLeft (juce::jmin (2, row.getWidth()));
+    }
+    return cells;
+}
+
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)

@@ -40,6 +40,16 @@ struct HpLpAreas
 };
 HpLpAreas hpLpAreas (juce::Rectangle<float> cardContent);
 
+// The filter panels: a knob row at the bottom, a type strip above it after a 6 px gap, the
+// response box above the strip, and the display inset 2 px in that box.
+struct FilterAreas
+{
+    juce::Rectangle<int> knobRow, strip, box, display;
+};
+FilterAreas filterAreas (juce::Rectangle<int> content, int margin, int knobRowHeight);
+// Three knobs of 56 px with 2 px gaps from the left of the row, cut to what remains.
+std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row);
+
 // A rectangle with the named corners rounded (radius limited to half the width and height).
 void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool topLeft, bool topRight,
               bool bottomLeft, bool bottomRight);

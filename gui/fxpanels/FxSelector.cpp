@@ -181,8 +181,8 @@ void FxSelector::resized()
     {
         case SelectorSpec::Layout::cells:
         {
-            const float f = n == 2 ? 0.5f : n == 4 ? 0.25f : n == 5 ? 0.2f : 1.0f / (float) juce::jmax (1, n);
-            const int cell = (int) ((float) juce::jmax (0, w - 2) * f);
+            const float f = spec.cellFactor > 0.0f ? spec.cellFactor : n == 2 ? 0.5f : n == 4 ? 0.25f : n == 5 ? 0.2f : 1.0f / (float) juce::jmax (1, n);
+            const int cell = spec.cellWidth > 0 ? spec.cellWidth : (int) ((float) juce::jmax (0, w - 2) * f);
             for (int i = 0; i < n; ++i)
                 buttons[i]->setBounds (1 + i * cell, 1, cell, juce::jmax (0, h - 2));
             break;
@@ -262,5 +262,28 @@ SelectorSpec pulseModeSpec()
     s.sliderName = "Waveform";
     s.tooltip = "Selects how the pulses rectify the signal.";
     s.hoverButtons = false;
+    return s;
+}
+
+SelectorSpec biquadModeSpec()
+{
+    SelectorSpec s;
+    s.labels = { "LP", "BP", "HP", "NOTCH", "LO", "BELL", "HI" };
+    s.look = SelectorSpec::Look::filterMode;
+    s.sync = SelectorSpec::Sync::async;
+    s.cellFactor = 0.1425f;
+    s.corner = -1.0f;
+    s.sliderName = "Waveform";
+    s.tooltip = "Selects the filter type";
+    s.hoverButtons = false;
+    return s;
+}
+
+SelectorSpec ladderModeSpec()
+{
+    auto s = biquadModeSpec();
+    s.labels = { "LP", "BP", "HP" };
+    s.cellFactor = 0.0f;
+    s.cellWidth = 21;
     return s;
 }

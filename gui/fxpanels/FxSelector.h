@@ -37,6 +37,8 @@ struct SelectorSpec
     int defaultIndex = 0;
     juce::String sliderName { "ClockType" };
     juce::String tooltip;
+    int cellWidth = 0;              // cells: a fixed cell width, whatever the strip's width
+    float cellFactor = 0.0f;        // cells: width factor of (w - 2) per cell, 0 for 1 / n
     bool hoverButtons = true;       // AniButtons with a hover fade (otherwise plain TextButtons)
     bool transparentOff = false;    // off colour with alpha 0, text-off colour not dimmed
     std::function<void (int)> afterSync;
@@ -106,6 +108,8 @@ SelectorSpec tpWaveSpec();
 SelectorSpec phaserStageSpec();
 SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
+SelectorSpec biquadModeSpec();
+SelectorSpec ladderModeSpec();
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
@@ -115,5 +119,7 @@ struct TpWaveBtn : FxSelector { TpWaveBtn() : FxSelector (tpWaveSpec()) {} };
 struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec()) {} };
 // Synced-time character of the delays: N, T, D.
 struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
+// Ladder filter type: LP, BP, HP.
+struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };

@@ -111,6 +111,28 @@ juce::String haasDelay (double x)
 }
 } // namespace fxtext
 
+namespace fxtext
+{
+juce::String filterCutoff (double x)
+{
+    // Truncated, not rounded: the text never claims more than the filter is set to.
+    const double f = std::exp (std::log (20.05) + (std::log (22001.0) - std::log (20.05)) * unit (x));
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return general (std::floor (0.1 * f) * 0.01) + " kHz";
+}
+
+juce::String truncatedPercent (double x)
+{
+    return juce::String ((int) (unit (x) * 100.0)) + "%";
+}
+
+juce::String biquadQ (double x)
+{
+    return juce::String (0.1 + 9.9 * unit (x), 1);
+}
+} // namespace fxtext
+
 juce::String applyTextRule (TextRule rule, double x, bool synced)
 {
     using namespace fxtext;
@@ -129,6 +151,9 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::plainAmount: return plainAmount (x);
         case TextRule::signedAmount: return signedAmount (x);
         case TextRule::haasDelay: return haasDelay (x);
+        case TextRule::filterCutoff: return filterCutoff (x);
+        case TextRule::biquadQ: return biquadQ (x);
+        case TextRule::truncatedPercent: return truncatedPercent (x);
     }
     return {};
 }

@@ -32,6 +32,9 @@ juce::String gain (double x);                                  // "+6.0 dB"
 juce::String plainAmount (double x);                           // "50"
 juce::String signedAmount (double x);                          // "+50", "0", "-100"
 juce::String haasDelay (double x);                             // "L: 20 ms", "---"
+juce::String filterCutoff (double x);                          // "20 Hz", "664.1 Hz", "22 kHz"
+juce::String truncatedPercent (double x);                      // "30%", 0.999 -> "99%"
+juce::String biquadQ (double x);                               // "0.1" .. "10.0"
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -49,7 +52,10 @@ enum class TextRule
     gain,         // -12 .. +12 dB
     plainAmount,  // 0 .. 100
     signedAmount, // -100 .. +100
-    haasDelay     // L: 40 ms .. --- .. R: 40 ms
+    haasDelay,    // L: 40 ms .. --- .. R: 40 ms
+    filterCutoff, // 20 Hz .. 22 kHz, logarithmic
+    biquadQ,      // 0.1 .. 10, linear
+    truncatedPercent // "30%", never rounded up
 };
 
 // The text of a rule; synced selects the note values of a synced rate.

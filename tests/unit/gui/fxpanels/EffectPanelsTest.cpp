@@ -2,6 +2,8 @@
 // trees: defaults, undo, Initialize, power, macro marks, display keys and layout.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_BiquadPnl.h"
+#include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AsgmKnob.h"
@@ -42,6 +44,10 @@ const std::vector<PanelRow>& panelRows()
           { "50", "50", "80", "0.0 dB", "100 %" }, "c" },
         { 39, "FX_EnvShprPnl", 89, ".fxeshpr", { { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 } }, { "0", "0", "100 %" }, "b" },
         { 49, "FX_HaasPnl", 89, ".fxhaas", { { "b0", 0.5 } }, { "---" }, "b" },
+        { 24, "FX_BiquadPnl", 200, ".fxbqd", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0.5 } },
+          { "2.69 kHz", "5.0", "0.0 dB" }, "c" },
+        { 25, "FX_LadderPnl", 200, ".fxldr", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3 } },
+          { "2.69 kHz", "50", "0" }, "c" },
     };
     return rows;
 }
@@ -253,4 +259,141 @@ TEST (EffectPanels, DeletedWithin300msNeverUpdatesLater)
     }
     zvtest::pump (400);
     SUCCEED();
+}
+
+TEST (EffectPanels, BiquadTextsGainVisibilityInitializeAndLayout)
+{
+    // Texts: Cutoff logarithmic and truncated, Q linear, Gain signed above the centre.
+    const struct { TextRule rule; double x; const char* text; } texts[] = {
+        { TextRule::filterCutoff, 0.0, "20 Hz" },   { TextRule::filterCutoff, 0.5, "664.1 Hz" },
+        { TextRule::filterCutoff, 1.0, "22 kHz" },  { TextRule::biquadQ, 0.0, "0.1" },
+        { TextRule::biquadQ, 1.0, "10.0" },         { TextRule::gain, 0.0, "-12.0 dB" },
+        { TextRule::gain, 0.5, "0.0 dB" },          { TextRule::gain, 1.0, "+12.0 dB" },
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ (applyTextRule (t.rule, t.x), t.text) << t.x;
+
+    Rig rig;
+    Scene scene (rig, panelRows()[6]);
+    auto* p = dynamic_cast<FX_BiquadPnl*> (scene.panel);
+    ASSERT_NE (p, nullptr);
+    auto& mode = p->getModeSelector();
+    auto* gain = p->findControl ("e");
+    zvtest::pump (350);
+    EXPECT_FALSE (gain->isVisible()); // LP
+
+    // Gain per type, through the strip (a click is one undoable write of "b").
+    for (int type = 0; type < 7; ++type)
+    {
+        rig.undo.beginNewTransaction();
+        mode.getButton (type).triggerClick();
+        zvtest::pump (60);
+        EXPECT_EQ ((int) p->getUnitTree()["b"], type);
+        EXPECT_EQ (gain->isVisible(), type > 3) << type;
+    }
+
+    // Off on BELL: Gain stays, greyed; the strip hides.
+    mode.select (5);
+    zvtest::pump (60);
+    p->getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
+    p->updatePowerState();
+    EXPECT_TRUE (gain->isVisible());
+    EXPECT_FALSE (gain->isEnabled());
+    EXPECT_FALSE (mode.isVisible());
+    p->getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
+    p->updatePowerState();
+
+    // Initialize on HI returns LP and hides Gain once the strip syncs; undo brings both back.
+    mode.select (6);
+    zvtest::pump (60);
+    rig.undo.beginNewTransaction();
+    p->initialize();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 0);
+    EXPECT_FALSE (gain->isVisible());
+    rig.undo.beginNewTransaction();
+    rig.undo.undo();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 6);
+    EXPECT_TRUE (gain->isVisible());
+
+    // Layout: knobs 56 px with 2 px gaps on the bottom row, the strip above, cells of 19 px
+    // in a 142 px strip with 8 px left over.
+    const auto c = p->findControl ("c")->getBounds(), d = p->findControl ("d")->getBounds();
+    EXPECT_EQ (c.getWidth(), 56);
+    EXPECT_EQ (c.getHeight(), 52);
+    EXPECT_EQ (d.getX(), c.getRight() + 2);
+    EXPECT_EQ (mode.getBottom() + 1 + 6, c.getY());
+    // Display inset 2 px in its box, which ends on the row above the strip (strip = selector + 1).
+    EXPECT_EQ (p->getDisplayArea().getBottom() + 2 + 1 + 1, mode.getY());
+    mode.setSize (142, 21);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (mode.getButton (i).getBounds(), juce::Rectangle<int> (1 + 19 * i, 1, 19, 19)) << i;
+    // A low lane clamps, never negative.
+    p->setBounds (0, 0, 200, 40);
+    for (int i = 0; i < p->getNumControls(); ++i)
+        EXPECT_GE (p->getControl (i)->getHeight(), 0);
+    EXPECT_GE (p->getDisplayArea().getHeight(), 0);
+}
+
+TEST (EffectPanels, LadderSmoothTypeStripInitializeAndLayout)
+{
+    EXPECT_EQ (applyTextRule (TextRule::truncatedPercent, 0.3), "30%");
+    EXPECT_EQ (applyTextRule (TextRule::truncatedPercent, 0.999), "99%");
+    EXPECT_EQ (applyTextRule (TextRule::truncatedPercent, 1.0), "100%");
+
+    Rig rig;
+    Scene scene (rig, panelRows()[7]);
+    auto* p = dynamic_cast<FX_LadderPnl*> (scene.panel);
+    ASSERT_NE (p, nullptr);
+    auto* mode = dynamic_cast<FxSelector*> (p->findControl ("b"));
+    auto* smooth = dynamic_cast<juce::Slider*> (p->findControl ("f"));
+    ASSERT_NE (mode, nullptr);
+    ASSERT_NE (smooth, nullptr);
+    EXPECT_EQ (smooth->getTextFromValue (smooth->getValue()), "30%");
+    EXPECT_EQ (smooth->getTooltip(), "Sets the smoothness of tje cutoff change");
+    EXPECT_EQ (mode->getNumButtons(), 3);
+
+    // Layout: the strip splits 39.5 / 60.5; type buttons 21 px from x = 1; "Smooth" label
+    // glyphs in the right part, the box right of them, inset 3 px.
+    const auto c = p->findControl ("c")->getBounds();
+    const auto strip = mode->getBounds().expanded (1);
+    const int stripWidth = p->getDisplayArea().getWidth() + 4; // the box's width: the display is inset 2 px
+    EXPECT_EQ (strip.getX(), c.getX());
+    EXPECT_EQ (c.getWidth(), 56);
+    EXPECT_EQ (strip.getWidth(), stripWidth - (int) (0.605 * stripWidth));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (mode->getButton (i).getBounds(), juce::Rectangle<int> (1 + 21 * i, 1, 21, mode->getHeight() - 2)) << i;
+    const int r = (int) (0.605 * stripWidth);
+    const int l = (int) (0.45 * (r - 1));
+    EXPECT_EQ (smooth->getBounds(),
+               juce::Rectangle<int> (strip.getRight() + 1 + l + 1, strip.getY(), r - 1 - l - 1, strip.getHeight()).reduced (3));
+    EXPECT_FALSE (p->getLabelPath().getPath().isEmpty());
+    const auto labelBox = p->getLabelPath().getPath().getBounds();
+    EXPECT_GT (labelBox.getX(), (float) strip.getRight());
+    EXPECT_LT (labelBox.getRight(), (float) smooth->getX());
+
+    // Initialize on HP with Smooth moved: LP and 0.3 come back; undo restores both.
+    mode->select (2);
+    smooth->setValue (0.999, juce::sendNotificationSync);
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 2);
+    rig.undo.beginNewTransaction();
+    p->initialize();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 0);
+    EXPECT_EQ (mode->getSelectedIndex(), 0);
+    EXPECT_NEAR ((double) p->getUnitTree()["f"], 0.3, 1e-6);
+    rig.undo.beginNewTransaction();
+    rig.undo.undo();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) p->getUnitTree()["b"], 2);
+    EXPECT_EQ (mode->getSelectedIndex(), 2);
+    EXPECT_NEAR ((double) p->getUnitTree()["f"], 0.999, 1e-6);
+
+    // A low lane clamps, never negative.
+    p->setBounds (0, 0, 200, 40);
+    for (int i = 0; i < p->getNumControls(); ++i)
+        EXPECT_GE (p->getControl (i)->getHeight(), 0);
+    EXPECT_GE (p->getDisplayArea().getHeight(), 0);
 }

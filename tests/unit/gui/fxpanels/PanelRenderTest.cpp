@@ -28,7 +28,7 @@ TEST_F (PanelRender, SixPanelsInALane)
         bool folded, off;
     };
     const Unit units[] = { { 15100, false, false }, { 20100, false, false }, { 17100, false, true },
-                           { 33100, false, false }, { 39100, true, false },  { 49100, false, false } };
+                           { 33100, false, false }, { 39100, true, false },  { 49100, false, false }, { 24100, false, false }, { 25100, false, false } };
     std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
     int x = 4;
     for (auto u : units)
@@ -40,6 +40,8 @@ TEST_F (PanelRender, SixPanelsInALane)
         p->setAttaches (p->getUnitTree());
         p->getUnitTree().setProperty ("z", u.folded, nullptr);
         p->getUnitTree().setProperty ("a", ! u.off, nullptr);
+        if (u.id == 24100)
+            p->getUnitTree().setProperty ("b", 5, nullptr); // BELL: the Gain knob shows
         const int w = u.folded ? RackPanelBase::titleStripWidth : p->getPanelHeight();
         p->setBounds (x, 4, w, height);
         x += w + 4;
@@ -82,6 +84,10 @@ TEST_F (PanelRender, SixPanelsInALane)
                 const auto r = panels[k]->getBounds();
                 EXPECT_TRUE (zvtest::near (px (r.getRight() - 2, r.getBottom() - 3), juce::Colour (0xff4b4a4a), 6)) << k;
             }
+
+        // The biquad's response box (theme colour 7) above its type strip.
+        const auto bq = panels[6]->getBounds();
+        EXPECT_TRUE (zvtest::near (px (bq.getX() + 100, bq.getY() + 40), juce::Colour (0xff171819), 6));
 
         // The vibrato is off: no labels in its card.
         const auto vib = panels[2]->getBounds();
