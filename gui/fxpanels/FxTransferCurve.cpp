@@ -4,14 +4,14 @@
 namespace fxcurve
 {
 juce::Path strokedCurve (const std::function<float (float)>& f, int points, float range, float x0, float xScale,
-                         juce::Rectangle<float> target)
+                         juce::Rectangle<float> target, bool throughEnd)
 {
     juce::Path curve;
     if (target.getWidth() <= 0.0f || target.getHeight() <= 0.0f || points < 2)
         return curve;
     for (int i = 0; i < points; ++i)
     {
-        const float u = ((float) i / (float) points - 0.5f) * 2.0f * range;
+        const float u = ((float) i / (float) (throughEnd ? points - 1 : points) - 0.5f) * 2.0f * range;
         const juce::Point<float> p { x0 + xScale * u, -f (u) };
         if (i == 0)
             curve.startNewSubPath (p);
