@@ -7,6 +7,7 @@
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
 #include "model/MasterData.h"
 
@@ -63,6 +64,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;
         case 21: out = std::make_unique<FX_DualCombPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
