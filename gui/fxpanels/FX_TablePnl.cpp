@@ -348,10 +348,11 @@ void FX_TablePnl::layoutSlots()
     using Place = PanelControl::Place;
     const int margin = theme->unitMargin;
     const auto body = getBodyArea();
-    bool modFx = false, column = false, stripLeft = false, hpLp = false, cardRest = false;
+    bool modFx = false, column = false, stripLeft = false, hpLp = false, cardRest = false, hasStrip = false;
     for (const auto& c : content)
     {
-        modFx |= c.place >= Place::upperRow && c.place <= Place::cardRest;
+        modFx |= c.place >= Place::upperRow && c.place <= Place::toggleRow;
+        hasStrip |= c.place == Place::strip || c.place == Place::stripLeft;
         column |= c.place >= Place::column0;
         stripLeft |= c.place == Place::stripLeft;
         hpLp |= c.place == Place::cardLeft || c.place == Place::cardRight;
@@ -371,7 +372,21 @@ void FX_TablePnl::layoutSlots()
             strip.removeFromLeft (juce::jmin (1, strip.getWidth()));
         }
         fxlayout::addCard (cards, a.card.toFloat(), corner, true, true, false, false);
-        fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
+        if (hasStrip)
+            fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
+        // Toggles in the strip's place: 56 px each, 1 px apart, the last takes the rest.
+        std::vector<juce::Rectangle<int>> toggleCells;
+        {
+            auto row = a.strip;
+            int count = 0;
+            for (const auto& c : content)
+                count += c.place == Place::toggleRow ? 1 : 0;
+            for (int t = 0; t < count; ++t)
+            {
+                toggleCells.push_back (t == count - 1 ? row : row.removeFromLeft (juce::jmin (56, row.getWidth())));
+                row.removeFromLeft (juce::jmin (1, row.getWidth()));
+            }
+        }
         const auto hl = fxlayout::hpLpAreas (a.cardContent);
         const auto cc = a.cardContent;
         if (hpLp)
@@ -394,7 +409,7 @@ void FX_TablePnl::layoutSlots()
             upper += c.place == Place::upperRow ? 1 : 0, lower += c.place == Place::lowerRow ? 1 : 0;
         const auto upperCells = fxlayout::knobRow (a.upperRow, upper);
         const auto lowerCells = fxlayout::knobRow (a.lowerRow, lower);
-        int u = 0, l = 0;
+        int u = 0, l = 0, t = 0;
         for (int i = 0; i < controls.size(); ++i)
         {
             auto* w = controls[i];
@@ -407,6 +422,7 @@ void FX_TablePnl::layoutSlots()
                 case Place::cardLeft: w->setBounds (hl.left); break;
                 case Place::cardRight: w->setBounds (hl.right); break;
                 case Place::cardRest: w->setBounds (rest); break;
+                case Place::toggleRow: w->setBounds (toggleCells[(size_t) t++]); break;
                 default: break;
             }
         }

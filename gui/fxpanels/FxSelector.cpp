@@ -128,6 +128,8 @@ void FxSelector::buttonClicked (juce::Button* b)
             if (i != selected)
                 slider.setValue (i, juce::sendNotificationSync);
             selected = i;
+            if (spec.afterClick)
+                spec.afterClick (*this);
             return;
         }
 }
@@ -185,6 +187,13 @@ void FxSelector::resized()
             const int cell = spec.cellWidth > 0 ? spec.cellWidth : (int) ((float) juce::jmax (0, w - 2) * f);
             for (int i = 0; i < n; ++i)
                 buttons[i]->setBounds (1 + i * cell, 1, cell, juce::jmax (0, h - 2));
+            break;
+        }
+        case SelectorSpec::Layout::stacked:
+        {
+            const int r = (int) ((float) juce::jmax (0, h - 2) * 0.25f);
+            for (int i = 0; i < n; ++i)
+                buttons[i]->setBounds (1, 2 + i * r, juce::jmax (0, w - 2), juce::jmax (0, r - 2));
             break;
         }
         case SelectorSpec::Layout::dirCells:

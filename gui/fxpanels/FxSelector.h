@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class FxSelector;
+
 struct SelectorSpec
 {
     enum class Look { tpWave, stage, dir, mode, filterMode };
@@ -19,7 +21,8 @@ struct SelectorSpec
     {
         cells,     // n equal cells inset by 1 px: width trunc(max(0, w - 2) / n)
         dirCells,  // 16 px buttons with 1 px gaps from the left
-        thirds     // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
+        thirds,    // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
+        stacked    // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
     };
     enum class Sync
     {
@@ -42,6 +45,8 @@ struct SelectorSpec
     bool hoverButtons = true;       // AniButtons with a hover fade (otherwise plain TextButtons)
     bool transparentOff = false;    // off colour with alpha 0, text-off colour not dimmed
     std::function<void (int)> afterSync;
+    // Runs after a click has been handled (the hidden slider set, the index stored).
+    std::function<void (FxSelector&)> afterClick;
 };
 
 class FxSelector : public ZvGuiBase,

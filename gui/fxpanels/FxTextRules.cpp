@@ -79,9 +79,21 @@ juce::String lowPass (double x)
     return juce::String (std::exp (std::log (800.0) + (std::log (20000.0) - std::log (800.0)) * unit (x)), 1) + "Hz";
 }
 
+juce::String wideLowPass (double x)
+{
+    return juce::String (std::exp (std::log (500.0) + (std::log (21000.0) - std::log (500.0)) * unit (x)), 1) + "Hz";
+}
+
 juce::String chorusDelay (double x)
 {
     return general (std::floor (fastExpCurve20 (unit (x)) * 180.5 + 20.0) * 0.1) + " ms";
+}
+
+juce::String combDelay (double x, bool longRange)
+{
+    const double lo = 0.001, hi = longRange ? 0.30032 : 0.03504;
+    const double seconds = (hi - lo) * fastExpCurve20 (unit (x)) + lo;
+    return general (std::floor (seconds * 100000.0) * 0.01) + " ms";
 }
 
 juce::String gain (double x)
@@ -146,6 +158,7 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::centre: return centreFrequency (x);
         case TextRule::highPass: return highPass (x);
         case TextRule::lowPass: return lowPass (x);
+        case TextRule::wideLowPass: return wideLowPass (x);
         case TextRule::chorusDelay: return chorusDelay (x);
         case TextRule::gain: return gain (x);
         case TextRule::plainAmount: return plainAmount (x);

@@ -27,6 +27,7 @@ juce::String syncedRate (double x);                            // "1", "1/64"
 juce::String centreFrequency (double x);                       // "1 kHz", "455.6 Hz"
 juce::String highPass (double x);                              // "20.0Hz"
 juce::String lowPass (double x);                               // "20000.0Hz"
+juce::String wideLowPass (double x);                           // "500.0Hz" .. "21000.0Hz"
 juce::String chorusDelay (double x);                           // "2.7 ms"
 juce::String gain (double x);                                  // "+6.0 dB"
 juce::String plainAmount (double x);                           // "50"
@@ -35,6 +36,8 @@ juce::String haasDelay (double x);                             // "L: 20 ms", "-
 juce::String filterCutoff (double x);                          // "20 Hz", "664.1 Hz", "22 kHz"
 juce::String truncatedPercent (double x);                      // "30%", 0.999 -> "99%"
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
+// The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
+juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -48,6 +51,7 @@ enum class TextRule
     centre,       // 100 Hz .. 12 kHz
     highPass,     // 20 .. 1000 Hz
     lowPass,      // 800 .. 20000 Hz
+    wideLowPass,  // 500 .. 21000 Hz
     chorusDelay,  // 2 .. 20 ms
     gain,         // -12 .. +12 dB
     plainAmount,  // 0 .. 100

@@ -50,6 +50,7 @@ struct PanelControl
         cardLeft,  // HP/LP card halves
         cardRight,
         cardRest,  // the card right of its label
+        toggleRow, // a row of toggles in place of the strip: 56, 56 and the rest, 1 px apart
         column0,   // rows of the narrow panels
         column1,
         column2
