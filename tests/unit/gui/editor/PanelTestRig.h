@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
@@ -91,5 +92,28 @@ struct Rig
     juce::ValueTree master { "mastertree" };
     juce::UndoManager undo;
     std::unique_ptr<zvtest::TestEditor> editor;
+};
+
+// One effect panel of the given type made by the factory, bound and laid out in a lane.
+template <typename Panel>
+struct EffectPanelScene
+{
+    EffectPanelScene (Rig& rig, int type) : lane (0)
+    {
+        rig.editor->addAndMakeVisible (lane);
+        lane.setBounds (0, 0, 800, 220);
+        const int id = type * 1000 + 100;
+        createUnitPanel (owned, id, type, rig.unit ("F", id), rig.undo, *rig.data, lane);
+        panel = dynamic_cast<Panel*> (owned.get());
+        if (panel != nullptr)
+        {
+            lane.addAndMakeVisible (*panel);
+            panel->setAttaches (panel->getUnitTree());
+            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
+        }
+    }
+    FakeLane lane;
+    std::unique_ptr<FX_UnitPanelBase> owned;
+    Panel* panel = nullptr;
 };
 } // namespace paneltest

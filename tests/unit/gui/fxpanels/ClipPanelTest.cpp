@@ -17,25 +17,10 @@ struct ClipRender : zvtest::LookTest
 {
 };
 
-struct ClipScene
+struct ClipScene : EffectPanelScene<FX_ClipPnl>
 {
-    explicit ClipScene (Rig& rig) : lane (0)
-    {
-        rig.editor->addAndMakeVisible (lane);
-        lane.setBounds (0, 0, 800, 220);
-        createUnitPanel (owned, 30100, 30, rig.unit ("F", 30100), rig.undo, *rig.data, lane);
-        panel = dynamic_cast<FX_ClipPnl*> (owned.get());
-        if (panel != nullptr)
-        {
-            lane.addAndMakeVisible (*panel);
-            panel->setAttaches (panel->getUnitTree());
-            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
-        }
-    }
+    explicit ClipScene (Rig& rig) : EffectPanelScene (rig, 30) {}
     FxSelector& modes() { return *dynamic_cast<FxSelector*> (panel->findControl ("b")); }
-    FakeLane lane;
-    std::unique_ptr<FX_UnitPanelBase> owned;
-    FX_ClipPnl* panel = nullptr;
 };
 
 juce::Rectangle<float> targetOf (juce::Rectangle<float> a)

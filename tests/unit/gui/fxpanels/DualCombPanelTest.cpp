@@ -17,27 +17,11 @@ struct DualCombRender : zvtest::LookTest
 {
 };
 
-struct CombScene
+struct CombScene : EffectPanelScene<FX_DualCombPnl>
 {
-    explicit CombScene (Rig& rig) : lane (0)
-    {
-        rig.editor->addAndMakeVisible (lane);
-        lane.setBounds (0, 0, 800, 220);
-        const int id = 21100;
-        createUnitPanel (owned, id, 21, rig.unit ("F", id), rig.undo, *rig.data, lane);
-        panel = dynamic_cast<FX_DualCombPnl*> (owned.get());
-        if (panel != nullptr)
-        {
-            lane.addAndMakeVisible (*panel);
-            panel->setAttaches (panel->getUnitTree());
-            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
-        }
-    }
+    explicit CombScene (Rig& rig) : EffectPanelScene (rig, 21) {}
     MKnobPanel& knob (const char* p) { return *dynamic_cast<MKnobPanel*> (panel->findControl (p)); }
     juce::Button& button (const char* p) { return *dynamic_cast<juce::Button*> (panel->findControl (p)); }
-    FakeLane lane;
-    std::unique_ptr<FX_UnitPanelBase> owned;
-    FX_DualCombPnl* panel = nullptr;
 };
 } // namespace
 

@@ -18,24 +18,9 @@ struct FoldRender : zvtest::LookTest
 {
 };
 
-struct FoldScene
+struct FoldScene : EffectPanelScene<FX_FoldPnl>
 {
-    explicit FoldScene (Rig& rig) : lane (0)
-    {
-        rig.editor->addAndMakeVisible (lane);
-        lane.setBounds (0, 0, 800, 220);
-        createUnitPanel (owned, 32100, 32, rig.unit ("F", 32100), rig.undo, *rig.data, lane);
-        panel = dynamic_cast<FX_FoldPnl*> (owned.get());
-        if (panel != nullptr)
-        {
-            lane.addAndMakeVisible (*panel);
-            panel->setAttaches (panel->getUnitTree());
-            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
-        }
-    }
-    FakeLane lane;
-    std::unique_ptr<FX_UnitPanelBase> owned;
-    FX_FoldPnl* panel = nullptr;
+    explicit FoldScene (Rig& rig) : EffectPanelScene (rig, 32) {}
 };
 } // namespace
 

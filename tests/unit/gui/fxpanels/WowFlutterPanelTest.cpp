@@ -19,25 +19,10 @@ struct WowRender : zvtest::LookTest
 {
 };
 
-struct WowScene
+struct WowScene : EffectPanelScene<FX_WowFlutterPnl>
 {
-    explicit WowScene (Rig& rig) : lane (0)
-    {
-        rig.editor->addAndMakeVisible (lane);
-        lane.setBounds (0, 0, 800, 220);
-        createUnitPanel (owned, 23100, 23, rig.unit ("F", 23100), rig.undo, *rig.data, lane);
-        panel = dynamic_cast<FX_WowFlutterPnl*> (owned.get());
-        if (panel != nullptr)
-        {
-            lane.addAndMakeVisible (*panel);
-            panel->setAttaches (panel->getUnitTree());
-            panel->setBounds (0, 0, panel->getPanelHeight(), 200);
-        }
-    }
+    explicit WowScene (Rig& rig) : EffectPanelScene (rig, 23) {}
     MKnobPanel& knob (const char* p) { return *dynamic_cast<MKnobPanel*> (panel->findControl (p)); }
-    FakeLane lane;
-    std::unique_ptr<FX_UnitPanelBase> owned;
-    FX_WowFlutterPnl* panel = nullptr;
 };
 
 // Local maxima of the samples: the flutter's wiggles.
