@@ -133,6 +133,33 @@ void Mod_ContentPanel::setDisplayBackground (const juce::Path& p)
     displayBackground.setFill (theme->darkFill);
 }
 
+Mod_ContentPanel::TopDisplayArea Mod_ContentPanel::layoutTopDisplay (juce::Component& display)
+{
+    layoutFrame();
+    display.setEnabled (! isFolded() && isPowerButtonOn());
+    TopDisplayArea a;
+    if (isFolded())
+        return a;
+
+    a.folded = false;
+    const auto body = getBodyArea();
+    const int m = theme->unitMargin;
+    a.rowHeight = theme->unitRowHeight;
+    a.x = body.getX() + m;
+    a.y = body.getY() + m;
+    a.w = juce::jmax (0, body.getWidth() - 2 * m);
+    a.h = juce::jmax (0, body.getHeight() - 2 * m);
+    const float r0 = theme->displayCornerRadius;
+
+    a.top = juce::jmin (41, a.h);
+    a.displayHeight = juce::jmax (0, a.top - 1);
+    if (a.w > 0 && a.displayHeight > 0)
+        a.background.addRoundedRectangle ((float) a.x, (float) a.y, (float) a.w, (float) a.displayHeight, r0, r0, true,
+                                          true, false, false);
+    display.setBounds (a.x, a.y, a.w, a.displayHeight);
+    return a;
+}
+
 void Mod_ContentPanel::afterConstruction (std::function<void (Mod_ContentPanel&)> f)
 {
     juce::Component::SafePointer<Mod_ContentPanel> safe (this);

@@ -54,6 +54,17 @@ protected:
     void enableContent (bool on);
     // The display background as this path, filled with the dark display colour.
     void setDisplayBackground (const juce::Path& p);
+
+    // A body with a display box across its top: the frame laid out, the display enabled
+    // while unfolded and on, and, unfolded, the body inside its margin with the display
+    // placed in its first 41 px (one less, rounded top corners in the background path).
+    struct TopDisplayArea
+    {
+        bool folded = true;
+        int x = 0, y = 0, w = 0, h = 0, rowHeight = 0, top = 0, displayHeight = 0;
+        juce::Path background;
+    };
+    TopDisplayArea layoutTopDisplay (juce::Component& display);
     // Runs f 300 ms from now, unless the panel is gone by then.
     void afterConstruction (std::function<void (Mod_ContentPanel&)> f);
 

@@ -182,23 +182,13 @@ void Mod_EnvfPanel::updatePowerState()
 
 void Mod_EnvfPanel::resized()
 {
-    layoutFrame();
-    display.setEnabled (! isFolded() && isPowerButtonOn());
-    if (isFolded())
+    auto area = layoutTopDisplay (display);
+    if (area.folded)
         return;
-
-    const auto content = getBodyArea();
-    const int m = theme->unitMargin, T = theme->unitRowHeight;
-    const int x = content.getX() + m, y = content.getY() + m;
-    const int w = juce::jmax (0, content.getWidth() - 2 * m), h = juce::jmax (0, content.getHeight() - 2 * m);
-    const float r0 = theme->displayCornerRadius;
-
-    const int d = juce::jmin (41, h), dh = juce::jmax (0, d - 1);
-    juce::Path bg;
-    if (w > 0 && dh > 0)
-        bg.addRoundedRectangle ((float) x, (float) y, (float) w, (float) dh, r0, r0, true, true, false, false);
+    const int T = area.rowHeight, x = area.x, y = area.y, w = area.w, h = area.h;
+    const int d = area.top;
+    auto& bg = area.background;
     setDisplayBackground (bg);
-    display.setBounds (x, y, w, dh);
     const int y1 = y + d, r = h - d;
 
     const int k1 = juce::jmin (T, r), yLower = y1 + r - k1;
