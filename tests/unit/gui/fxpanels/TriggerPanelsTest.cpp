@@ -282,3 +282,61 @@ TEST (TrigEnvPanel, HeldTriggerMacrosAndInitializeWithUndo)
     EXPECT_TRUE ((bool) unit["h0"]);
     EXPECT_EQ ((int) unit["h1"], 20100);
 }
+
+namespace
+{
+struct TriggerRender : zvtest::LookTest
+{
+    // The panel in its lane at 1x and 2x, saved for a look; returns the 1x image.
+    template <typename Panel>
+    juce::Image render (EffectPanelScene<Panel>& s, const juce::String& name)
+    {
+        auto& p = *s.panel;
+        s.lane.setBounds (0, 0, p.getPanelHeight() + 8, 208);
+        p.setBounds (4, 4, p.getPanelHeight(), 200);
+        juce::Image first;
+        for (float scale : { 1.0f, 2.0f })
+        {
+            auto image = zvtest::paint ((int) (s.lane.getWidth() * scale), (int) (208 * scale), [&] (juce::Graphics& g)
+            {
+                g.addTransform (juce::AffineTransform::scale (scale));
+                s.lane.paintEntireComponent (g, false);
+            }, juce::Colour (0xff191a1b));
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
+                name + "-" + juce::String (scale, 1) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            if (scale == 1.0f)
+                first = image;
+        }
+        return first;
+    }
+};
+
+int litPixels (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.7f)
+{
+    int lit = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            lit += image.getPixelAt (x, y).getBrightness() > brightness ? 1 : 0;
+    return lit;
+}
+} // namespace
+
+TEST_F (TriggerRender, TriggeredEnvelope)
+{
+    Rig rig;
+    EffectPanelScene<FX_TrigEnvPnl> s (rig, 47);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    zvtest::pump (400);
+    auto image = render (s, "trigenv");
+    const auto display = p.getDisplay().getBounds().translated (4, 4);
+    EXPECT_GT (litPixels (image, display), 60); // the curve
+    // Off: the curve goes, the box outlines stay.
+    p.getUnitTree().setProperty ("a", false, nullptr);
+    p.powerToggled();
+    image = render (s, "trigenv-off");
+    EXPECT_EQ (litPixels (image, display), 0);
+}
