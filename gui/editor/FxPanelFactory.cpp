@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
 
+#include "gui/fxpanels/FX_3BndEQPnl.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
@@ -11,6 +12,7 @@
 #include "gui/fxpanels/FX_RepeatPnl.h"
 #include "gui/fxpanels/FX_RvrbPnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FX_TiltEqPnl.h"
 #include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
@@ -72,6 +74,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 26: out = std::make_unique<FX_3BndEQPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 28: out = std::make_unique<FX_TiltEqPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;

@@ -36,6 +36,24 @@ void addCentredLabel (juce::Path& path, const juce::String& text, juce::Rectangl
     path.addPath (p);
 }
 
+CaptionPairs captionPairs (juce::Rectangle<int> pairs, float fraction, const juce::String& leftCaption,
+                           const juce::String& rightCaption, juce::Path& captions)
+{
+    CaptionPairs result;
+    const int leftWidth = pairs.getWidth() / 2;
+    struct Half { juce::Rectangle<int> area; const juce::String& caption; juce::Rectangle<int>* box; };
+    for (const auto& h : { Half { pairs.removeFromLeft (leftWidth), leftCaption, &result.leftBox },
+                           Half { pairs, rightCaption, &result.rightBox } })
+    {
+        auto half = h.area;
+        const int captionWidth = juce::jmin (half.getWidth(), (int) (fraction * (float) half.getWidth()));
+        addCentredLabel (captions, h.caption, half.removeFromLeft (captionWidth).toFloat());
+        half.removeFromLeft (juce::jmin (1, half.getWidth()));
+        *h.box = nonNegative (half.reduced (3));
+    }
+    return result;
+}
+
 TriggerBoxAreas triggerBox (juce::Rectangle<int> content, int margin, int knobRowHeight, float corner,
                             const TriggerBoxSpec& spec)
 {
@@ -87,18 +105,10 @@ TriggerBoxAreas triggerBox (juce::Rectangle<int> content, int margin, int knobRo
     a.stripBox = strip;
     addCard (a.filled, strip.toFloat(), corner, false, false, false, true);
 
-    auto pairs = strip.reduced (juce::jmin (spec.captionTrim, strip.getWidth() / 2), 0);
-    const int leftWidth = pairs.getWidth() / 2;
-    struct Half { juce::Rectangle<int> area; const juce::String& caption; juce::Rectangle<int>* box; };
-    for (const auto& h : { Half { pairs.removeFromLeft (leftWidth), spec.leftCaption, &a.leftBox },
-                           Half { pairs, spec.rightCaption, &a.rightBox } })
-    {
-        auto half = h.area;
-        const int captionWidth = juce::jmin (half.getWidth(), (int) (spec.captionFraction * (float) half.getWidth()));
-        addCentredLabel (a.captions, h.caption, half.removeFromLeft (captionWidth).toFloat());
-        half.removeFromLeft (juce::jmin (1, half.getWidth()));
-        *h.box = nonNegative (half.reduced (3));
-    }
+    const auto pairs = captionPairs (strip.reduced (juce::jmin (spec.captionTrim, strip.getWidth() / 2), 0),
+                                     spec.captionFraction, spec.leftCaption, spec.rightCaption, a.captions);
+    a.leftBox = pairs.leftBox;
+    a.rightBox = pairs.rightBox;
     return a;
 }
 } // namespace fxlayout

@@ -53,6 +53,15 @@ struct TriggerBoxAreas
 TriggerBoxAreas triggerBox (juce::Rectangle<int> content, int margin, int knobRowHeight, float corner,
                             const TriggerBoxSpec& spec);
 
+// A strip halved into two caption + box pairs: in each half the caption takes the left
+// trunc(fraction x half) px, the box the rest less its first pixel, reduced by 3 px.
+struct CaptionPairs
+{
+    juce::Rectangle<int> leftBox, rightBox;
+};
+CaptionPairs captionPairs (juce::Rectangle<int> strip, float fraction, const juce::String& leftCaption,
+                           const juce::String& rightCaption, juce::Path& captions);
+
 // Centred one-line glyphs ("Regular" 11, scale down to 0.9) added to the path.
 void addCentredLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area);
 } // namespace fxlayout
