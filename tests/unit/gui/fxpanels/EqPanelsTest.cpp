@@ -323,6 +323,8 @@ TEST (EqDisplays, APublicationDuringARedrawIsDrawnNextFrame)
 TEST (TiltEqPanel, LayoutAndTheDragSetsCenterAndTiltNeverQ)
 {
     Rig rig;
+    // A new panel asks the engine to publish again (its request key back to 0).
+    rig.data->fxValues.publish (tiltId * 100 + 60, 1.0f);
     EffectPanelScene<FX_TiltEqPnl> s (rig, 28);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
@@ -334,7 +336,8 @@ TEST (TiltEqPanel, LayoutAndTheDragSetsCenterAndTiltNeverQ)
     EXPECT_EQ (p.getControl (2)->getBounds(), juce::Rectangle<int> (144, 144, 52, 52));
     EXPECT_NEAR (d.getLineWidth(), 2.0f, 1e-6f);
 
-    zvtest::pump (50);
+    zvtest::pump (400);
+    EXPECT_FLOAT_EQ (rig.data->fxValues.read (tiltId * 100 + 60), 0.0f);
     ChangeLog changes (p.getUnitTree());
     const juce::Point<float> point (0.25f * (float) d.getWidth(), 0.25f * (float) d.getHeight());
     d.mouseDown (at (d, point, point));
