@@ -9,6 +9,7 @@
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FX_TrePanPnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
 #include "model/MasterData.h"
@@ -63,9 +64,13 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
     switch (type)
     {
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 18: out = std::make_unique<FX_FlangerPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;
         case 21: out = std::make_unique<FX_DualCombPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 22: out = std::make_unique<FX_TrePanPnl> (unitId, info->title, unitTree, undo, model); return;
         case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
