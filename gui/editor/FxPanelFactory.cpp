@@ -10,6 +10,7 @@
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FX_TrePanPnl.h"
+#include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
 #include "model/MasterData.h"
@@ -78,6 +79,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
     }
