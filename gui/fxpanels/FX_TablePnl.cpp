@@ -93,6 +93,7 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
+                k->knob.setTooltip (c.tooltip); // the panel itself is no tooltip client
                 if (c.text != TextRule::none)
                 {
                     const auto rule = c.text;

@@ -148,6 +148,8 @@ TEST (SweepPanels, DefaultsKeysSelectorsPowerAndInitialize)
         {
             EXPECT_EQ (knobs[k]->knob.getTextFromValue (knobs[k]->knob.getValue()), row.knobTexts[k]) << k;
             EXPECT_EQ (knobs[k]->displayKey, id * 100 + (int) k);
+            EXPECT_TRUE (knobs[k]->knob.getTooltip().startsWith (k == 2 && row.type == 22 ? "Controls the shape" : ""));
+            EXPECT_FALSE (knobs[k]->knob.getTooltip().isEmpty()) << k;
         }
 
         // A selector click is one undo step; undo re-selects once the strip syncs.
