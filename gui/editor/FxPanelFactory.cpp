@@ -9,6 +9,8 @@
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ReversePnl.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_RepeatPnl.h"
+#include "gui/fxpanels/FX_RvrbPnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FX_TapeStpPnl.h"
 #include "gui/fxpanels/FX_TrePanPnl.h"
@@ -81,8 +83,10 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, info->title, unitTree, undo, model); return;
         case 45: out = std::make_unique<FX_ReversePnl> (unitId, info->title, unitTree, undo, model); return;
+        case 46: out = std::make_unique<FX_RepeatPnl> (unitId, info->title, unitTree, undo, model); return;
         case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
