@@ -155,6 +155,13 @@ TEST (SweepPanels, DefaultsKeysSelectorsPowerAndInitialize)
         // A selector click is one undo step; undo re-selects once the strip syncs.
         auto* wave = dynamic_cast<FxSelector*> (p.findControl (row.wave));
         ASSERT_NE (wave, nullptr);
+        // The BBP flanger sweeps down or up: its look draws the falling and rising ramps.
+        const juce::StringArray icons = row.type == 19 ? juce::StringArray { "13", "12" }
+                                      : row.type == 22 ? juce::StringArray { "0", "4", "13", "12" }
+                                                       : juce::StringArray { "0", "4" };
+        ASSERT_EQ (wave->getNumButtons(), icons.size());
+        for (int i = 0; i < icons.size(); ++i)
+            EXPECT_EQ (wave->getButton (i).getButtonText(), icons[i]) << i;
         EXPECT_EQ (actionsOf (rig.undo, [&] { wave->getButton (1).triggerClick(); zvtest::pump (20); }), 1);
         EXPECT_EQ ((int) tree[row.wave], 1);
         EXPECT_EQ (wave->getSelectedIndex(), 1);

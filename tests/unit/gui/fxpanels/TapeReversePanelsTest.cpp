@@ -260,6 +260,34 @@ TEST (TapeReversePanels, PowerClickStopsTheTriggerInOneUndoStepAndReSyncNeverWri
         }
 }
 
+TEST (TapeReversePanels, APanelBuiltOnAStateOffAndTriggeredLeavesItAsLoaded)
+{
+    // What a lane does after a load: a new panel, bound, its first power state 300 ms later.
+    for (int type : { 44, 45 })
+    {
+        SCOPED_TRACE (type);
+        Rig rig;
+        const juce::String trigger = type == 44 ? "d0" : "j0";
+        auto unit = rig.unit ("F", type * 1000 + 100);
+        unit.setProperty ("a", false, nullptr);
+        unit.setProperty (trigger, true, nullptr);
+        rig.undo.beginNewTransaction();
+        unit.setProperty ("c0", 0.25, &rig.undo);
+        rig.undo.beginNewTransaction();
+        rig.undo.undo(); // a redo history the panel must keep
+        TriggerScene s (rig, type);
+        ASSERT_NE (s.panel, nullptr);
+        zvtest::pump (350);
+        s.panel->powerToggled();
+        EXPECT_FALSE ((bool) unit["a"]);
+        EXPECT_TRUE ((bool) unit[trigger]);
+        EXPECT_FALSE (rig.undo.canUndo());
+        EXPECT_TRUE (rig.undo.canRedo());
+        EXPECT_FALSE (s.panel->getTrigger().isEnabled());
+        EXPECT_TRUE (s.panel->getTrigger().button.getToggleState());
+    }
+}
+
 TEST (TapeReversePanels, InitializeWithUndo)
 {
     for (int type : { 44, 45 })
