@@ -92,7 +92,9 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
-                if (c.text != TextRule::none)
+                if (c.textFunction)
+                    k->knob.textFromValueFunction = c.textFunction;
+                else if (c.text != TextRule::none)
                 {
                     const auto rule = c.text;
                     k->knob.textFromValueFunction = [this, rule] (double v)
@@ -104,6 +106,8 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
                     k->knob.onValueChange = [this, row] { runChangeHook (row); };
+                // The knob itself carries the tooltip (the frame around it is no tooltip client).
+                k->knob.setTooltip (c.tooltip);
                 widget = k;
                 break;
             }
@@ -112,6 +116,7 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* b = new MBtnPanel (m, undo, c.name);
                 b->displayKey = id * 100 + c.knobIndex;
                 b->button.setButtonText (c.name);
+                b->button.setTooltip (c.tooltip);
                 widget = b;
                 break;
             }
@@ -148,7 +153,10 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->setRange (0.0, 1.0);
                 s->setDoubleClickReturnValue (true, c.defaultValue);
                 const auto rule = c.text;
-                s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
+                if (c.textFunction)
+                    s->textFromValueFunction = c.textFunction;
+                else
+                    s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
                 if (c.onChange)
                     s->onValueChange = [this, row] { runChangeHook (row); };
                 widget = s;
@@ -225,7 +233,9 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         switch (c.kind)
         {
             case Kind::modKnob:
-                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue, unit, false);
+                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
+                                                             juce::NormalisableRange<double> (0.0, 1.0, c.interval),
+                                                             false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:
