@@ -7,6 +7,7 @@
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
+#include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
@@ -70,6 +71,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 27: out = std::make_unique<FX_FormantPnl> (unitId, info->title, unitTree, undo, model); return;
         case 29: out = std::make_unique<FX_LofiPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
