@@ -10,7 +10,9 @@
 #include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_RvrbPnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
 #include "model/MasterData.h"
@@ -77,6 +79,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
     }

@@ -141,6 +141,8 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->getProperties().set ("fnth", 14.0);
                 if (c.numLines > 0)
                     s->getProperties().set ("numlines", c.numLines);
+                for (const auto& p : c.properties)
+                    s->getProperties().set (p.name, p.value);
                 s->setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
                 s->setRotaryParameters (juce::MathConstants<float>::pi * 1.25f,
                                         juce::MathConstants<float>::pi * 2.75f, true);

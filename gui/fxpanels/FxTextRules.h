@@ -43,6 +43,30 @@ juce::String truncatedPercent (double x);                      // "30%", 0.999 -
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
 // The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
 juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
+
+// Milliseconds: two decimals below 1, one below 100, whole from 100 up ("0.01 ms", "999 ms").
+juce::String milliseconds (double ms);
+juce::String envelopeAttack (double x);                        // 0.01 .. 300 ms
+juce::String envelopeHold (double x);                          // 0.00 .. 999 ms
+juce::String envelopeDecay (double x);                         // 0.05 .. 999 ms
+juce::String flooredAmount (double x);                         // floor(100 x): "99" at 0.999
+juce::String compactGain (double x);                           // "-12.0dB", "0.0dB", "+12.0dB"
+// Recording time: a note value while synced, else 30 .. 1000 ms.
+juce::String repeatDuration (double x, bool synced);           // "1/12", "121 ms"
+juce::String playSpeed (double x);                             // "x0.25", "x1.0", "x4"
+juce::String volume (double x);                                // "0" .. "200"
+juce::String pan (double x);                                   // "L: 100", "C", "R: 100"
+// exp(ln lo + (ln hi - ln lo) x) cut to tenths of a Hz, from 1 kHz on to hundredths of a kHz.
+juce::String tenthsFrequency (double x, double lo, double hi); // "20 Hz", "316.6 Hz", "5 kHz"
+// The same with hundredths below 100 Hz.
+juce::String finerFrequency (double x, double lo, double hi);  // "20 Hz", "161.2 Hz", "1.3 kHz"
+juce::String preDelay (double x);                              // "0 ms" .. "500 ms"
+juce::String releaseTime (double x);                           // "20 ms" .. "1.5 s"
+juce::String reverbGain (double x);                            // "-12 dB", "0 dB", "12 dB"
+juce::String eqGain (double x);                                // "-10.0 dB" .. "+10.0 dB"
+juce::String tiltCentre (double x);                            // "30.05 Hz" .. "12000.1 Hz"
+juce::String tiltAmount (double x);                            // "0dB", "6 dB" (no sign)
+juce::String tiltQ (double x);                                 // "0.38" .. "0.9"
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -64,7 +88,30 @@ enum class TextRule
     haasDelay,    // L: 40 ms .. --- .. R: 40 ms
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
     biquadQ,      // 0.1 .. 10, linear
-    truncatedPercent // "30%", never rounded up
+    truncatedPercent, // "30%", never rounded up
+    envelopeAttack,   // 0.01 .. 300 ms
+    envelopeHold,     // 0.00 .. 999 ms
+    envelopeDecay,    // 0.05 .. 999 ms
+    flooredAmount,    // 0 .. 100, cut
+    compactGain,      // -12.0dB .. +12.0dB
+    repeatDuration,   // 30 .. 1000 ms, or a note value while synced
+    playSpeed,        // x0.25 .. x4
+    volume,           // 0 .. 200
+    pan,              // L: 100 .. C .. R: 100
+    repeatHighPass,   // 20 Hz .. 5 kHz
+    repeatLowPass,    // 50 Hz .. 20 kHz
+    preDelay,         // 0 .. 500 ms
+    reverbHighPass,   // 20 Hz .. 1.3 kHz
+    reverbLowPass,    // 300 Hz .. 20 kHz
+    releaseTime,      // 20 ms .. 1.5 s
+    reverbGain,       // -12 dB .. 12 dB
+    eqGain,           // -10.0 dB .. +10.0 dB
+    eqLowFrequency,   // 25 .. 500 Hz
+    eqMidFrequency,   // 220 Hz .. 5.5 kHz
+    eqHighFrequency,  // 1.5 .. 16 kHz
+    tiltCentre,       // 30.05 Hz .. 12000.1 Hz
+    tiltAmount,       // 0dB .. 12 dB, unsigned
+    tiltQ             // 0.38 .. 0.9
 };
 
 // The text of a rule; synced selects the note values of a synced rate.
