@@ -4,6 +4,7 @@
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_LofiPnl.h"
+#include "gui/fxpanels/FX_ReverbColumnPnls.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
@@ -80,6 +81,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 42: out = std::make_unique<FX_ModverbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 43: out = std::make_unique<FX_TremverbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;

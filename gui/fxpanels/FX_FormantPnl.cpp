@@ -68,7 +68,7 @@ PanelContent formantTable()
             .withText ([names = VowelDisplay::names()] (double x) { return names[juce::jlimit (0, 4, (int) (4.0 * fxtext::unit (x)))]; }),
         modKnob ("d", 1, "Smooth", 0.5f, none, "Sets the smoothness of the vowel change.").withText (TextRule::percent),
         modKnob ("e", 2, "Gain", 0.5f, none, "Sets the output gain.")
-            .withText ([] (double x) { return fxtext::signedOneDecimal (x, 20.0, 10.0, " dB"); })
+            .withText (TextRule::eqGain)
             .withProperty ("cent", 1),
         modKnob ("f", 3, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
     };

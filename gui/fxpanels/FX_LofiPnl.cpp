@@ -144,7 +144,7 @@ PanelContent lofiTable()
     return {
         mode,
         modKnob ("c", 0, "SR", 1.0f, none, "Sets the sampling rate.")
-            .withText ([] (double x) { return fxtext::frequency (x, 100.0, 44101.0); }),
+            .withText ([] (double x) { return fxtext::finerFrequency (x, 100.0, 44101.0); }),
         modKnob ("d", 1, "Bit", 1.0f, none, "Sets the bit depth.")
             .withText ([] (double x) { return fxtext::general (std::floor (15.5 * fxtext::unit (x) + 1.0)) + " Bit"; }),
         modKnob ("e", 2, "Quality", 1.0f, none, "Sets the the quality of the bit reduction.")

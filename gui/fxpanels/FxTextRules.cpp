@@ -46,22 +46,6 @@ juce::String percent (double x)
     return juce::String (juce::roundToInt (unit (x) * 100.0)) + " %";
 }
 
-juce::String frequency (double x, double lo, double hi)
-{
-    const double f = std::exp (std::log (lo) + (std::log (hi) - std::log (lo)) * unit (x));
-    if (f < 100.0)
-        return general (std::floor (100.0 * f) * 0.01) + " Hz";
-    if (f < 1000.0)
-        return general (std::floor (10.0 * f) * 0.1) + " Hz";
-    return general (std::floor (f * 0.1) * 0.01) + " kHz";
-}
-
-juce::String signedOneDecimal (double x, double a, double b, const juce::String& unitText)
-{
-    const double v = unit (x);
-    return juce::String (v > 0.5 ? "+" : "") + juce::String (a * v - b, 1) + unitText;
-}
-
 juce::String freeRate (double x, double low, double span)
 {
     const double f = (std::exp (unit (x) * std::log (300.0)) - 1.0) / 299.0 * span + low;

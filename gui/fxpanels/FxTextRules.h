@@ -22,11 +22,6 @@ double fastExpCurve20 (double x) noexcept;
 juce::String general (double v);
 
 juce::String percent (double x);                               // "40 %", halves to even
-// f = exp(ln lo + (ln hi - ln lo) x), cut (never rounded up) to hundredths below 100 Hz,
-// tenths below 1 kHz and 10 Hz above: "56.8 Hz", "161.2 Hz", "2.44 kHz".
-juce::String frequency (double x, double lo, double hi);
-// "+" above the centre, then a x - b with one decimal and the unit: "+6.0 dB", "0.0 dB".
-juce::String signedOneDecimal (double x, double a, double b, const juce::String& unit);
 juce::String freeRate (double x, double low, double span);     // "0.97 Hz"
 juce::String syncedRate (double x);                            // "1", "1/64"
 juce::String centreFrequency (double x);                       // "1 kHz", "455.6 Hz"
