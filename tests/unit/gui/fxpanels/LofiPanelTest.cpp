@@ -158,6 +158,17 @@ TEST (LofiDisplay, FirstPictureMarkerAndEnablement)
     EXPECT_TRUE (d.getStaircase().isVisible());
     d.getTicker().tick();
     EXPECT_EQ (d.getPictureCount(), before + 2);
+
+    // Re-enabled before the engine has published: redrawn with the stored values, not with
+    // the zeros an absent key reads (no rate and no levels would be a flat line).
+    LofiDispPanel e (*rig.data, 29200);
+    rig.editor->addAndMakeVisible (e);
+    e.setBounds (0, 0, 100, 80);
+    e.setEnabled (false);
+    e.setEnabled (true);
+    e.getTicker().tick();
+    EXPECT_EQ (e.getLastValues(), (std::pair<int, int> { 44100, 65535 }));
+    EXPECT_EQ (e.getPictureCount(), 1);
 }
 
 TEST (LofiPanel, TextsDefaultsLayoutPowerInitializeAndUndo)
