@@ -137,7 +137,9 @@ void FX_TremverbPnl::layoutColumnTop (juce::Rectangle<int> rest, juce::Path& car
 juce::String FX_ModverbPnl::rateText (double x)
 {
     const double r = (std::exp (std::log (300.0) * fxtext::unit (x)) - 1.0) / 299.0 * 496.0 + 5.0;
-    auto text = fxtext::general (std::floor (r) * 0.01);
+    // The top of the range is 501 exactly; in doubles it lands a hair below and would be cut
+    // to 5 Hz, so a rounding error's worth is added before the cut.
+    auto text = fxtext::general (std::floor (r + 1.0e-9) * 0.01);
     while (text.length() < 5)
         text << " ";
     return text + "Hz";

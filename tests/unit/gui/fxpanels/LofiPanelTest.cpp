@@ -196,6 +196,9 @@ TEST (LofiPanel, TextsDefaultsLayoutPowerInitializeAndUndo)
                            Text { "d", 0.999, "16 Bit" }, Text { "d", 15.0 / 15.5, "16 Bit" },
                            Text { "d", 14.99 / 15.5, "15 Bit" }, Text { "h", 0.0, "500.0Hz" } })
         EXPECT_EQ (text (t.p, t.x), t.text) << t.p << " " << t.x;
+    // Every bit depth has its band of the knob: 1 .. 16 Bit.
+    for (int bits = 1; bits <= 16; ++bits)
+        EXPECT_EQ (text ("d", (bits - 1) / 15.5 + 1.0e-9), juce::String (bits) + " Bit");
     const char* defaults[] = { "c", "d", "e", "f", "g", "h" };
     const char* shown[] = { "44.1 kHz", "16 Bit", "100", "100 %", "20.0Hz", "21000.0Hz" };
     for (int i = 0; i < 6; ++i)

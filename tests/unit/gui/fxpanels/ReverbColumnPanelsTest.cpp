@@ -64,7 +64,8 @@ TEST (ReverbColumnPanels, Texts)
 
     // Modverb: hundredths padded with blanks to five characters, then "Hz".
     const double atTwo = std::log (1.0 + 195.5 * 299.0 / 496.0) / std::log (300.0);
-    for (const auto& t : { Text { "h", 0.0, "0.05 Hz" }, Text { "h", 0.3, "0.12 Hz" }, Text { "h", atTwo, "2    Hz" } })
+    for (const auto& t : { Text { "h", 0.0, "0.05 Hz" }, Text { "h", 0.3, "0.12 Hz" }, Text { "h", atTwo, "2    Hz" },
+                           Text { "h", 1.0, "5.01 Hz" } })
         EXPECT_EQ (FX_ModverbPnl::rateText (t.x), t.text) << t.x;
     EXPECT_EQ (textOf (*mod.panel, "h", 0.3), "0.12 Hz");
 
