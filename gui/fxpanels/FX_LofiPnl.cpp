@@ -75,9 +75,8 @@ juce::Path LofiDispPanel::staircasePath (int rate, int levels, float width, floa
 
 void LofiDispPanel::createImg (std::pair<int, int> rateAndLevels)
 {
-    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return;
+    if (! isEnabled()) // its own flag or an ancestor's
+        return;
     staircase.setPath (staircasePath (rateAndLevels.first, rateAndLevels.second, (float) getWidth(),
                                       (float) getHeight(), thickness));
     ++pictures;
@@ -87,7 +86,10 @@ void LofiDispPanel::frame()
 {
     if (takeReadyFlag() || force)
     {
-        const int levels = (int) readValue (52), rate = (int) readValue (51);
+        // Whole numbers as published (the engine's range is 100 .. 44100 Hz and 2 .. 65536
+        // levels); the limit only keeps the conversion defined.
+        auto whole = [this] (int k) { return (int) juce::jlimit (0.0f, 1.0e6f, readValue (k)); };
+        const int levels = whole (52), rate = whole (51);
         // Nothing published yet reads 0: the last values stay rather than a picture of no rate.
         if (rate > 0 && levels > 0 && (levels != lastLevels || rate != lastRate || force))
         {
@@ -109,10 +111,7 @@ void LofiDispPanel::frame()
 void LofiDispPanel::enablementChanged()
 {
     force = true;
-    bool enabled = true;
-    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        enabled = enabled && c->isEnabled();
-    staircase.setVisible (enabled);
+    staircase.setVisible (isEnabled());
     updateRunning();
 }
 
