@@ -23,15 +23,6 @@ PanelControl positionRow (PanelControl row)
     row.power = PanelControl::Power::enable; // greyed while off, like the knobs
     return row;
 }
-
-void refreshRateText (FX_TablePnl& p)
-{
-    if (auto* k = dynamic_cast<MKnobPanel*> (p.findControl ("h")))
-    {
-        k->knob.updateText();
-        k->repaint();
-    }
-}
 } // namespace
 
 FX_ReverbColumnPnl::FX_ReverbColumnPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
@@ -88,28 +79,10 @@ FX_TremverbPnl::FX_TremverbPnl (int id, juce::String title, juce::ValueTree tree
                                   .withText ([this] (double x) { return rateText (x, isRateSynced()); }),
                               modKnob ("i", 7, "ModDep", 0.3f, placed, "Sets the tremolo depth.").withText (TextRule::percent),
                               positionRow (selectorRow<TverbPosButton> ("m", 0)),
-                              toggle ("n", "sync", false, placed, "BPM synced speed")
-                                  .withProperty ("cnrflg", "0011")
-                                  .onChanged (refreshRateText)
-                                  .noInitReset(),
+                              syncToggle ("n", false, "0011"),
                           })
 {
     presetExtension = ".fxtvrb";
-    auto& sync = getSyncToggle();
-    sync.setLookAndFeel (&iconLook.get());
-    sync.getProperties().set ("fnth", 12.0);
-    sync.getProperties().set ("cnr", theme->toggleCornerSize);
-    sync.setColour (juce::TextButton::buttonColourId, theme->darkFill);
-}
-
-FX_TremverbPnl::~FX_TremverbPnl() { getSyncToggle().setLookAndFeel (nullptr); }
-
-bool FX_TremverbPnl::isRateSynced() const { return getSyncToggle().getToggleState(); }
-
-void FX_TremverbPnl::initialize()
-{
-    FX_TablePnl::initialize();
-    getSyncToggle().setToggleState (false, juce::sendNotificationSync);
 }
 
 void FX_TremverbPnl::layoutColumnTop (juce::Rectangle<int> rest, juce::Path& cards, juce::Path& captions)

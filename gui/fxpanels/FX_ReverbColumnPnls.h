@@ -44,10 +44,7 @@ class FX_TremverbPnl : public FX_ReverbColumnPnl
 {
 public:
     FX_TremverbPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
-    ~FX_TremverbPnl() override;
 
-    bool isRateSynced() const override;
-    void initialize() override;
     juce::Button& getSyncToggle() const { return *dynamic_cast<juce::Button*> (findControl ("n")); }
 
     // The tremolo rate: a note value while synced, else 0.05 .. 20 Hz with two decimals.
@@ -55,9 +52,6 @@ public:
 
 protected:
     void layoutColumnTop (juce::Rectangle<int> rest, juce::Path& cards, juce::Path& captions) override;
-
-private:
-    ZvShared<ZvCLAF_IconButton> iconLook;
 };
 
 class FX_ModverbPnl : public FX_ReverbColumnPnl

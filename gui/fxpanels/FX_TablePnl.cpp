@@ -3,6 +3,7 @@
 
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
@@ -92,6 +93,7 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
+                k->knob.setTooltip (c.tooltip); // the panel itself is no tooltip client
                 if (c.textFunction)
                     k->knob.textFromValueFunction = c.textFunction;
                 else if (c.text != TextRule::none)
@@ -106,8 +108,6 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
                     k->knob.onValueChange = [this, row] { runChangeHook (row); };
-                // The knob itself carries the tooltip (the frame around it is no tooltip client).
-                k->knob.setTooltip (c.tooltip);
                 widget = k;
                 break;
             }
@@ -122,6 +122,26 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
             }
             case Kind::toggle:
             {
+                if (c.rateSync)
+                {
+                    auto* b = new AniButton();
+                    setupTextButton (*b, c.name, true, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
+                                     theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
+                    b->setLookAndFeel (&iconLook.get());
+                    b->onColour = theme->toggleOn;
+                    b->offColour = theme->darkFill;
+                    b->onAmount = onColourHoverAmount;
+                    b->offAmount = offColourHoverAmount;
+                    for (const auto& p : c.properties)
+                        b->getProperties().set (p.name, p.value);
+                    b->onStateChange = [this, row]
+                    {
+                        refreshSyncedTexts();
+                        runChangeHook (row);
+                    };
+                    widget = b;
+                    break;
+                }
                 auto* b = new juce::TextButton();
                 setupTextButton (*b, c.name, true, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
                                  theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
@@ -205,6 +225,27 @@ juce::Component* FX_TablePnl::findControl (const juce::String& property) const
         if (content[(size_t) i].property == property)
             return controls[i];
     return nullptr;
+}
+
+bool FX_TablePnl::isRateSynced() const
+{
+    for (int i = 0; i < (int) content.size(); ++i)
+        if (content[(size_t) i].rateSync)
+            if (auto* b = dynamic_cast<juce::Button*> (controls[i]))
+                return b->getToggleState();
+    return false;
+}
+
+void FX_TablePnl::refreshSyncedTexts()
+{
+    for (int i = 0; i < (int) content.size(); ++i)
+        if (content[(size_t) i].kind == PanelControl::Kind::modKnob
+            && (content[(size_t) i].text != TextRule::none || content[(size_t) i].textFunction))
+            if (auto* k = dynamic_cast<MKnobPanel*> (controls[i]))
+            {
+                k->knob.updateText();
+                k->repaint();
+            }
 }
 
 void FX_TablePnl::runChangeHook (int row)
@@ -378,11 +419,19 @@ void FX_TablePnl::layoutSlots()
         const float corner = theme->displayCornerRadius;
         auto strip = a.strip;
         juce::Rectangle<int> left;
+        int insetY = 1;
         if (stripLeft)
         {
-            left = strip.removeFromLeft (juce::jmin (83, strip.getWidth()));
+            int width = 83;
+            for (const auto& c : content)
+                if (c.place == Place::stripLeft && c.stripShare > 0.0f)
+                    width = (int) (c.stripShare * (float) strip.getWidth());
+            left = strip.removeFromLeft (juce::jlimit (0, strip.getWidth(), width));
             strip.removeFromLeft (juce::jmin (1, strip.getWidth()));
         }
+        for (const auto& c : content)
+            if (c.place == Place::strip)
+                insetY = c.insetY;
         fxlayout::addCard (cards, a.card.toFloat(), corner, true, true, false, false);
         if (hasStrip)
             fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
@@ -429,7 +478,7 @@ void FX_TablePnl::layoutSlots()
             {
                 case Place::upperRow: w->setBounds (upperCells[(size_t) u++]); break;
                 case Place::lowerRow: w->setBounds (lowerCells[(size_t) l++]); break;
-                case Place::strip: w->setBounds (strip.reduced (1)); break;
+                case Place::strip: w->setBounds (strip.reduced (1, insetY)); break;
                 case Place::stripLeft: w->setBounds (left); break;
                 case Place::cardLeft: w->setBounds (hl.left); break;
                 case Place::cardRight: w->setBounds (hl.right); break;

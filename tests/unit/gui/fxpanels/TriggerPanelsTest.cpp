@@ -3,6 +3,7 @@
 // the power click that stops a latching trigger, and the re-sync that must not write.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_RepeatPnl.h"
 #include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -283,6 +284,206 @@ TEST (TrigEnvPanel, HeldTriggerMacrosAndInitializeWithUndo)
     EXPECT_EQ ((int) unit["h1"], 20100);
 }
 
+// Records which properties of a tree change.
+struct ChangeLog : juce::ValueTree::Listener
+{
+    explicit ChangeLog (juce::ValueTree t) : tree (t) { tree.addListener (this); }
+    ~ChangeLog() override { tree.removeListener (this); }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& p) override { names.addIfNotAlreadyThere (p.toString()); }
+    juce::ValueTree tree;
+    juce::StringArray names;
+};
+
+TEST (RepeatPanel, TextsSyncKeysAndLayout)
+{
+    Rig rig;
+    EffectPanelScene<FX_RepeatPnl> s (rig, 46);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    EXPECT_EQ (p.getPanelHeight(), 262);
+    EXPECT_EQ (p.presetExtension, ".fxrpt");
+    auto unit = p.getUnitTree();
+    zvtest::pump (50);
+    ASSERT_TRUE (p.isRateSynced()); // a new unit is synced
+
+    struct Text { const char* p; double x; const char* text; };
+    const double above = std::nextafter (0.5, 1.0), below = std::nextafter (0.5, 0.0);
+    for (const auto& t : { Text { "c", 0.0, "1/128" },   Text { "c", 0.4, "1/12" },     Text { "c", 17.0 / 17.5, "1/1" },
+                           Text { "c", 0.97, "3/4" },     Text { "d", 0.5, "x1.0" },     Text { "d", above, "x1" },
+                           Text { "d", below, "x0.99" },  Text { "d", 0.75, "x2.5" },    Text { "d", 0.0, "x0.25" },
+                           Text { "d", 1.0, "x4" },       Text { "g", 0.5, "C" },        Text { "g", 0.0, "L: 100" },
+                           Text { "g", 1.0, "R: 100" },   Text { "e", 0.5, "100" },      Text { "e", 1.0, "200" },
+                           Text { "f", 1.0, "100 %" },    Text { "h", 0.0, "20 Hz" },    Text { "h", 0.5, "316.6 Hz" },
+                           Text { "h", 1.0, "5 kHz" },    Text { "i", 0.0, "50 Hz" },    Text { "i", 0.5, "1 kHz" },
+                           Text { "i", 1.0, "20 kHz" } })
+        EXPECT_EQ (textOf (p, t.p, t.x), t.text) << t.p << " " << t.x;
+
+    // Sync writes only "b"; Duration keeps its value and switches its text.
+    ChangeLog changes (unit);
+    auto& sync = *dynamic_cast<juce::Button*> (p.findControl ("b"));
+    sync.triggerClick();
+    zvtest::pump (50);
+    EXPECT_EQ (changes.names, juce::StringArray { "b" });
+    EXPECT_FALSE (p.isRateSynced());
+    EXPECT_FLOAT_EQ ((float) unit["c0"], 0.4f);
+    for (const auto& t : { Text { "c", 0.0, "30 ms" }, Text { "c", 0.4, "121 ms" }, Text { "c", 1.0, "1000 ms" } })
+        EXPECT_EQ (textOf (p, t.p, t.x), t.text) << t.x;
+    EXPECT_EQ (knobOf (p, "c").knob.getTextFromValue (knobOf (p, "c").knob.getValue()), "121 ms");
+
+    EXPECT_EQ (p.getTrigger().displayKey, repeatId * 100);
+    int k = 1;
+    for (auto* prop : { "c", "d", "e", "f", "g" })
+        EXPECT_EQ (knobOf (p, prop).displayKey, repeatId * 100 + k++) << prop;
+    EXPECT_FALSE (p.getTrigger().button.isMomentary());
+    EXPECT_EQ (p.getTrigger().button.getProperties()["svgname"].toString(), "repeat");
+
+    // The 65-px Pan plate with its knob, the trigger 54 px in, sync and the HP / LP boxes.
+    EXPECT_EQ (p.getAreas().side.getWidth(), 65);
+    EXPECT_EQ (knobOf (p, "g").getBounds(), juce::Rectangle<int> (197, 22, 57, 73));
+    EXPECT_EQ (p.getTrigger().getBounds(), juce::Rectangle<int> (82, 16, 55, 85));
+    EXPECT_EQ (sync.getBounds(), juce::Rectangle<int> (28, 116, 56, 22));
+    EXPECT_EQ (boxOf (p, "h").getBounds(), juce::Rectangle<int> (114, 119, 54, 16));
+    EXPECT_EQ (boxOf (p, "i").getBounds(), juce::Rectangle<int> (201, 119, 54, 16));
+    int x = 28;
+    for (auto* prop : { "c", "d", "e", "f" })
+    {
+        EXPECT_EQ (knobOf (p, prop).getBounds(), juce::Rectangle<int> (x, 144, 56, 52)) << prop;
+        x += 58;
+    }
+}
+
+TEST (RepeatPanel, LatchingTriggerStopsWithThePowerClickInOneUndoStep)
+{
+    Rig rig;
+    EffectPanelScene<FX_RepeatPnl> s (rig, 46);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    auto unit = p.getUnitTree();
+    auto& trigger = p.getTrigger().button;
+    auto& power = p.getTitleBar().powerButton;
+    zvtest::pump (50);
+    rig.undo.clearUndoHistory();
+
+    // Latching: one click on, the next off.
+    trigger.triggerClick();
+    zvtest::pump (30);
+    EXPECT_TRUE ((bool) unit["j0"]);
+    trigger.triggerClick();
+    zvtest::pump (30);
+    EXPECT_FALSE ((bool) unit["j0"]);
+    trigger.triggerClick();
+    zvtest::pump (30);
+    ASSERT_TRUE ((bool) unit["j0"]);
+
+    // The power click stops it: "a" and "j0" in one undo step.
+    rig.undo.beginNewTransaction();
+    power.triggerClick();
+    zvtest::pump (30);
+    EXPECT_FALSE ((bool) unit["a"]);
+    EXPECT_FALSE ((bool) unit["j0"]);
+    EXPECT_FALSE (trigger.isEnabled());
+    rig.undo.beginNewTransaction();
+    rig.undo.undo();
+    EXPECT_TRUE ((bool) unit["a"]);
+    EXPECT_TRUE ((bool) unit["j0"]);
+    rig.undo.redo();
+    EXPECT_FALSE ((bool) unit["a"]);
+    EXPECT_FALSE ((bool) unit["j0"]);
+
+    // Power on again leaves it off.
+    zvtest::pump (30);
+    power.triggerClick();
+    zvtest::pump (30);
+    EXPECT_TRUE ((bool) unit["a"]);
+    EXPECT_FALSE ((bool) unit["j0"]);
+    EXPECT_TRUE (trigger.isEnabled());
+
+    // A trigger slot marks no macro; a knob slot does.
+    unit.setProperty ("j3", 20104, nullptr);
+    unit.setProperty ("g1", 20105, nullptr);
+    p.getTrigger().refreshSlots();
+    knobOf (p, "g").refreshSlots();
+    int used[8] = {};
+    p.collectUsedMacros (used);
+    EXPECT_EQ (used[4], 0);
+    EXPECT_EQ (used[5], 1);
+}
+
+TEST (RepeatPanel, ResyncOnlyGreysTheTriggerAndKeepsHistory)
+{
+    Rig rig;
+    EffectPanelScene<FX_RepeatPnl> s (rig, 46);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    auto unit = p.getUnitTree();
+    zvtest::pump (50);
+
+    // A redo step waiting, then a loaded state with the unit off and its trigger on.
+    knobOf (p, "f").knob.setValue (0.2, juce::sendNotificationSync);
+    rig.undo.beginNewTransaction();
+    rig.undo.undo();
+    ASSERT_TRUE (rig.undo.canRedo());
+    unit.setProperty ("a", false, nullptr);
+    unit.setProperty ("j0", true, nullptr);
+    ChangeLog changes (unit);
+    zvtest::pump (50);
+
+    // Re-binding, the re-sync after loads and undo, and the delayed first refresh.
+    p.reattach();
+    p.powerToggled();
+    p.updatePowerState();
+    zvtest::pump (400);
+    EXPECT_TRUE ((bool) unit["j0"]);
+    EXPECT_FALSE ((bool) unit["a"]);
+    EXPECT_TRUE (changes.names.isEmpty()) << changes.names.joinIntoString (",");
+    EXPECT_TRUE (rig.undo.canRedo());
+    EXPECT_FALSE (p.getTrigger().isEnabled());
+    EXPECT_TRUE (p.getTrigger().button.getToggleState());
+
+    // A fresh panel on that state changes nothing either.
+    Rig rig2;
+    auto loaded = rig2.unit ("F", repeatId);
+    loaded.copyPropertiesFrom (unit, nullptr);
+    EffectPanelScene<FX_RepeatPnl> s2 (rig2, 46);
+    ASSERT_NE (s2.panel, nullptr);
+    ChangeLog changes2 (s2.panel->getUnitTree());
+    zvtest::pump (400);
+    EXPECT_TRUE ((bool) s2.panel->getUnitTree()["j0"]);
+    EXPECT_TRUE (changes2.names.isEmpty());
+    EXPECT_FALSE (rig2.undo.canUndo());
+}
+
+TEST (RepeatPanel, InitializeResetsBoxesSyncAndTriggerUndoably)
+{
+    Rig rig;
+    EffectPanelScene<FX_RepeatPnl> s (rig, 46);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    auto unit = p.getUnitTree();
+    unit.setProperty ("b", false, nullptr);
+    unit.setProperty ("h", 0.5, nullptr);
+    unit.setProperty ("i", 0.2, nullptr);
+    unit.setProperty ("j0", true, nullptr);
+    unit.setProperty ("j1", 20100, nullptr);
+    unit.setProperty ("j2", 70.0, nullptr);
+    zvtest::pump (50);
+    rig.undo.clearUndoHistory();
+
+    p.initialize();
+    zvtest::pump (50);
+    EXPECT_TRUE ((bool) unit["b"]);
+    EXPECT_DOUBLE_EQ ((double) unit["h"], 0.0);
+    EXPECT_DOUBLE_EQ ((double) unit["i"], 1.0);
+    EXPECT_FALSE ((bool) unit["j0"]);
+    EXPECT_EQ ((int) unit["j1"], 0);
+    rig.undo.undo();
+    EXPECT_FALSE ((bool) unit["b"]);
+    EXPECT_DOUBLE_EQ ((double) unit["h"], 0.5);
+    EXPECT_DOUBLE_EQ ((double) unit["i"], 0.2);
+    EXPECT_TRUE ((bool) unit["j0"]);
+    EXPECT_EQ ((int) unit["j1"], 20100);
+}
+
 namespace
 {
 struct TriggerRender : zvtest::LookTest
@@ -339,4 +540,18 @@ TEST_F (TriggerRender, TriggeredEnvelope)
     p.powerToggled();
     image = render (s, "trigenv-off");
     EXPECT_EQ (litPixels (image, display), 0);
+}
+
+TEST_F (TriggerRender, Repeat)
+{
+    Rig rig;
+    EffectPanelScene<FX_RepeatPnl> s (rig, 46);
+    ASSERT_NE (s.panel, nullptr);
+    auto& p = *s.panel;
+    zvtest::pump (400);
+    p.getTrigger().button.setToggleState (true, juce::sendNotificationSync);
+    auto image = render (s, "repeat");
+    // The HP / LP captions in the strip.
+    const auto strip = p.getAreas().stripBox.translated (4, 4);
+    EXPECT_GT (litPixels (image, strip, 0.85f), 15);
 }
