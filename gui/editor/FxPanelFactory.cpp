@@ -3,9 +3,12 @@
 
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
+#include "gui/fxpanels/FX_LofiPnl.h"
+#include "gui/fxpanels/FX_ReverbColumnPnls.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
+#include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ReversePnl.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
@@ -79,11 +82,15 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 27: out = std::make_unique<FX_FormantPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 29: out = std::make_unique<FX_LofiPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 42: out = std::make_unique<FX_ModverbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 43: out = std::make_unique<FX_TremverbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, info->title, unitTree, undo, model); return;
         case 45: out = std::make_unique<FX_ReversePnl> (unitId, info->title, unitTree, undo, model); return;
         case 46: out = std::make_unique<FX_RepeatPnl> (unitId, info->title, unitTree, undo, model); return;

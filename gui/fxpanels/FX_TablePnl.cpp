@@ -94,7 +94,9 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
                 k->knob.setTooltip (c.tooltip); // the panel itself is no tooltip client
-                if (c.text != TextRule::none)
+                if (c.textFunction)
+                    k->knob.textFromValueFunction = c.textFunction;
+                else if (c.text != TextRule::none)
                 {
                     const auto rule = c.text;
                     k->knob.textFromValueFunction = [this, rule] (double v)
@@ -114,6 +116,7 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* b = new MBtnPanel (m, undo, c.name);
                 b->displayKey = id * 100 + c.knobIndex;
                 b->button.setButtonText (c.name);
+                b->button.setTooltip (c.tooltip);
                 widget = b;
                 break;
             }
@@ -172,7 +175,10 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->setRange (0.0, 1.0);
                 s->setDoubleClickReturnValue (true, c.defaultValue);
                 const auto rule = c.text;
-                s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
+                if (c.textFunction)
+                    s->textFromValueFunction = c.textFunction;
+                else
+                    s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
                 if (c.onChange)
                     s->onValueChange = [this, row] { runChangeHook (row); };
                 widget = s;
@@ -233,7 +239,8 @@ bool FX_TablePnl::isRateSynced() const
 void FX_TablePnl::refreshSyncedTexts()
 {
     for (int i = 0; i < (int) content.size(); ++i)
-        if (content[(size_t) i].kind == PanelControl::Kind::modKnob && content[(size_t) i].text != TextRule::none)
+        if (content[(size_t) i].kind == PanelControl::Kind::modKnob
+            && (content[(size_t) i].text != TextRule::none || content[(size_t) i].textFunction))
             if (auto* k = dynamic_cast<MKnobPanel*> (controls[i]))
             {
                 k->knob.updateText();
@@ -269,7 +276,9 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         switch (c.kind)
         {
             case Kind::modKnob:
-                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue, unit, false);
+                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
+                                                             juce::NormalisableRange<double> (0.0, 1.0, c.interval),
+                                                             false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:

@@ -71,7 +71,10 @@ struct PanelControl
     Place place = Place::area;
     Power power = Power::enable;
     TextRule text = TextRule::none;
+    // A text of the panel's own (it may read the panel's state); takes the rule's place.
+    std::function<juce::String (double)> textFunction;
     int decimals = -1;               // knob decimal places, where set
+    double interval = 0.0;           // knobs: the step of the 0..1 range, 0 for continuous
     juce::NamedValueSet properties;  // component properties of the widget (knob slider, box)
     int numLines = 0;                // number boxes: segments ("numlines"), 0 for the look's own
     std::function<FxSelector*()> makeSelector;
@@ -89,6 +92,8 @@ struct PanelControl
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
+    PanelControl withText (std::function<juce::String (double)> f) const { auto c = *this; c.textFunction = std::move (f); return c; }
+    PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
     PanelControl withProperty (const juce::Identifier& id, const juce::var& v) const
     {
         auto c = *this;
