@@ -60,6 +60,24 @@ juce::String syncedRate (double x)
     return notes->syncedRateLabel (i);
 }
 
+juce::String signedPercent (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (juce::roundToInt ((2.0 * v - 1.0) * 100.0)) + " %";
+}
+
+juce::String tapeStopTime (double x, bool synced)
+{
+    if (synced)
+    {
+        // Single precision and cut, as the engine picks its note.
+        const int i = juce::jlimit (0, 17, (int) ((float) unit (x) * 15.5f) + 2);
+        static const juce::SharedResourcePointer<TimeData> notes;
+        return notes->mixedNoteLabel (i);
+    }
+    return general (std::floor (1000.0 * fastExpLogRange (unit (x), 0.05, 4.001))) + " ms";
+}
+
 juce::String centreFrequency (double x)
 {
     const double c = std::floor (std::pow (10.0, std::log10 (100.0)
@@ -282,6 +300,11 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::none: return general (unit (x));
         case TextRule::percent: return percent (x);
         case TextRule::chorusRate: return freeRate (x, 0.1, 4.9);
+        case TextRule::flangerRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 9.95);
+        case TextRule::tremoloRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 19.95);
+        case TextRule::triChorusRate: return freeRate (x, 0.1, 6.9);
+        case TextRule::signedPercent: return signedPercent (x);
+        case TextRule::tapeStopTime: return tapeStopTime (x, synced);
         case TextRule::phaserRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 39.95);
         case TextRule::vibratoRate: return freeRate (x, 0.1, 9.9);
         case TextRule::centre: return centreFrequency (x);

@@ -24,6 +24,9 @@ juce::String general (double v);
 juce::String percent (double x);                               // "40 %", halves to even
 juce::String freeRate (double x, double low, double span);     // "0.97 Hz"
 juce::String syncedRate (double x);                            // "1", "1/64"
+juce::String signedPercent (double x);                         // "+70 %", "0 %", "-100 %"
+// Tape stop: 50 .. 4000 ms, or the mixed note values "1/64" .. "1/1" while synced.
+juce::String tapeStopTime (double x, bool synced);             // "447 ms", "1/6"
 juce::String centreFrequency (double x);                       // "1 kHz", "455.6 Hz"
 juce::String highPass (double x);                              // "20.0Hz"
 juce::String lowPass (double x);                               // "20000.0Hz"
@@ -70,6 +73,11 @@ enum class TextRule
     none,
     percent,
     chorusRate,   // 0.1 .. 5 Hz
+    flangerRate,  // 0.05 .. 10 Hz, or a note value while synced
+    tremoloRate,  // 0.05 .. 20 Hz, or a note value while synced
+    triChorusRate, // 0.1 .. 7 Hz
+    signedPercent, // -100 % .. +100 %, "+" above the centre
+    tapeStopTime, // 50 .. 4000 ms, or 1/64 .. 1/1 while synced
     phaserRate,   // 0.05 .. 40 Hz, or a note value while synced
     vibratoRate,  // 0.1 .. 10 Hz
     centre,       // 100 Hz .. 12 kHz

@@ -8,6 +8,21 @@ namespace zvtest
 {
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+// Pumps until the condition holds or the time runs out; a loaded machine delays timers, so
+// tests wait for what they expect instead of a fixed time. Returns the condition's last value.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int maxMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump (10);
+    }
+    return true;
+}
+
 // A mouse event at a point of a component, as the framework would deliver it.
 inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = {},
                                  int clicks = 1, juce::Point<float> downPos = { -1.0f, -1.0f })
