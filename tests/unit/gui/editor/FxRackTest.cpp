@@ -58,8 +58,23 @@ struct RackRig
     FX_CenterContent& lane (int i) { return rack->getLaneContent (i); }
     juce::String order (int i) const { return p.masterTree.getProperty ("Z_c" + juce::String (i)).toString(); }
     std::array<juce::String, 3> orders() const { return { order (0), order (1), order (2) }; }
-    // The lanes' deferred order writes (10 ms) and tile rebuilds.
-    static void settle() { pump (60); }
+    // The lanes' deferred order writes (10 ms) and tile rebuilds; on a loaded machine their
+    // timers fire late, so wait for them rather than for a fixed time.
+    void settle()
+    {
+        pump (60);
+        const auto pending = [this]
+        {
+            for (int i = 0; i < 3; ++i)
+                if (lane (i).isTimerRunning (FX_CenterContent::writeOrderTimer)
+                    || lane (i).isTimerRunning (FX_CenterContent::rebuildTilesTimer))
+                    return true;
+            return false;
+        };
+        for (int waited = 0; pending() && waited < 3000; waited += 10)
+            pump (10);
+        pump (10); // what the last timer posted
+    }
     void undo (int steps)
     {
         for (int i = 0; i < steps; ++i)
@@ -161,7 +176,7 @@ TEST (FxLane, OperationsOrderTextsAndUndo)
         SCOPED_TRACE (c.what);
         RackRig r (c.start, 0);
         c.op (r);
-        RackRig::settle();
+        r.settle();
         EXPECT_EQ (r.orders(), c.after);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ (juce::String ("FX:") + juce::String (juce::StringArray ([&]
@@ -187,22 +202,22 @@ TEST (FxLane, DuplicateCopiesSettingsAndAddReusesAnOldChild)
     RackRig r ({ ids ({ C }), "FX:", "FX:" });
     r.p.masterTree.getChildWithName ("F15100").setProperty ("b0", 0.25, nullptr);
     r.lane (0).duplicateUnit (C);
-    RackRig::settle();
+    r.settle();
     EXPECT_DOUBLE_EQ ((double) r.p.masterTree.getChildWithName ("F15101").getProperty ("b0"), 0.25);
 
     // Removing 15101 and adding a chorus again gives 15101 again, its old child reset.
     r.lane (0).removeUnit (15101);
-    RackRig::settle();
+    r.settle();
     EXPECT_EQ (r.order (0), ids ({ C }));
     r.lane (0).addNewUnit (15, 1);
-    RackRig::settle();
+    r.settle();
     EXPECT_EQ (r.order (0), "FX:15100 15101");
     EXPECT_EQ (r.p.masterTree.getChildWithName ("F15101").getNumProperties() > 0, true);
 
     // Removing leaves the child: undo brings the unit back with its settings.
     r.p.masterTree.getChildWithName ("F15101").setProperty ("b0", 0.75, nullptr);
     r.lane (0).removeUnit (15101);
-    RackRig::settle();
+    r.settle();
     r.undo (1);
     EXPECT_EQ (r.order (0), "FX:15100 15101");
     ASSERT_NE (r.lane (0).findPanel (15101), nullptr);
@@ -219,7 +234,7 @@ TEST (FxLane, UnbuildableUnitsKeepTheirPlaceAndFullTypesAreRefused)
     EXPECT_EQ (r.lane (0).getSlots().size(), 4u);
     EXPECT_EQ (r.lane (0).getElementRects()[3].getWidth(), 24);
     r.lane (0).addNewUnit (10, 3);
-    RackRig::settle();
+    r.settle();
     EXPECT_EQ (r.order (0), "FX:15100 99100 abc 10100");
 
     // Every chorus instance taken: no new chorus, no duplicate, the menu entry disabled.
@@ -232,7 +247,7 @@ TEST (FxLane, UnbuildableUnitsKeepTheirPlaceAndFullTypesAreRefused)
     EXPECT_TRUE (r.lane (0).canAddUnitOfType (10));
     r.lane (0).addNewUnit (15, 0);
     r.lane (0).duplicateUnit (C);
-    RackRig::settle();
+    r.settle();
     EXPECT_EQ (r.order (0), "FX:15100 99100 abc 10100");
     EXPECT_EQ (r.lane (0).getNumEntries(), 4);
 }
@@ -437,7 +452,7 @@ TEST (FxRack, EditorEditsReachTheEngine)
 
     run (0.05);
     r.lane (0).addNewUnit (48, 0);
-    RackRig::settle();
+    r.settle();
     EXPECT_EQ (r.order (0), "FX:48100");
     run (0.1); // the lane's fade out and back in is 0.03 s each way
     EXPECT_EQ (engineIds (0), std::vector<int> { 48100 });
@@ -445,7 +460,7 @@ TEST (FxRack, EditorEditsReachTheEngine)
     r.p.masterTree.getChildWithName ("F48100").setProperty ("b0", 0.2, nullptr);
     r.p.undoManager.beginNewTransaction();
     r.lane (0).removeUnit (48100);
-    RackRig::settle();
+    r.settle();
     run (0.1);
     EXPECT_TRUE (engineIds (0).empty());
 
@@ -555,7 +570,7 @@ TEST (FxRack, LoadRebuildsEveryLaneAndRestoresTheFocus)
     EXPECT_EQ (r.rack->getCollapsedView (0).row.getNumTiles(), 2);
 
     r.lane (2).addNewUnit (41, 1);
-    RackRig::settle();
+    r.settle();
     r.rack->focusLane (1);
     r.undo (1);
     EXPECT_EQ (r.order (2), ids ({ B }));
