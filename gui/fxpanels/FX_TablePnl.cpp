@@ -100,6 +100,9 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 }
                 if (c.decimals >= 0)
                     k->knob.setNumDecimalPlacesToDisplay (c.decimals);
+                // The knob panel itself takes no tooltip: its slider does.
+                if (c.tooltip.isNotEmpty())
+                    k->knob.setTooltip (c.tooltip);
                 for (const auto& p : c.properties)
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
