@@ -228,7 +228,8 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         switch (c.kind)
         {
             case Kind::modKnob:
-                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue, unit, false);
+                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
+                                                             { 0.0, 1.0, c.interval }, false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:

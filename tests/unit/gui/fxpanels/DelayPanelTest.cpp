@@ -97,6 +97,7 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
     auto& p = *s.panel;
     auto tree = p.getUnitTree();
     zvtest::pump (350);
+    EXPECT_FALSE (rig.undo.canUndo());
     auto& selector = p.getCharSelector();
     auto& time = s.knob ("e");
     EXPECT_TRUE (selector.isVisible());
