@@ -6,6 +6,7 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
+#include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FxFilterDispPanel.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -272,5 +273,94 @@ TEST (FilterDisplay, RepublishRequestAndPowerHidesOrDisables)
         d.getTicker().tick();
         EXPECT_EQ (d.getCurveBuilds(), builds + 1);
         EXPECT_TRUE (d.getCurve().isVisible());
+    }
+}
+
+namespace
+{
+struct FilterFamilyRender : zvtest::LookTest
+{
+};
+
+int countNear (const juce::Image& image, juce::Rectangle<int> r, juce::Colour c, int tolerance)
+{
+    int n = 0;
+    for (int y = juce::jmax (0, r.getY()); y < juce::jmin (image.getHeight(), r.getBottom()); ++y)
+        for (int x = juce::jmax (0, r.getX()); x < juce::jmin (image.getWidth(), r.getRight()); ++x)
+            n += zvtest::near (image.getPixelAt (x, y), c, tolerance) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// The filter delay, grain delay and biquad (on BELL) panels side by side at 1x and 2x with
+// a published curve: the curve and handle in each display, the read-out's glyphs, the
+// ducker labels. Writes filterfamily-<scale>x.png.
+TEST_F (FilterFamilyRender, CurvesHandlesReadoutAndDuckerLabels)
+{
+    Rig rig;
+    FakeLane lane (0);
+    rig.editor->addAndMakeVisible (lane);
+    lane.setBounds (0, 0, 990, 208);
+    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
+    int x = 4;
+    for (int type : { 12, 11, 24 })
+    {
+        const int id = type * 1000 + 100;
+        auto tree = rig.unit ("F", id);
+        if (type == 24)
+            tree.setProperty ("b", 5, nullptr);
+        std::unique_ptr<FX_UnitPanelBase> p;
+        createUnitPanel (p, id, type, tree, rig.undo, *rig.data, lane);
+        ASSERT_NE (p, nullptr);
+        lane.addAndMakeVisible (*p);
+        p->setAttaches (p->getUnitTree());
+        p->setBounds (x, 4, p->getPanelHeight(), 200);
+        x += p->getPanelHeight() + 6;
+        panels.push_back (std::move (p));
+    }
+    zvtest::pump (600);
+    auto* delay = dynamic_cast<FX_FltDlPnl*> (panels[0].get());
+    auto* biquad = dynamic_cast<FX_BiquadPnl*> (panels[2].get());
+    ASSERT_TRUE (delay != nullptr && biquad != nullptr);
+    auto bell = juce::dsp::IIR::Coefficients<float>::makePeakFilter (44100.0, 1000.0, 1.0f, 4.0f);
+    auto band = juce::dsp::IIR::Coefficients<float>::makeBandPass (44100.0, 1000.0, 1.0f);
+    for (auto [id, c] : { std::pair<int, juce::dsp::IIR::Coefficients<float>::Ptr> { 24100, bell }, { 12100, band } })
+    {
+        const auto* r = c->getRawCoefficients();
+        publish (*rig.data, id, { r[0], r[1], r[2], 1.0f, r[3], r[4] });
+        rig.data->fxValues.publish (id * 100 + 51, 0.52f);
+        rig.data->fxValues.publish (id * 100 + 52, 0.4f);
+    }
+    delay->getDisplay().getTicker().tick();
+    biquad->getDisplay().getTicker().tick();
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto image = zvtest::paint ((int) (990 * scale), (int) (208 * scale), [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            lane.paintEntireComponent (g, false);
+        }, juce::Colour (0xff191a1b));
+        auto inLane = [&] (FX_UnitPanelBase& p, juce::Rectangle<int> r)
+        { return (r + p.getPosition()).toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt(); };
+        for (auto* d : { &delay->getDisplay(), &biquad->getDisplay() })
+        {
+            auto& owner = *dynamic_cast<FX_UnitPanelBase*> (d->getParentComponent());
+            const auto area = inLane (owner, d->getBounds());
+            EXPECT_GT (countNear (image, area, juce::Colour (0xffc0c0c0), 24), (int) (40 * scale)) << "curve";
+            EXPECT_GT (countNear (image, area, juce::Colour (0xfffaca55), 30), (int) (6 * scale)) << "handle";
+        }
+        auto& grain = *panels[1];
+        const auto readout = dynamic_cast<FX_GrnDlPnl*> (&grain)->getReadoutBox().toNearestInt();
+        EXPECT_GT (countNear (image, inLane (grain, readout), juce::Colour (0xffeeeeee), 40), (int) (20 * scale * scale));
+        const auto ducker = delay->getDuckerBox().toNearestInt().withHeight (16);
+        EXPECT_GT (countNear (image, inLane (*delay, ducker), juce::Colour (0xffeeeeee), 60), (int) (10 * scale * scale));
+
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("filterfamily-" + juce::String (scale, 1) + "x.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }
