@@ -5,6 +5,7 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
@@ -236,4 +237,37 @@ TEST (DelayPanel, PowerGreysControlsAndHidesLabelsAndRepublishRequest)
     for (int i = 0; i < p.getNumControls(); ++i)
         EXPECT_TRUE (p.getControl (i)->isEnabled()) << i;
     EXPECT_TRUE (p.getLabelPath().isVisible());
+}
+
+TEST (DelayPanel, SectionWithoutSideColumnAndHoverToggles)
+{
+    // The section alone (a delay panel with no column, 262 px): the left part takes the
+    // whole area, no divider, an empty column.
+    Rig rig;
+    FakeLane lane (0);
+    rig.editor->addAndMakeVisible (lane);
+    lane.setBounds (0, 0, 400, 220);
+    FX_DelayPnl p (10100, "DELAY", rig.unit ("F", 10100), rig.undo, *rig.data, 262, ".fxsdl", {}, 0);
+    lane.addAndMakeVisible (p);
+    p.setAttaches (p.getUnitTree());
+    p.setBounds (0, 0, 262, 200);
+    EXPECT_EQ (p.getNumControls(), 14);
+    EXPECT_EQ (p.presetExtension, ".fxsdl");
+    EXPECT_EQ (p.findControl ("l")->getBounds(), juce::Rectangle<int> (202, 144, 56, 52));
+    EXPECT_EQ (p.findControl ("d")->getBounds(), juce::Rectangle<int> (199, 63, 59, 22));
+    EXPECT_EQ (p.getColumnArea().getWidth(), 0);
+    EXPECT_LE (p.getCardPath().getPath().getBounds().getRight(), 258.0f);
+    EXPECT_EQ ((int) p.getUnitTree()["o"], 2);
+    EXPECT_NEAR ((double) p.getUnitTree()["l0"], 0.3, 1e-6);
+
+    for (auto* t : { "b", "c", "d" })
+    {
+        auto* b = dynamic_cast<AniButton*> (p.findControl (t));
+        ASSERT_NE (b, nullptr) << t;
+        EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0));
+        EXPECT_EQ (b->offColour, juce::Colour (0xff171819));
+        EXPECT_FLOAT_EQ (b->onAmount, 0.2f);
+        EXPECT_FLOAT_EQ (b->offAmount, 0.09f);
+        EXPECT_EQ (b->findColour (juce::TextButton::buttonColourId), juce::Colour (0xff171819));
+    }
 }
