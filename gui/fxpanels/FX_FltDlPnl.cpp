@@ -47,13 +47,11 @@ void FX_FltDlPnl::updatePowerState()
 
 void FX_FltDlPnl::layoutColumn (juce::Rectangle<int> column, juce::Path& background)
 {
-    if (column.isEmpty())
+    if (isFolded())
     {
         displayArea = {};
         if (display != nullptr)
-            display->setVisible (! isFolded());
-        if (display != nullptr && ! isFolded())
-            display->setBounds ({});
+            display->setVisible (false);
         return;
     }
     const int rowHeight = juce::jmin (column.getHeight(), theme->unitRowHeight);

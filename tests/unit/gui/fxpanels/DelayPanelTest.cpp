@@ -211,6 +211,11 @@ TEST (DelayPanel, LeftPartAndSideColumnLayout)
         EXPECT_GE (p.getDuckerBox().getHeight(), 0.0f);
         EXPECT_GE (p.getDisplayArea().getHeight(), 0);
         EXPECT_EQ (p.findControl ("i")->getHeight(), juce::jmin (52, juce::jmax (0, h - 8))) << h;
+        // Nothing is left where a taller lane put it (an empty box may sit anywhere).
+        for (auto* c : { "e", "i", "m", "p", "q" })
+            if (! p.findControl (c)->getBounds().isEmpty())
+                EXPECT_LE (p.findControl (c)->getBottom(), juce::jmax (h, 4)) << h << " " << c;
+        EXPECT_LE (p.getDisplay().getBottom(), juce::jmax (h, 4)) << h;
     }
 }
 
