@@ -114,13 +114,12 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
 
     rig.undo.beginNewTransaction();
     ASSERT_TRUE (rig.undo.undo());
-    zvtest::pump (100);
+    // The toggle reads the property at once; the selector follows the change's message.
     EXPECT_TRUE (s.button ("b").getToggleState());
-    EXPECT_TRUE (selector.isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return selector.isVisible(); }));
     EXPECT_EQ (time.knob.getTextFromValue (time.knob.getValue()), "1/8");
     ASSERT_TRUE (rig.undo.redo());
-    zvtest::pump (100);
-    EXPECT_FALSE (selector.isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! selector.isVisible(); }));
 
     // Initialize with sync off: sync on, the selector shown with its letter kept; the
     // ducker boxes keep their values; the knobs and PP/Rev return to their defaults.
@@ -133,7 +132,8 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
     zvtest::pump (250);
     rig.undo.beginNewTransaction();
     p.initialize();
-    zvtest::pump (250);
+    zvtest::pumpUntil ([&] { return selector.isVisible(); });
+    zvtest::pump (150);
     EXPECT_TRUE ((bool) tree["b"]);
     EXPECT_FALSE ((bool) tree["c"]);
     EXPECT_FALSE ((bool) tree["d"]);
@@ -160,8 +160,7 @@ TEST (DelayPanel, UnitLoadedWithSyncOffShowsNoSelector)
     EXPECT_EQ (s.stored ("e"), "30 ms");
     // Folding hides it too; unfolding with sync on shows it.
     tree.setProperty ("b", true, nullptr);
-    zvtest::pump (100);
-    EXPECT_TRUE (s.panel->getCharSelector().isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.panel->getCharSelector().isVisible(); }));
     s.panel->getFoldButton().setToggleState (true, juce::sendNotificationSync);
     s.panel->resized();
     EXPECT_FALSE (s.panel->getCharSelector().isVisible());

@@ -173,14 +173,15 @@ TEST (FilterDisplay, ClickAndDragSetBothKnobsClampedAndUndoable)
         struct Move { juce::Point<float> at; double freq, width; };
         rig.undo.beginNewTransaction();
         d.mouseDown (mouseAt (d, { 0.25f * w, 0.75f * h }));
-        zvtest::pump (30);
+        zvtest::pumpUntil ([&] { return std::abs ((double) tree[o.freq] - 0.25) < 0.01; });
         EXPECT_NEAR ((double) tree[o.freq], 0.25, 0.01);
         EXPECT_NEAR ((double) tree[o.width], 0.25, 0.02);
         for (const auto& m : { Move { { -40.0f, h + 40.0f }, 0.0, 0.0 }, Move { { w + 40.0f, -40.0f }, 1.0, 1.0 },
                                Move { { 0.5f * w, 0.0f }, 0.5, 1.0 } })
         {
             d.mouseDrag (mouseAt (d, m.at));
-            zvtest::pump (30);
+            zvtest::pumpUntil ([&] { return std::abs ((double) tree[o.freq] - m.freq) < 0.01
+                                            && std::abs ((double) tree[o.width] - m.width) < 0.01; });
             EXPECT_NEAR ((double) tree[o.freq], m.freq, 0.01) << m.at.toString();
             EXPECT_NEAR ((double) tree[o.width], m.width, 0.01) << m.at.toString();
         }
@@ -240,17 +241,14 @@ TEST (FilterDisplay, RepublishRequestAndPowerHidesOrDisables)
         ASSERT_NE (s.panel, nullptr);
         zvtest::pump (150);
         EXPECT_EQ (rig.data->fxValues.read (id * 100 + 60), 1.0f);
-        zvtest::pump (300);
-        EXPECT_EQ (rig.data->fxValues.read (id * 100 + 60), 0.0f);
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return rig.data->fxValues.read (id * 100 + 60) == 0.0f; }));
 
         auto& d = s.display();
         auto& p = *s.panel;
-        zvtest::pump (150);
-        EXPECT_TRUE (d.getTicker().isRunning());
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.getTicker().isRunning(); }));
         p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
         p.updatePowerState();
-        zvtest::pump (150);
-        EXPECT_FALSE (d.getTicker().isRunning());
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! d.getTicker().isRunning(); }));
         if (o.type == 12)
         {
             EXPECT_TRUE (d.isVisible());
@@ -267,9 +265,8 @@ TEST (FilterDisplay, RepublishRequestAndPowerHidesOrDisables)
         EXPECT_EQ (d.getCurveBuilds(), builds);
         p.getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
         p.updatePowerState();
-        zvtest::pump (150);
         EXPECT_TRUE (d.isVisible() && d.isEnabled());
-        EXPECT_TRUE (d.getTicker().isRunning());
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.getTicker().isRunning(); }));
         d.getTicker().tick();
         EXPECT_EQ (d.getCurveBuilds(), builds + 1);
         EXPECT_TRUE (d.getCurve().isVisible());

@@ -109,14 +109,16 @@ TEST (GrainDelayPanel, BurstOfTuneChangesRedrawsReadoutOnceAndUndoRedraws)
     for (int step = 1; step <= 6; ++step)
         tune.setValue (0.5 + step * pitchrows::tuneStep, juce::sendNotificationSync);
     EXPECT_EQ (p.getReadoutBuilds(), before);
+    // Under load the message loop may be slow: wait for the redraw, then make sure no
+    // second one follows.
+    zvtest::pumpUntil ([&] { return p.getReadoutBuilds() != before; });
     zvtest::pump (60);
     EXPECT_EQ (p.getReadoutBuilds(), before + 1);
     EXPECT_TRUE (readoutShows (p, "+6.00 st"));
 
     rig.undo.beginNewTransaction();
     ASSERT_TRUE (rig.undo.undo());
-    zvtest::pump (100);
-    EXPECT_TRUE (readoutShows (p, "0.00 st"));
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return readoutShows (p, "0.00 st"); }));
 }
 
 TEST (GrainDelayPanel, PositionSelectorColumnLayoutInitializeAndPower)
@@ -149,15 +151,14 @@ TEST (GrainDelayPanel, PositionSelectorColumnLayoutInitializeAndPower)
     tree.addListener (&counter);
     rig.undo.beginNewTransaction();
     sel.getButton (1).triggerClick();
-    zvtest::pump (50);
+    zvtest::pumpUntil ([&] { return writes > 0; });
     sel.getButton (1).triggerClick();
     zvtest::pump (50);
     EXPECT_EQ (writes, 1);
     EXPECT_EQ ((int) tree["s"], 1);
     rig.undo.beginNewTransaction();
     ASSERT_TRUE (rig.undo.undo());
-    zvtest::pump (200);
-    EXPECT_EQ (sel.getSelectedIndex(), 0);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return sel.getSelectedIndex() == 0; }));
     tree.removeListener (&counter);
 
     // Initialize: pitch knobs and the selector to their defaults, the ducker kept.
@@ -167,7 +168,7 @@ TEST (GrainDelayPanel, PositionSelectorColumnLayoutInitializeAndPower)
     tree.setProperty ("m", 0.4, nullptr);
     zvtest::pump (200);
     p.initialize();
-    zvtest::pump (200);
+    zvtest::pumpUntil ([&] { return (int) tree["s"] == 0 && readoutShows (p, "0.00 st"); });
     EXPECT_EQ ((int) tree["s"], 0);
     EXPECT_NEAR ((double) tree["r0"], 0.6, 1e-6);
     EXPECT_NEAR ((double) tree["m"], 0.4, 1e-9);
