@@ -20,8 +20,7 @@ const char* const toggleProperties[] = { "b", "c", "d" };
 PanelContent delaySectionRows()
 {
     // The N/T/D selector only means something while synced; power greys it like the rest.
-    auto character = selectorRow<DelayCharButton> ("o", 2).noInitReset();
-    character.power = PanelControl::Power::enable;
+    const auto character = selectorRow<DelayCharButton> ("o", 2).noInitReset().withPower (PanelControl::Power::enable);
 
     auto refreshSync = [] (FX_TablePnl& p)
     {
