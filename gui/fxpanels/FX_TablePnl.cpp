@@ -142,11 +142,18 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                     widget = b;
                     break;
                 }
-                auto* b = new juce::TextButton();
+                auto* b = c.hover ? new AniButton() : new juce::TextButton();
                 setupTextButton (*b, c.name, true, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
                                  theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
                 for (const auto& p : c.properties)
                     b->getProperties().set (p.name, p.value);
+                if (auto* ani = dynamic_cast<AniButton*> (b))
+                {
+                    ani->onColour = theme->toggleOn;
+                    ani->offColour = theme->darkFill;
+                    ani->onAmount = onColourHoverAmount;
+                    ani->offAmount = offColourHoverAmount;
+                }
                 if (c.onChange)
                     b->onStateChange = [this, row] { runChangeHook (row); };
                 widget = b;

@@ -120,4 +120,11 @@ void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float
     glyphs.createPath (p);
     path.addPath (p);
 }
+
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area)
+{
+    juce::Path p;
+    addLabel (p, text, area, juce::Justification::centred, 22.0f);
+    return p;
+}
 } // namespace fxlayout

@@ -62,4 +62,6 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool top
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
                juce::Justification justification = juce::Justification::centredLeft, float pointHeight = 11.0f,
                const juce::String& face = "Regular");
+// A large read-out ("Regular" 22, centred both ways, one line, scale 0.9) as glyphs.
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area);
 } // namespace fxlayout

@@ -23,8 +23,9 @@ struct SelectorSpec
         dirCells,  // 16 px buttons with 1 px gaps from the left
         thirds,    // width c = trunc(f max(0, w - 2)), buttons from x = 2, 2 px narrower; f is the
                    // cell factor, 0.333333 when unset (0.5 for the two-way selectors)
-        stacked    // rows of r = trunc(f max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2); f is
+        stacked,   // rows of r = trunc(f max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2); f is
                    // the cell factor, 0.25 when unset
+        halves     // two rows of trunc(0.5 h), 1 px apart, joined on their shared edge
     };
     enum class Sync
     {
@@ -117,6 +118,7 @@ SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
+SelectorSpec pitchPositionSpec();
 // The N-way selectors of the mode-button look ("Selects the filter type" on every member).
 SelectorSpec nWaySpec (juce::StringArray labels, float fontHeight = 11.0f);
 
@@ -130,6 +132,8 @@ struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec(
 struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
 // Ladder filter type: LP, BP, HP.
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
+// Grain delay pitch position: before the delay ("Pre") or in the feedback path ("FDBK").
+struct PtchPosButton : FxSelector { PtchPosButton() : FxSelector (pitchPositionSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };
 // Lo-fi mode 1, 2, 3, stacked.

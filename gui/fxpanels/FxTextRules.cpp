@@ -290,6 +290,65 @@ juce::String tiltQ (double x)
 {
     return general (std::floor ((0.52 * unit (x) + 0.38) * 100.0) * 0.01);
 }
+juce::String delayTime (double x, bool synced)
+{
+    const double v = unit (x);
+    if (synced)
+    {
+        // Single precision, as the engines pick their note; the last note has the last 1/15.
+        const int i = juce::jlimit (0, 7, (int) ((float) v * 7.5f));
+        static const juce::SharedResourcePointer<TimeData> notes;
+        return notes->straightNoteLabel (i);
+    }
+    return general (std::floor (fastExpLogRange (v, 0.03, 1.0) * 1000.0)) + " ms";
+}
+
+juce::String delayOffset (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (60.0 * v - 30.0, 1) + " %";
+}
+
+juce::String feedbackAmount (double x)
+{
+    return general (std::floor (120.0 * unit (x)));
+}
+
+juce::String paddedFrequency (double x)
+{
+    const double v = std::floor (std::exp (std::log (8000.0) + (std::log (1400000.0) - std::log (8000.0)) * unit (x)) * 0.01);
+    // Padded so the unit stays in one column whatever the number.
+    return juce::String ((int) v).paddedRight (' ', 5) + "Hz";
+}
+
+juce::String tuneSemitones (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (49.0 * v - 24.5)) + " st";
+}
+
+juce::String fineCents (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (101.0 * v - 50.5)) + " cent";
+}
+
+juce::String grainLength (double x)
+{
+    return juce::String (145.0 * unit (x) + 5.0, 1) + " ms";
+}
+
+float pitchTotal (double tune, double fine)
+{
+    return (float) (int) (49.0 * unit (tune) - 24.5) + (float) (1.01 * unit (fine) - 0.505);
+}
+
+juce::String pitchReadout (float semitones)
+{
+    if (! std::isfinite (semitones))
+        semitones = 0.0f;
+    return juce::String (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2) + " st";
+}
 } // namespace fxtext
 
 juce::String applyTextRule (TextRule rule, double x, bool synced)
@@ -342,6 +401,15 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::tiltCentre: return tiltCentre (x);
         case TextRule::tiltAmount: return tiltAmount (x);
         case TextRule::tiltQ: return tiltQ (x);
+        case TextRule::delayTime: return delayTime (x, synced);
+        case TextRule::delayOffset: return delayOffset (x);
+        case TextRule::feedbackAmount: return feedbackAmount (x);
+        case TextRule::feedbackHighPass: return tenthsFrequency (x, 20.05, 1200.0);
+        case TextRule::feedbackLowPass: return tenthsFrequency (x, 500.05, 20001.0);
+        case TextRule::paddedFrequency: return paddedFrequency (x);
+        case TextRule::tuneSemitones: return tuneSemitones (x);
+        case TextRule::fineCents: return fineCents (x);
+        case TextRule::grainLength: return grainLength (x);
     }
     return {};
 }

@@ -65,6 +65,20 @@ juce::String eqGain (double x);                                // "-10.0 dB" .. 
 juce::String tiltCentre (double x);                            // "30.05 Hz" .. "12000.1 Hz"
 juce::String tiltAmount (double x);                            // "0dB", "6 dB" (no sign)
 juce::String tiltQ (double x);                                 // "0.38" .. "0.9"
+
+// The delay section of the delay panels.
+juce::String delayTime (double x, bool synced);                // "206 ms" (30 .. 1000), or "1/8"
+juce::String delayOffset (double x);                           // "-30.0 %" .. "+30.0 %"
+juce::String feedbackAmount (double x);                        // floor(120 x): "41", "120"
+// The filter delay's filter: 80 .. 14000, padded to five characters, then "Hz".
+juce::String paddedFrequency (double x);                       // "1058 Hz", "80   Hz", "14000Hz"
+// Pitch in whole semitones and cents, the grain length, and the pitch read-out.
+juce::String tuneSemitones (double x);                         // "-24 st" .. "0 st" .. "+24 st"
+juce::String fineCents (double x);                             // "-50 cent" .. "+0 cent" .. "+50 cent"
+juce::String grainLength (double x);                           // "5.0 ms" .. "150.0 ms"
+// Tune's whole semitones plus Fine's -0.505 .. +0.505, in single precision.
+float pitchTotal (double tune, double fine);
+juce::String pitchReadout (float semitones);                   // "+24.50 st", "0.00 st", "-0.25 st"
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -114,7 +128,16 @@ enum class TextRule
     eqHighFrequency,  // 1.5 .. 16 kHz
     tiltCentre,       // 30.05 Hz .. 12000.1 Hz
     tiltAmount,       // 0dB .. 12 dB, unsigned
-    tiltQ             // 0.38 .. 0.9
+    tiltQ,            // 0.38 .. 0.9
+    delayTime,        // 30 .. 1000 ms, or a straight note value while synced
+    delayOffset,      // -30.0 % .. +30.0 %
+    feedbackAmount,   // 0 .. 120
+    feedbackHighPass, // 20 Hz .. 1.2 kHz
+    feedbackLowPass,  // 500 Hz .. 20 kHz
+    paddedFrequency,  // "80   Hz" .. "14000Hz"
+    tuneSemitones,    // -24 .. +24 st
+    fineCents,        // -50 .. +50 cent
+    grainLength       // 5.0 .. 150.0 ms
 };
 
 // The text of a rule; synced selects the note values of a synced rate.

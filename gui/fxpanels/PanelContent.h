@@ -89,6 +89,8 @@ struct PanelControl
     // at top and bottom (1 px at the sides).
     float stripShare = 0.0f;
     int insetY = 1;
+    // Toggles: brighten on hover (a fading AniButton).
+    bool hover = false;
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
@@ -106,6 +108,7 @@ struct PanelControl
     PanelControl withPower (Power p) const { auto c = *this; c.power = p; return c; }
     PanelControl stripWidthShare (float share) const { auto c = *this; c.stripShare = share; return c; }
     PanelControl insetVertically (int px) const { auto c = *this; c.insetY = px; return c; }
+    PanelControl withHover() const { auto c = *this; c.hover = true; return c; }
 };
 
 using PanelContent = std::vector<PanelControl>;
