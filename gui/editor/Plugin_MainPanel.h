@@ -8,6 +8,7 @@
 #include "gui/editor/FxRack.h"
 #include "gui/editor/MenuPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
+#include "gui/editor/UnitContainers.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
@@ -65,7 +66,8 @@ private:
     bool updating = false;
 };
 
-class Plugin_MainPanel : public ZvGuiBase
+class Plugin_MainPanel : public ZvGuiBase,
+                         public AdvancedEditorHost
 {
 public:
     Plugin_MainPanel (juce::AudioProcessorValueTreeState& parameterState, MasterData& model, juce::ValueTree& masterTree,
@@ -101,14 +103,20 @@ public:
     // The step-sequencer and shaper editors, opened and closed by their unit panels; they
     // cover the routing view's content. A close tells the unit's panel (command 1000),
     // which switches its "Open" toggle off.
-    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
-    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
-    void closeStepSeqAdvPanel (int unitId)
+    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) override
+    {
+        routingView.openStepSeqAdvPanel (unitId, unitPanel);
+    }
+    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) override
+    {
+        routingView.openShaperAdvPanel (unitId, unitPanel);
+    }
+    void closeStepSeqAdvPanel (int unitId) override
     {
         routingView.closeStepSeqAdvPanel();
         tellUnitPanelEditorClosed (unitId);
     }
-    void closeShaperAdvPanel (int unitId)
+    void closeShaperAdvPanel (int unitId) override
     {
         routingView.closeShaperAdvPanel();
         tellUnitPanelEditorClosed (unitId);
