@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/Plugin_MainPanel.h"
+
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/modpanels/Shaper_AdvancedPanel.h"
 
 
 //==============================================================================
@@ -177,6 +179,8 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
       parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
+    routingView.shaperFactory = makeShaperEditor;
+
     markShape.setFill (theme->colourAt (0));
     markShape.setStrokeThickness (0.0f);
     markShape.setInterceptsMouseClicks (false, false);
