@@ -168,6 +168,20 @@ TEST (NotePanel, FloatingWindowOpensCentredAndEveryCloseRestoresThePanel)
     open();
     p.floatPanel.editor.setText ("shared text, longer", true);
     EXPECT_EQ (n.stored(), "shared text, longer");
+    {
+        // A picture of the editor with the window open, for a look.
+        zvtest::pump (50);
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile ("notepad-window.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        // The window's black text area inside its grey frame.
+        const auto inner = editor.getLocalPoint (&p.floatPanel, juce::Point<int> (20, 60));
+        EXPECT_LT (image.getPixelAt (inner.x, inner.y).getBrightness(), 0.05f);
+        const auto frame = editor.getLocalPoint (&p.floatPanel, juce::Point<int> (4, 60));
+        EXPECT_NEAR (image.getPixelAt (frame.x, frame.y).getBrightness(), juce::Colour (0xff353738).getBrightness(), 0.05f);
+    }
 
     // Its close button, the "Open" toggle, backspace and removal by other means.
     p.window.closeButtonPressed();
