@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/modpanels/StepSeq_AdvancedPanel.h"
 
 
 //==============================================================================
@@ -212,6 +213,18 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
         };
     }
 
+    // An editor asked to make way for another closes as its own Close would.
+    routingView.requestEditorClose = [this] (juce::Component& editor)
+    {
+        for (bool stepSeq : { true, false })
+            if (&editor == (stepSeq ? routingView.getStepSeqEditor() : routingView.getShaperEditor()))
+            {
+                closeAdvPanel (stepSeq, routingView.getEditorUnitId (stepSeq));
+                return;
+            }
+    };
+    routingView.stepSeqFactory = makeStepSeqEditor;
+
     juce::Component::SafePointer<Plugin_MainPanel> safe (this);
     juce::Timer::callAfterDelay (650, [safe]
     {
@@ -229,6 +242,19 @@ Plugin_MainPanel::~Plugin_MainPanel()
 {
     powerAttachment.reset();
     powerButton.setLookAndFeel (nullptr);
+}
+
+void Plugin_MainPanel::closeAdvPanel (bool stepSeq, int unitId)
+{
+    const int shown = routingView.getEditorUnitId (stepSeq);
+    if (shown < 0 || shown == unitId)
+    {
+        if (stepSeq)
+            routingView.closeStepSeqAdvPanel();
+        else
+            routingView.closeShaperAdvPanel();
+    }
+    tellUnitPanelEditorClosed (unitId);
 }
 
 void Plugin_MainPanel::tellUnitPanelEditorClosed (int unitId)

@@ -103,16 +103,11 @@ public:
     // which switches its "Open" toggle off.
     void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
     void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
-    void closeStepSeqAdvPanel (int unitId)
-    {
-        routingView.closeStepSeqAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
-    }
-    void closeShaperAdvPanel (int unitId)
-    {
-        routingView.closeShaperAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
-    }
+    void closeStepSeqAdvPanel (int unitId) { closeAdvPanel (true, unitId); }
+    void closeShaperAdvPanel (int unitId) { closeAdvPanel (false, unitId); }
+    // Closes the shown editor of the kind unless it belongs to another unit (a late close
+    // of a unit whose editor was already replaced), then tells the unit's panel.
+    void closeAdvPanel (bool stepSeq, int unitId);
     void tellUnitPanelEditorClosed (int unitId);
 
     // The preset bar's undo and redo buttons.
