@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/Plugin_MainPanel.h"
+
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/modpanels/Shaper_AdvancedPanel.h"
 #include "gui/modpanels/StepSeq_AdvancedPanel.h"
 
 
@@ -178,6 +180,9 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
       parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
+    routingView.shaperFactory = makeShaperEditor;
+    routingView.stepSeqFactory = makeStepSeqEditor;
+
     markShape.setFill (theme->colourAt (0));
     markShape.setStrokeThickness (0.0f);
     markShape.setInterceptsMouseClicks (false, false);
@@ -212,18 +217,6 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
             applyPowerState();
         };
     }
-
-    // An editor asked to make way for another closes as its own Close would.
-    routingView.requestEditorClose = [this] (juce::Component& editor)
-    {
-        for (bool stepSeq : { true, false })
-            if (&editor == (stepSeq ? routingView.getStepSeqEditor() : routingView.getShaperEditor()))
-            {
-                closeAdvPanel (stepSeq, routingView.getEditorUnitId (stepSeq));
-                return;
-            }
-    };
-    routingView.stepSeqFactory = makeStepSeqEditor;
 
     juce::Component::SafePointer<Plugin_MainPanel> safe (this);
     juce::Timer::callAfterDelay (650, [safe]

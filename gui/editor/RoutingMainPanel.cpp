@@ -288,7 +288,9 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
     for (bool kind : { ! stepSeq, stepSeq })
         if (auto* e = (kind ? stepSeqEditor : shaperEditor).get())
         {
-            if (requestEditorClose)
+            if (auto* editor = dynamic_cast<RoutingEditor*> (e))
+                editor->requestClose();
+            else if (requestEditorClose)
                 requestEditorClose (*e);
             else
                 close (kind);
@@ -351,4 +353,7 @@ void RoutingMainPanel::refreshFromModel()
     for (int i = 0; i < AnalyzMainPanel::numDividers; ++i)
         analyser.divider (i).takePositionFromParameter();
     analyser.resized();
+    for (auto* e : { stepSeqEditor.get(), shaperEditor.get() })
+        if (auto* editor = dynamic_cast<RoutingEditor*> (e))
+            editor->refreshFromModel();
 }

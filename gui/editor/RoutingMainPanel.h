@@ -107,6 +107,17 @@ public:
     std::array<juce::DrawablePath, 3> tabHighlights;
 };
 
+// What the routing view asks of an editor it shows: to close itself (through the main
+// panel, so its unit panel's toggle goes off too), and to follow the model after undo,
+// redo and state loads.
+class RoutingEditor
+{
+public:
+    virtual ~RoutingEditor() = default;
+    virtual void requestClose() = 0;
+    virtual void refreshFromModel() {}
+};
+
 class RoutingMainPanel : public ZvGuiBase
 {
 public:
@@ -125,7 +136,8 @@ public:
     void closeStepSeqAdvPanel();
     void closeShaperAdvPanel();
     void restoreRoutingContent();
-    // After undo, redo and state loads: the dividers take their parameters' values.
+    // After undo, redo and state loads: the dividers take their parameters' values and an
+    // open editor follows the model.
     void refreshFromModel();
 
     juce::Rectangle<int> getEditorArea() const noexcept { return editorArea; }
@@ -140,7 +152,8 @@ public:
     // The modulation-panel code registers how its two editors are built; without a factory
     // nothing opens.
     EditorFactory stepSeqFactory, shaperFactory;
-    // Asked to close an open editor of the kind before another opens (its own close request).
+    // Asked to close an open editor of the kind before another opens, when it is no
+    // RoutingEditor (which is asked through its own requestClose).
     std::function<void (juce::Component&)> requestEditorClose;
 
     BandSelnPanel bandSelection;

@@ -3,7 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
-#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/editor/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/modpanels/ModValueTexts.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -156,9 +156,9 @@ void Mod_StepSeqPanel::refreshAfterSync()
 void Mod_StepSeqPanel::aboutToBeRemoved()
 {
     // Closes the editor while this panel is still whole.
-    if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
+    if (auto* host = findUnitAncestor<AdvancedEditorHost> (this))
         if (open.getToggleState())
-            main->closeStepSeqAdvPanel (unitId);
+            host->closeStepSeqAdvPanel (unitId);
 }
 
 void Mod_StepSeqPanel::handleCommandMessage (int id)
@@ -206,13 +206,13 @@ void Mod_StepSeqPanel::openClicked()
     if (! isOpen)
         refreshSteps();
 
-    auto* main = findParentComponentOfClass<Plugin_MainPanel>();
-    if (main == nullptr)
+    auto* host = findUnitAncestor<AdvancedEditorHost> (this);
+    if (host == nullptr)
         return;
     if (isOpen)
-        main->openStepSeqAdvPanel (unitId, *this);
+        host->openStepSeqAdvPanel (unitId, *this);
     else
-        main->closeStepSeqAdvPanel (unitId);
+        host->closeStepSeqAdvPanel (unitId);
 }
 
 void Mod_StepSeqPanel::biClicked()

@@ -3,7 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
-#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/editor/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
@@ -367,16 +367,19 @@ void StepSeq_AdvancedPanel::timerCallback (int id)
     else if (id == levelTimer)
         steps.setOutputValue ((float) level.getValue());
     else if (id == diceTimer)
+        refreshFromModel();
+}
+
+void StepSeq_AdvancedPanel::refreshFromModel()
+{
+    if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
     {
-        if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
-        {
-            bool flags[15];
-            int shapeNumbers[16];
-            editor->getProcessor().getStepSeqStepFlags (unitId, flags);
-            editor->getProcessor().getStepSeqStepShapes (unitId, shapeNumbers);
-            steps.setConnections (flags);
-            steps.setStepShapes (shapeNumbers);
-        }
+        bool flags[15];
+        int shapeNumbers[16];
+        editor->getProcessor().getStepSeqStepFlags (unitId, flags);
+        editor->getProcessor().getStepSeqStepShapes (unitId, shapeNumbers);
+        steps.setConnections (flags);
+        steps.setStepShapes (shapeNumbers);
     }
 }
 
@@ -396,8 +399,8 @@ void StepSeq_AdvancedPanel::componentBeingDeleted (juce::Component& c)
 void StepSeq_AdvancedPanel::requestClose()
 {
     // The main panel deletes this editor: nothing may touch it afterwards.
-    if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
-        main->closeStepSeqAdvPanel (unitId);
+    if (auto* host = findUnitAncestor<AdvancedEditorHost> (this))
+        host->closeStepSeqAdvPanel (unitId);
 }
 
 void StepSeq_AdvancedPanel::diceClicked()

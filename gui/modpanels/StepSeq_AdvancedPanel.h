@@ -5,6 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/editor/RoutingMainPanel.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/Mslider.h"
@@ -88,6 +89,7 @@ private:
 };
 
 class StepSeq_AdvancedPanel : public ZvGuiBase,
+                              public RoutingEditor,
                               public juce::Value::Listener,
                               public juce::MultiTimer,
                               public juce::ComponentListener
@@ -103,7 +105,9 @@ public:
     void componentBeingDeleted (juce::Component&) override;
 
     // Closes this editor through the main panel, which switches the unit panel's "Open" off.
-    void requestClose();
+    void requestClose() override;
+    // After undo, redo and loads: the steps take the tree's links and shapes again.
+    void refreshFromModel() override;
     void diceClicked();
 
     int getUnitId() const noexcept { return unitId; }
