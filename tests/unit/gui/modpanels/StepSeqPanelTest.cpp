@@ -242,6 +242,42 @@ TEST (StepSeqPanel, NewUnitDiceAndLayoutInTheEditor)
     s.processor.undoManager.undo();
     EXPECT_EQ ((int) unit.getProperty ("k"), 0);
 
+    // Power off hides the range and greys the rest; folding greys the display only.
+    p->getTitleBar().powerButton.triggerClick();
+    zvtest::pump (20);
+    EXPECT_FALSE (p->range.isVisible());
+    for (juce::Component* c : { (juce::Component*) &p->display, (juce::Component*) &p->dice, (juce::Component*) &p->open,
+                                (juce::Component*) p->knob ("d"), (juce::Component*) p->toggle ("c") })
+        EXPECT_FALSE (c->isEnabled());
+    p->getTitleBar().powerButton.triggerClick();
+    zvtest::pump (20);
+    EXPECT_TRUE (p->range.isVisible());
+    EXPECT_TRUE (p->display.isEnabled());
+    const auto knobBounds = p->knob ("d")->getBounds();
+    p->getFoldButton().setToggleState (true, juce::sendNotificationSync);
+    p->resized();
+    EXPECT_FALSE (p->display.isEnabled());
+    EXPECT_EQ (p->knob ("d")->getBounds(), knobBounds);
+    p->getFoldButton().setToggleState (false, juce::sendNotificationSync);
+
+    // Initialize: every control and step back to a new unit's.
+    unit.setProperty ("h12", 0.7f, nullptr);
+    unit.setProperty ("i12", 4, nullptr);
+    unit.setProperty ("j12", 1, nullptr);
+    p->knob ("f")->knob.setValue (0.2, juce::sendNotificationSync);
+    p->toggle ("b")->setToggleState (false, juce::sendNotificationSync);
+    p->toggle ("c")->setToggleState (true, juce::sendNotificationSync);
+    p->range.setMinValue (4.0, juce::sendNotificationSync);
+    p->initialize();
+    zvtest::pump (60);
+    EXPECT_EQ ((float) unit.getProperty ("h12"), 0.0f);
+    EXPECT_EQ (shownStep (p->display.steps, 12), (Shown { 0, 0, true }));
+    EXPECT_EQ (text ("f"), "100%");
+    EXPECT_EQ (text ("d"), "1/4");
+    EXPECT_FALSE ((bool) unit.getProperty ("c"));
+    EXPECT_EQ ((int) p->display.steps.step (0).getProperties()["biflag"], 0);
+    EXPECT_EQ ((int) unit.getProperty ("k"), 0);
+
     for (float scale : { 1.0f, 2.0f })
         savePng (render (*p, scale), scale == 1.0f ? "stepseq-panel-1x.png" : "stepseq-panel-2x.png");
 }
