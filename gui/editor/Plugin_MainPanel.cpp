@@ -3,6 +3,7 @@
 
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/modpanels/Shaper_AdvancedPanel.h"
+#include "gui/modpanels/StepSeq_AdvancedPanel.h"
 
 
 //==============================================================================
@@ -180,6 +181,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
       inputLevel (in), outputLevel (out)
 {
     routingView.shaperFactory = makeShaperEditor;
+    routingView.stepSeqFactory = makeStepSeqEditor;
 
     markShape.setFill (theme->colourAt (0));
     markShape.setStrokeThickness (0.0f);
@@ -233,6 +235,19 @@ Plugin_MainPanel::~Plugin_MainPanel()
 {
     powerAttachment.reset();
     powerButton.setLookAndFeel (nullptr);
+}
+
+void Plugin_MainPanel::closeAdvPanel (bool stepSeq, int unitId)
+{
+    const int shown = routingView.getEditorUnitId (stepSeq);
+    if (shown < 0 || shown == unitId)
+    {
+        if (stepSeq)
+            routingView.closeStepSeqAdvPanel();
+        else
+            routingView.closeShaperAdvPanel();
+    }
+    tellUnitPanelEditorClosed (unitId);
 }
 
 void Plugin_MainPanel::tellUnitPanelEditorClosed (int unitId)

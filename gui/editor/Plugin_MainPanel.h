@@ -111,16 +111,11 @@ public:
     {
         routingView.openShaperAdvPanel (unitId, unitPanel);
     }
-    void closeStepSeqAdvPanel (int unitId) override
-    {
-        routingView.closeStepSeqAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
-    }
-    void closeShaperAdvPanel (int unitId) override
-    {
-        routingView.closeShaperAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
-    }
+    void closeStepSeqAdvPanel (int unitId) override { closeAdvPanel (true, unitId); }
+    void closeShaperAdvPanel (int unitId) override { closeAdvPanel (false, unitId); }
+    // Closes the shown editor of the kind unless it belongs to another unit (a late close
+    // of a unit whose editor was already replaced), then tells the unit's panel.
+    void closeAdvPanel (bool stepSeq, int unitId);
     void tellUnitPanelEditorClosed (int unitId);
 
     // The preset bar's undo and redo buttons.

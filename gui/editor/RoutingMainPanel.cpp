@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/RoutingMainPanel.h"
 
+#include "gui/editor/UnitPanelBases.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "model/MasterData.h"
 
@@ -300,6 +301,9 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
     {
         if (safe == nullptr || panel == nullptr)
             return;
+        // Its toggle went off again before the editor was built.
+        if (auto* unit = dynamic_cast<Mod_UnitPanelBase*> (panel.getComponent()); unit != nullptr && ! unit->editToggleState())
+            return;
         auto& self = *safe;
         auto& slot = stepSeq ? self.stepSeqEditor : self.shaperEditor;
         auto& factory = stepSeq ? self.stepSeqFactory : self.shaperFactory;
@@ -309,6 +313,7 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
         slot = factory (unitTree, *self.undoManager, *self.model, unitId, *panel);
         if (slot == nullptr)
             return;
+        (stepSeq ? self.stepSeqUnitId : self.shaperUnitId) = unitId;
         self.addAndMakeVisible (*slot);
         slot->toFront (false);
         self.bandSelection.setVisible (false);
@@ -326,6 +331,7 @@ void RoutingMainPanel::close (bool stepSeq)
         removeChildComponent (slot.get());
         slot.reset();
     }
+    (stepSeq ? stepSeqUnitId : shaperUnitId) = -1;
     juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<RoutingMainPanel> (this)]
     {
         if (safe != nullptr)

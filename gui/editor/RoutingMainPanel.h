@@ -143,6 +143,11 @@ public:
     juce::Rectangle<int> getEditorArea() const noexcept { return editorArea; }
     juce::Component* getStepSeqEditor() const noexcept { return stepSeqEditor.get(); }
     juce::Component* getShaperEditor() const noexcept { return shaperEditor.get(); }
+    // The unit whose editor of the kind is shown; -1 when none is.
+    int getEditorUnitId (bool stepSeq) const noexcept
+    {
+        return (stepSeq ? stepSeqEditor : shaperEditor) != nullptr ? (stepSeq ? stepSeqUnitId : shaperUnitId) : -1;
+    }
 
     // The modulation-panel code registers how its two editors are built; without a factory
     // nothing opens.
@@ -164,6 +169,7 @@ private:
     juce::UndoManager* undoManager;
     MasterData* model;
     std::unique_ptr<juce::Component> stepSeqEditor, shaperEditor;
+    int stepSeqUnitId = -1, shaperUnitId = -1;
     juce::Rectangle<int> editorArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingMainPanel)

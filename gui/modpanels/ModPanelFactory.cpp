@@ -8,6 +8,7 @@
 #include "gui/modpanels/Mod_NotePanel.h"
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_ShaperPanel.h"
+#include "gui/modpanels/Mod_StepSeqPanel.h"
 #include "gui/modpanels/Mod_TdLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
 
@@ -44,7 +45,7 @@ std::map<int, ModPanelMaker>& makers()
         { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
         { 23, maker<Mod_MidiCcPanel>() },     { 15, maker<Mod_XyPanel>() },
         { 18, maker<Mod_GateSeqPanel>() },  { 25, maker<Mod_NotePanel>() },
-        { 19, maker<Mod_ShaperPanel>() },
+        { 19, maker<Mod_ShaperPanel>() },  { 17, maker<Mod_StepSeqPanel>() },
     };
     return m;
 }
