@@ -70,7 +70,12 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, juce::String title, juce::ValueTree& t
     openButton.onClick = [this] { openClicked(); };
     applyAccentToButtons();
 
-    afterConstruction ([] (Mod_ContentPanel& p) { p.updatePowerState(); });
+    afterConstruction ([] (Mod_ContentPanel& p)
+    {
+        p.updatePowerState();
+        // A loaded bipolar unit: by now its engine has reported the polarity.
+        static_cast<Mod_ShaperPanel&> (p).display.drawFrame();
+    });
 }
 
 Mod_ShaperPanel::~Mod_ShaperPanel()
