@@ -40,7 +40,7 @@ void loadState (AudioPluginAudioProcessor& p)
 
 juce::String shapeText (AudioPluginAudioProcessor& p)
 {
-    auto shape = p.masterData.masterTree.getChildWithName ("M19100").getChildWithName (shaper::shapeTreeType);
+    auto shape = p.masterTree.getChildWithName ("M19100").getChildWithName (shaper::shapeTreeType);
     juce::String s;
     for (int i = 1; i <= 5; ++i)
         s << shape["S" + juce::String (i)].toString() << " ";
@@ -117,6 +117,20 @@ TEST (ShaperInEditor, EditorOpensAtItsSizeChangesNoSampleAndCloses)
         const auto c = image.getPixelAt ((int) (p1.x * scale), (int) (p1.y * scale));
         EXPECT_GT (c.getBrightness(), 0.6f) << p1.toString();
     }
+
+    // An added point is stored after 100 ms; the editor's undo takes it back and the
+    // markers follow.
+    withEditor.undoManager.beginNewTransaction();
+    window->shapeEditor.addPointAt ({ 9 + 832 * 7 / 8, 8 + 96 });
+    ASSERT_EQ (window->shapeEditor.getNumPoints(), 5);
+    zvtest::pump (200);
+    EXPECT_NE (shapeText (withEditor), storedBefore);
+    auto* pluginEditor = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (pluginEditor, nullptr);
+    pluginEditor->undoOrRedo (false);
+    zvtest::pump (200);
+    EXPECT_EQ (window->shapeEditor.getNumPoints(), 4);
+    EXPECT_EQ (shapeText (withEditor), storedBefore);
 
     // "Close": the window goes, "Open" switches off, the routing view comes back.
     window->closeButton.triggerClick();
