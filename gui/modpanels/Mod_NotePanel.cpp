@@ -99,7 +99,7 @@ Mod_NotePanel::Mod_NotePanel (int id, juce::String title, juce::ValueTree& tree,
     editor.onTextChange = [this] { startTimer (0, storeDelayMs); };
     addAndMakeVisible (editor);
 
-    struct Spec
+    struct ButtonSetup
     {
         AniButton& button;
         const char* text;
@@ -107,8 +107,8 @@ Mod_NotePanel::Mod_NotePanel (int id, juce::String title, juce::ValueTree& tree,
         const char* tooltip;
         const char* corners;
     };
-    for (const auto& s : { Spec { openButton, "Open", true, "Opens the float window.", "0001" },
-                           Spec { trashButton, "Trash2", false, "Clear current text.", "0010" } })
+    for (const auto& s : { ButtonSetup { openButton, "Open", true, "Opens the float window.", "0001" },
+                           ButtonSetup { trashButton, "Trash2", false, "Clear current text.", "0010" } })
     {
         setupTextButton (s.button, s.text, s.toggles, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
                          theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, s.tooltip, *this);

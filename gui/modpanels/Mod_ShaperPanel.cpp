@@ -48,14 +48,14 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, juce::String title, juce::ValueTree& t
         });
     };
 
-    struct Spec
+    struct ButtonSetup
     {
         AniButton& button;
         const char* text;
         bool toggles;
         const char* corners;
     };
-    for (const auto& s : { Spec { diceButton, "Dice", false, "0000" }, Spec { openButton, "Open", true, "0001" } })
+    for (const auto& s : { ButtonSetup { diceButton, "Dice", false, "0000" }, ButtonSetup { openButton, "Open", true, "0001" } })
     {
         setupTextButton (s.button, s.text, s.toggles, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
                          theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, {}, *this);

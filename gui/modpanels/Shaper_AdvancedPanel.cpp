@@ -10,16 +10,16 @@
 addDelButtonOption::addDelButtonOption()
 {
     const auto outline = moddisplay::darken (theme->toggleOn, 2.0f / 3.0f);
-    struct Spec
+    struct ButtonSetup
     {
         juce::TextButton& button;
         const char* text;
         int index, edges;
         const char* tooltip;
     };
-    for (const auto& s : { Spec { doubleClick, "Double-click", 0, juce::Button::ConnectedOnRight,
+    for (const auto& s : { ButtonSetup { doubleClick, "Double-click", 0, juce::Button::ConnectedOnRight,
                                   "Adding a control with double click" },
-                           Spec { rightClick, "Right-click", 1, juce::Button::ConnectedOnLeft,
+                           ButtonSetup { rightClick, "Right-click", 1, juce::Button::ConnectedOnLeft,
                                   "Adding a control with right click" } })
     {
         addAndMakeVisible (s.button);
