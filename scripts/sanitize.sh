@@ -13,6 +13,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cd "$dir"
 # Threading: value maps, lists, the scope queues and stress tests; parsing: state blobs, settings files,
 # documents; memory: the VST2 plug-in answering speaker-arrangement queries; the shared looks asked
-# from two threads and the wave-shape grid outliving its selector.
+# from two threads and the wave-shape grid outliving its selector; the shape editor let go of mid-drag
+# and the shaper and notepad windows closing with their panels.
 xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" \
-  -R 'SharedLooks|ShapeSelector|ValueMaps|MasterData|ModSrcData|Stress|Threading|Scope|Robustness|StateDocument|StateRoundTrip|vst2\.speakers$|BuiltVst2'
+  -R 'SharedLooks|ShapeSelector|ShapeEditPanel|ShaperEditorWindow|NotePanel|ValueMaps|MasterData|ModSrcData|Stress|Threading|Scope|Robustness|StateDocument|StateRoundTrip|vst2\.speakers$|BuiltVst2'

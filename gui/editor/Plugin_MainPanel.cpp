@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/Plugin_MainPanel.h"
+
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/modpanels/Shaper_AdvancedPanel.h"
+#include "gui/modpanels/StepSeq_AdvancedPanel.h"
 
 
 //==============================================================================
@@ -177,6 +180,9 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& state, M
       parameterState (state), model (data), masterTree (tree), undoManager (undo), presetNameValue (presetName),
       inputLevel (in), outputLevel (out)
 {
+    routingView.shaperFactory = makeShaperEditor;
+    routingView.stepSeqFactory = makeStepSeqEditor;
+
     markShape.setFill (theme->colourAt (0));
     markShape.setStrokeThickness (0.0f);
     markShape.setInterceptsMouseClicks (false, false);
@@ -229,6 +235,19 @@ Plugin_MainPanel::~Plugin_MainPanel()
 {
     powerAttachment.reset();
     powerButton.setLookAndFeel (nullptr);
+}
+
+void Plugin_MainPanel::closeAdvPanel (bool stepSeq, int unitId)
+{
+    const int shown = routingView.getEditorUnitId (stepSeq);
+    if (shown < 0 || shown == unitId)
+    {
+        if (stepSeq)
+            routingView.closeStepSeqAdvPanel();
+        else
+            routingView.closeShaperAdvPanel();
+    }
+    tellUnitPanelEditorClosed (unitId);
 }
 
 void Plugin_MainPanel::tellUnitPanelEditorClosed (int unitId)

@@ -8,6 +8,7 @@
 #include "gui/editor/FxRack.h"
 #include "gui/editor/MenuPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
+#include "gui/editor/UnitContainers.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
@@ -65,7 +66,8 @@ private:
     bool updating = false;
 };
 
-class Plugin_MainPanel : public ZvGuiBase
+class Plugin_MainPanel : public ZvGuiBase,
+                         public AdvancedEditorHost
 {
 public:
     Plugin_MainPanel (juce::AudioProcessorValueTreeState& parameterState, MasterData& model, juce::ValueTree& masterTree,
@@ -101,18 +103,19 @@ public:
     // The step-sequencer and shaper editors, opened and closed by their unit panels; they
     // cover the routing view's content. A close tells the unit's panel (command 1000),
     // which switches its "Open" toggle off.
-    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openStepSeqAdvPanel (unitId, unitPanel); }
-    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) { routingView.openShaperAdvPanel (unitId, unitPanel); }
-    void closeStepSeqAdvPanel (int unitId)
+    void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) override
     {
-        routingView.closeStepSeqAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
+        routingView.openStepSeqAdvPanel (unitId, unitPanel);
     }
-    void closeShaperAdvPanel (int unitId)
+    void openShaperAdvPanel (int unitId, juce::Component& unitPanel) override
     {
-        routingView.closeShaperAdvPanel();
-        tellUnitPanelEditorClosed (unitId);
+        routingView.openShaperAdvPanel (unitId, unitPanel);
     }
+    void closeStepSeqAdvPanel (int unitId) override { closeAdvPanel (true, unitId); }
+    void closeShaperAdvPanel (int unitId) override { closeAdvPanel (false, unitId); }
+    // Closes the shown editor of the kind unless it belongs to another unit (a late close
+    // of a unit whose editor was already replaced), then tells the unit's panel.
+    void closeAdvPanel (bool stepSeq, int unitId);
     void tellUnitPanelEditorClosed (int unitId);
 
     // The preset bar's undo and redo buttons.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/RoutingMainPanel.h"
 
+#include "gui/editor/UnitPanelBases.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "model/MasterData.h"
 
@@ -287,7 +288,9 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
     for (bool kind : { ! stepSeq, stepSeq })
         if (auto* e = (kind ? stepSeqEditor : shaperEditor).get())
         {
-            if (requestEditorClose)
+            if (auto* editor = dynamic_cast<RoutingEditor*> (e))
+                editor->requestClose();
+            else if (requestEditorClose)
                 requestEditorClose (*e);
             else
                 close (kind);
@@ -298,6 +301,9 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
     {
         if (safe == nullptr || panel == nullptr)
             return;
+        // Its toggle went off again before the editor was built.
+        if (auto* unit = dynamic_cast<Mod_UnitPanelBase*> (panel.getComponent()); unit != nullptr && ! unit->editToggleState())
+            return;
         auto& self = *safe;
         auto& slot = stepSeq ? self.stepSeqEditor : self.shaperEditor;
         auto& factory = stepSeq ? self.stepSeqFactory : self.shaperFactory;
@@ -307,6 +313,7 @@ void RoutingMainPanel::open (bool stepSeq, int unitId, juce::Component& unitPane
         slot = factory (unitTree, *self.undoManager, *self.model, unitId, *panel);
         if (slot == nullptr)
             return;
+        (stepSeq ? self.stepSeqUnitId : self.shaperUnitId) = unitId;
         self.addAndMakeVisible (*slot);
         slot->toFront (false);
         self.bandSelection.setVisible (false);
@@ -324,6 +331,7 @@ void RoutingMainPanel::close (bool stepSeq)
         removeChildComponent (slot.get());
         slot.reset();
     }
+    (stepSeq ? stepSeqUnitId : shaperUnitId) = -1;
     juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<RoutingMainPanel> (this)]
     {
         if (safe != nullptr)
@@ -345,4 +353,7 @@ void RoutingMainPanel::refreshFromModel()
     for (int i = 0; i < AnalyzMainPanel::numDividers; ++i)
         analyser.divider (i).takePositionFromParameter();
     analyser.resized();
+    for (auto* e : { stepSeqEditor.get(), shaperEditor.get() })
+        if (auto* editor = dynamic_cast<RoutingEditor*> (e))
+            editor->refreshFromModel();
 }

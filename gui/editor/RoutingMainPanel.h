@@ -107,6 +107,17 @@ public:
     std::array<juce::DrawablePath, 3> tabHighlights;
 };
 
+// What the routing view asks of an editor it shows: to close itself (through the main
+// panel, so its unit panel's toggle goes off too), and to follow the model after undo,
+// redo and state loads.
+class RoutingEditor
+{
+public:
+    virtual ~RoutingEditor() = default;
+    virtual void requestClose() = 0;
+    virtual void refreshFromModel() {}
+};
+
 class RoutingMainPanel : public ZvGuiBase
 {
 public:
@@ -125,17 +136,24 @@ public:
     void closeStepSeqAdvPanel();
     void closeShaperAdvPanel();
     void restoreRoutingContent();
-    // After undo, redo and state loads: the dividers take their parameters' values.
+    // After undo, redo and state loads: the dividers take their parameters' values and an
+    // open editor follows the model.
     void refreshFromModel();
 
     juce::Rectangle<int> getEditorArea() const noexcept { return editorArea; }
     juce::Component* getStepSeqEditor() const noexcept { return stepSeqEditor.get(); }
     juce::Component* getShaperEditor() const noexcept { return shaperEditor.get(); }
+    // The unit whose editor of the kind is shown; -1 when none is.
+    int getEditorUnitId (bool stepSeq) const noexcept
+    {
+        return (stepSeq ? stepSeqEditor : shaperEditor) != nullptr ? (stepSeq ? stepSeqUnitId : shaperUnitId) : -1;
+    }
 
     // The modulation-panel code registers how its two editors are built; without a factory
     // nothing opens.
     EditorFactory stepSeqFactory, shaperFactory;
-    // Asked to close an open editor of the kind before another opens (its own close request).
+    // Asked to close an open editor of the kind before another opens, when it is no
+    // RoutingEditor (which is asked through its own requestClose).
     std::function<void (juce::Component&)> requestEditorClose;
 
     BandSelnPanel bandSelection;
@@ -151,6 +169,7 @@ private:
     juce::UndoManager* undoManager;
     MasterData* model;
     std::unique_ptr<juce::Component> stepSeqEditor, shaperEditor;
+    int stepSeqUnitId = -1, shaperUnitId = -1;
     juce::Rectangle<int> editorArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingMainPanel)

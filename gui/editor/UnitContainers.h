@@ -56,6 +56,19 @@ public:
     virtual int getLaneIndex() const = 0;
 };
 
+// The editor's main panel: shows the step-sequencer and shaper editors in its routing view
+// (at most one at a time). A close tells the unit's panel (command 1000), which switches
+// its "Open" toggle off.
+class AdvancedEditorHost
+{
+public:
+    virtual ~AdvancedEditorHost() = default;
+    virtual void openStepSeqAdvPanel (int unitId, juce::Component& unitPanel) = 0;
+    virtual void openShaperAdvPanel (int unitId, juce::Component& unitPanel) = 0;
+    virtual void closeStepSeqAdvPanel (int unitId) = 0;
+    virtual void closeShaperAdvPanel (int unitId) = 0;
+};
+
 // The nearest ancestor of c of the given kind, or nullptr.
 template <typename Kind>
 Kind* findUnitAncestor (const juce::Component* c)

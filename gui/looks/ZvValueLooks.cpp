@@ -240,8 +240,10 @@ void ZvCLAF_RangeSlider::drawLinearSlider (Graphics& g, int, int, int, int heigh
     // (which has no thumbs of its own) shows its whole range.
     const bool twoThumbs = style == Slider::TwoValueHorizontal || style == Slider::TwoValueVertical
                         || style == Slider::ThreeValueHorizontal || style == Slider::ThreeValueVertical;
-    const auto a = (int) (twoThumbs ? slider.getMinValue() : slider.getMinimum());
-    const auto b = (int) (twoThumbs ? slider.getMaxValue() : slider.getMaximum());
+    // Stored steps may lie anywhere; drawn, they stay within the 16 cells.
+    auto cell = [] (double v) { return std::isfinite (v) ? (int) jlimit (0.0, 15.0, v) : 0; };
+    const auto a = cell (twoThumbs ? slider.getMinValue() : slider.getMinimum());
+    const auto b = cell (twoThumbs ? slider.getMaxValue() : slider.getMaximum());
 
     const auto c = cellWidth (slider.getWidth());
     const auto x0 = (float) a * c;

@@ -5,7 +5,10 @@
 #include "gui/modpanels/Mod_GateSeqPanel.h"
 #include "gui/modpanels/Mod_LfoPanel.h"
 #include "gui/modpanels/Mod_MidiPanels.h"
+#include "gui/modpanels/Mod_NotePanel.h"
 #include "gui/modpanels/Mod_RndPanel.h"
+#include "gui/modpanels/Mod_ShaperPanel.h"
+#include "gui/modpanels/Mod_StepSeqPanel.h"
 #include "gui/modpanels/Mod_TdLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
 
@@ -41,7 +44,8 @@ std::map<int, ModPanelMaker>& makers()
         { 10, maker<Mod_LfoPanel>() },      { 11, maker<Mod_TdLfoPanel>() },    { 13, maker<Mod_RndPanel>() },
         { 14, maker<Mod_EnvfPanel>() },     { 21, maker<Mod_MidiNotePanel>() }, { 22, maker<Mod_MidiVelPanel>() },
         { 23, maker<Mod_MidiCcPanel>() },     { 15, maker<Mod_XyPanel>() },
-        { 18, maker<Mod_GateSeqPanel>() },
+        { 18, maker<Mod_GateSeqPanel>() },  { 25, maker<Mod_NotePanel>() },
+        { 19, maker<Mod_ShaperPanel>() },  { 17, maker<Mod_StepSeqPanel>() },
     };
     return m;
 }

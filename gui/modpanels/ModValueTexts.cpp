@@ -3,6 +3,7 @@
 
 #include "dsp/tables/SharedTable.h"
 #include "dsp/tables/TimeData.h"
+#include "modulation/sources/SeqCores.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,16 @@ juce::String rateText (const TimeData& labels, double v, bool sync, double maxHz
 {
     return sync ? syncedRateText (labels, v) : freeRateText (v, maxHz);
 }
+
+juce::String seqRateText (const TimeData& labels, const SharedTable& curves, double v, bool sync)
+{
+    if (sync)
+        return syncedRateText (labels, v);
+    const float x = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : 0.0f;
+    return juce::String (freeStepRate (curves, x), 2) + " Hz";
+}
+
+juce::String gateLengthText (double v) { return whole (50.0 + 50.0 * finite (v)) + "%"; }
 
 juce::String wholePercent (double v) { return whole (finite (v) * 100.0); }
 

@@ -25,6 +25,12 @@ juce::String syncedRateText (const TimeData& labels, double v);
 // The rate text of a rate knob: synced label when sync is on, else the free rate.
 juce::String rateText (const TimeData& labels, double v, bool sync, double maxHz = 20.0);
 
+// The rate text of the step and gate sequencers: the synced label with sync on, else the
+// free step rate their engines run (0.01..64 Hz, from the shared curve table).
+juce::String seqRateText (const TimeData& labels, const SharedTable& curves, double v, bool sync);
+// floor (50 + 50 v) and "%": the step sequencer's gate length, 50% .. 100%.
+juce::String gateLengthText (double v);
+
 // floor (v * 100) as a whole number: the level, size, smooth and time knobs.
 juce::String wholePercent (double v);
 // floor ((1 - v) * 100) and floor (v * 100) joined by "  |  ": the shares of two waves.

@@ -5,7 +5,6 @@
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
-#include "modulation/sources/SeqCores.h"
 
 #include <cmath>
 
@@ -234,10 +233,7 @@ Mod_GateSeqPanel::~Mod_GateSeqPanel()
 
 juce::String Mod_GateSeqPanel::rateText (double v) const
 {
-    if (toggle ("b")->getToggleState())
-        return valuetext::syncedRateText (*timeData, v);
-    const float x = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : 0.0f;
-    return juce::String (freeStepRate (*curves, x), 2) + " Hz";
+    return valuetext::seqRateText (*timeData, *curves, v, toggle ("b")->getToggleState());
 }
 
 void Mod_GateSeqPanel::setAttaches (juce::ValueTree& tree)

@@ -22,6 +22,11 @@ Mslider::~Mslider()
     stopTimer (checkTimer);
 }
 
+int Mslider::clampShape (double shape) noexcept
+{
+    return std::isfinite (shape) ? (int) juce::jlimit (0.0, (double) (numShapes - 1), shape) : 0;
+}
+
 juce::Colour Mslider::thumbColourFor (int index) const
 {
     return index % 4 == 0 ? beatColour : stepColour.darker (0.1f);
@@ -59,7 +64,7 @@ void Mslider::setAttachment (juce::ValueTree& unitTree, juce::UndoManager* undo)
     }
 
     for (int i = 0; i < numSteps; ++i)
-        steps[(size_t) i].getProperties().set ("shape", (int) shapes[(size_t) i].getValue());
+        setStepShape (i, clampShape (shapes[(size_t) i].getValue()));
 
     resized();
 }
@@ -74,7 +79,7 @@ void Mslider::setStepShape (int index, int shape)
 {
     jassert (index >= 0 && index < numSteps);
     auto& s = steps[(size_t) juce::jlimit (0, numSteps - 1, index)];
-    s.getProperties().set ("shape", shape);
+    s.getProperties().set ("shape", clampShape (shape));
     s.repaint();
 }
 

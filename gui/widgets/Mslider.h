@@ -18,6 +18,7 @@ class Mslider : public ZvGuiBase,
 {
 public:
     static constexpr int numSteps = 16;
+    static constexpr int numShapes = 7;
     static constexpr int highlightTimer = 0;
     static constexpr int checkTimer = 2;
     static constexpr juce::uint32 playingThumbColour = 0xffb5b5b5;
@@ -46,6 +47,8 @@ public:
     juce::Slider* getCurrentTarget() const noexcept { return target; }
     juce::Slider* findStepAt (juce::Point<int> p);
     juce::Colour thumbColourFor (int index) const;
+    // A shape number as stored (any number) as one of the seven shapes; NaN reads flat.
+    static int clampShape (double shape) noexcept;
 
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -56,9 +56,21 @@ void ShaperModel::refreshUnit (juce::ValueTree unit)
 
 void ShaperModel::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
-    if (changed.getType().toString() != shaper::shapeTreeType || ! property.toString().startsWith ("S"))
+    if (changed.getType().toString() != shaper::shapeTreeType)
         return;
-    refreshUnit (changed.getParent());
+    if (property.toString().startsWith ("S"))
+        refreshUnit (changed.getParent());
+    else if (property.toString() == "Z")
+        announceUnit (changed.getParent());
+}
+
+void ShaperModel::announceUnit (juce::ValueTree unit)
+{
+    // An editor stored its list itself and flipped the shape's "Z": only the engine's
+    // signal is passed on.
+    if (shaperUnitId (unit) == 0 || unit.getParent() != tree)
+        return;
+    unit.setProperty ("Z", (int) unit.getProperty ("Z", 0) + 1, nullptr);
 }
 
 void ShaperModel::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)

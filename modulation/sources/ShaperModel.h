@@ -1,7 +1,8 @@
 // Keeps every shaper unit's engine supplied with its shape, editor or not: listens to the
 // master tree on the message thread, parses a shaper unit's "edtrvt" child when the unit
 // appears (also when a saved state is loaded) or its shape changes, stores the point list
-// in MasterData and bumps the unit's "Z" property, which tells the engine to take it.
+// in MasterData and bumps the unit's "Z" property, which tells the engine to take it. An
+// editor that stores its list itself flips the shape tree's "Z"; that is passed on too.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -26,6 +27,7 @@ public:
 
 private:
     void refreshUnit (juce::ValueTree unit);
+    void announceUnit (juce::ValueTree unit);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

@@ -488,6 +488,32 @@ TEST (ShaperEngineTest, StoredShapePlaysWithoutEditor)
     EXPECT_EQ (ShaperModel::shaperUnitId (again), 19002);
 }
 
+TEST (ShaperEngineTest, AnEditorsHandOverReachesTheEngine)
+{
+    // An editor stores its list and flips the shape's "Z" (no "S" entry changed): the
+    // model passes the signal on, and the engine plays the new list.
+    ShaperRig rig;
+    ShaperModel model (rig.tree, rig.data);
+    auto shape = ensureChildTree ("edtrvt", rig.unit);
+    writeShaperPoints (shape, { { 0, 0.2f, 0 }, { 0.5f, 0.2f, 0 } }, nullptr);
+    rig.makeEngine();
+    rig.settle();
+    EXPECT_NEAR (rig.data.sourceValues.read (19001), 0.2f, 1.0e-5f);
+
+    storeShaperPoints (rig.data, { { 0, 0.9f, 0 }, { 0.5f, 0.9f, 0 } }, 19001);
+    const int before = (int) rig.unit.getProperty ("Z", 0);
+    shape.setProperty ("Z", 1 - (int) shape.getProperty ("Z", 0), nullptr);
+    EXPECT_NE ((int) rig.unit.getProperty ("Z", 0), before);
+    rig.block();
+    EXPECT_NEAR (rig.data.sourceValues.read (19001), 0.9f, 1.0e-5f);
+
+    // A "Z" on a shape outside the master tree is not passed on.
+    juce::ValueTree stray ("M19009");
+    auto strayShape = ensureChildTree ("edtrvt", stray);
+    strayShape.setProperty ("Z", 1, nullptr);
+    EXPECT_FALSE (stray.hasProperty ("Z"));
+}
+
 TEST (ShaperEngineTest, ModelPublishesUnitsPresentAtStart)
 {
     ShaperRig rig;
