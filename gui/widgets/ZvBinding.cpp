@@ -12,6 +12,32 @@ void createPropertyIfMissing (juce::ValueTree& tree, const juce::Identifier& id,
         tree.setProperty (id, defaultValue, nullptr);
 }
 
+namespace
+{
+// A NaN never equals itself: a slider sharing a property with it would write it back on
+// every change message, each write a new message and undo step, for ever. The guard sets
+// the default in its place the moment one arrives (outside the history, like a load's
+// repair); it lives in the slider's properties, so it goes with the slider or its next binding.
+struct NonFiniteGuard : juce::ReferenceCountedObject, juce::ValueTree::Listener
+{
+    NonFiniteGuard (const juce::ValueTree& t, const juce::Identifier& i, double d) : tree (t), id (i), fallback (d)
+    {
+        tree.addListener (this);
+    }
+    ~NonFiniteGuard() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (property == id && changed == tree && ! std::isfinite ((double) changed.getProperty (id)))
+            changed.setProperty (id, fallback, nullptr);
+    }
+
+    juce::ValueTree tree;
+    juce::Identifier id;
+    double fallback;
+};
+} // namespace
+
 void bindSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
                            float defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider)
 {
@@ -32,6 +58,8 @@ void bindSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const
             tree.setProperty (id, snapped, nullptr);
     }
     slider.setNormalisableRange (range);
+    slider.getProperties().set ("zvFiniteGuard", tree.isValid() ? juce::var (new NonFiniteGuard (tree, id, defaultValue))
+                                                                : juce::var());
     slider.getValueObject().referTo (tree.getPropertyAsValue (id, undo));
     slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
 }

@@ -217,6 +217,32 @@ TEST_F (BindingFixture, NonFiniteStoredValuesBindAsTheDefaultOutsideTheHistory)
     EXPECT_FALSE (undo.canUndo());
 }
 
+TEST_F (BindingFixture, NonFiniteValuesWrittenAfterBindingSettleOnTheDefault)
+{
+    // A NaN never equals itself, so a bound slider and its property would hand it back and
+    // forth for ever (one undo step each time); the binding turns it into the default.
+    for (const juce::var bad : { juce::var (std::numeric_limits<double>::quiet_NaN()),
+                                 juce::var (-std::numeric_limits<double>::infinity()), juce::var ("nan") })
+    {
+        juce::Slider slider;
+        bindSliderToProperty (unit, &undo, "c0", 0.25f, { 0.0, 1.0 }, slider);
+        userEdit ([&] { slider.setValue (0.7, juce::sendNotificationSync); });
+        undo.clearUndoHistory();
+
+        userEdit ([&] { unit.setProperty ("c0", bad, &undo); });
+        zvtest::pump (60);
+        EXPECT_DOUBLE_EQ ((double) unit.getProperty ("c0"), 0.25) << bad.toString();
+        EXPECT_DOUBLE_EQ (slider.getValue(), 0.25) << bad.toString();
+
+        // The bad write is one step at most, and undoing it gives the old value back.
+        EXPECT_TRUE (undo.undo());
+        zvtest::pump (20);
+        EXPECT_DOUBLE_EQ ((double) unit.getProperty ("c0"), 0.7) << bad.toString();
+        EXPECT_DOUBLE_EQ (slider.getValue(), 0.7) << bad.toString();
+        undo.clearUndoHistory();
+    }
+}
+
 TEST (ValueRead, SourceIdsAndDisplayNumbersAreAlwaysUsable)
 {
     struct Case { juce::var stored; int id; };
