@@ -5,6 +5,7 @@
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
+#include "gui/fxpanels/FX_DynamicsPnls.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
@@ -72,6 +73,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 37: out = std::make_unique<FX_CompPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 38: out = std::make_unique<FX_GatePnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;

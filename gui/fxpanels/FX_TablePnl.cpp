@@ -104,6 +104,8 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
                     k->knob.onValueChange = [this, row] { runChangeHook (row); };
+                // The tip belongs to the dial the mouse is over, not the knob's frame.
+                k->knob.setTooltip (c.tooltip);
                 widget = k;
                 break;
             }
@@ -112,6 +114,7 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* b = new MBtnPanel (m, undo, c.name);
                 b->displayKey = id * 100 + c.knobIndex;
                 b->button.setButtonText (c.name);
+                b->button.setTooltip (c.tooltip);
                 widget = b;
                 break;
             }

@@ -54,7 +54,8 @@ std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row);
 void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool topLeft, bool topRight,
               bool bottomLeft, bool bottomRight);
 
-// A card label laid out as glyphs ("Regular" 11, centred-left, one line, scale 0.9) and
-// added to the path.
-void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area);
+// A card label laid out as glyphs ("Regular" 11, centred-left unless told, one line, scale
+// 0.9) and added to the path.
+void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
+               juce::Justification justification = juce::Justification::centredLeft);
 } // namespace fxlayout
