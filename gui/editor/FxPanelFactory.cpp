@@ -6,6 +6,7 @@
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_DynamicsPnls.h"
+#include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
@@ -63,6 +64,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
 
     switch (type)
     {
+        case 12: out = std::make_unique<FX_FltDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;

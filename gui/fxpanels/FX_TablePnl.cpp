@@ -100,12 +100,13 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 }
                 if (c.decimals >= 0)
                     k->knob.setNumDecimalPlacesToDisplay (c.decimals);
+                // The knob panel itself takes no tooltip: its slider does.
+                if (c.tooltip.isNotEmpty())
+                    k->knob.setTooltip (c.tooltip);
                 for (const auto& p : c.properties)
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
                     k->knob.onValueChange = [this, row] { runChangeHook (row); };
-                // The tip belongs to the dial the mouse is over, not the knob's frame.
-                k->knob.setTooltip (c.tooltip);
                 widget = k;
                 break;
             }

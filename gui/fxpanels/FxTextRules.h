@@ -49,6 +49,19 @@ juce::String truncatedPercent (double x);                      // "30%", 0.999 -
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
 // The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
 juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
+
+// The delay section of the delay panels.
+juce::String delayTime (double x, bool synced);                // "206 ms" (30 .. 1000), or "1/8"
+juce::String delayOffset (double x);                           // "-30.0 %" .. "+30.0 %"
+juce::String feedbackAmount (double x);                        // floor(120 x): "41", "120"
+juce::String feedbackHighPass (double x);                      // "20 Hz" .. "1.2 kHz"
+juce::String feedbackLowPass (double x);                       // "500 Hz" .. "20 kHz"
+juce::String duckRelease (double x);                           // "141.9 ms", "1.5 s"
+// The filter delay's filter: 80 .. 14000, padded to five characters, then "Hz".
+juce::String paddedFrequency (double x);                       // "1058 Hz", "80   Hz", "14000Hz"
+juce::String flooredAmount (double x);                         // floor(100 x): "89", "100"
+// "155.1 Hz" below 1 kHz, "9.56 kHz" above, both cut (never rounded up).
+juce::String truncatedFrequency (double f);
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -78,7 +91,15 @@ enum class TextRule
     haasDelay,    // L: 40 ms .. --- .. R: 40 ms
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
     biquadQ,      // 0.1 .. 10, linear
-    truncatedPercent // "30%", never rounded up
+    truncatedPercent, // "30%", never rounded up
+    delayTime,        // 30 .. 1000 ms, or a straight note value while synced
+    delayOffset,      // -30.0 % .. +30.0 %
+    feedbackAmount,   // 0 .. 120
+    feedbackHighPass, // 20 Hz .. 1.2 kHz
+    feedbackLowPass,  // 500 Hz .. 20 kHz
+    duckRelease,      // 20 ms .. 1.5 s
+    paddedFrequency,  // "80   Hz" .. "14000Hz"
+    flooredAmount     // 0 .. 100, never rounded up
 };
 
 // The text of a rule; synced selects the note values of a synced rate.
