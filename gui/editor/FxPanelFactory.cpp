@@ -3,6 +3,9 @@
 
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
+#include "gui/fxpanels/FX_ModDlPnl.h"
+#include "gui/fxpanels/FX_SmpDlPnl.h"
+#include "gui/fxpanels/FX_TapeDlPnl.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_DynamicsPnls.h"
@@ -64,7 +67,10 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
 
     switch (type)
     {
+        case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 12: out = std::make_unique<FX_FltDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 13: out = std::make_unique<FX_ModDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;

@@ -208,6 +208,19 @@ void FxSelector::resized()
             }
             break;
         }
+        case SelectorSpec::Layout::twoRows:
+        {
+            const int c = (int) (0.5 * h);
+            int y = 0;
+            for (auto* b : buttons)
+            {
+                const int bh = juce::jmin (juce::jmax (0, h - y), c);
+                b->setBounds (0, y, w, bh);
+                y += bh;
+                y += juce::jmin (1, juce::jmax (0, h - y));
+            }
+            break;
+        }
         case SelectorSpec::Layout::thirds:
         {
             const int c = (int) (0.333333f * (float) juce::jmax (0, w - 2));
@@ -295,4 +308,26 @@ SelectorSpec ladderModeSpec()
     s.cellFactor = 0.0f;
     s.cellWidth = 21;
     return s;
+}
+
+SelectorSpec modTargetSpec()
+{
+    SelectorSpec s;
+    s.labels = { "Time", "Amp" };
+    s.look = SelectorSpec::Look::dir;
+    s.layout = SelectorSpec::Layout::twoRows;
+    s.syncDelayMs = 100;
+    s.fontHeight = 11.0f;
+    s.corner = 3.0f;
+    s.sliderName = "soundchara";
+    s.tooltip = "Selects the modulation target.";
+    s.hoverButtons = false;
+    return s;
+}
+
+ModTypButton::ModTypButton() : FxSelector (modTargetSpec())
+{
+    // One block of two: joined along the edge they share.
+    getButton (0).setConnectedEdges (juce::Button::ConnectedOnBottom);
+    getButton (1).setConnectedEdges (juce::Button::ConnectedOnTop);
 }

@@ -22,7 +22,8 @@ struct SelectorSpec
         cells,     // n equal cells inset by 1 px: width trunc(max(0, w - 2) / n)
         dirCells,  // 16 px buttons with 1 px gaps from the left
         thirds,    // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
-        stacked    // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
+        stacked,   // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
+        twoRows    // c = trunc(0.5 h): (0, 0, w, min(h, c)), then after a 1 px gap (0, .., w, min(rest, c))
     };
     enum class Sync
     {
@@ -115,6 +116,7 @@ SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
+SelectorSpec modTargetSpec();
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
@@ -126,5 +128,7 @@ struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec(
 struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
 // Ladder filter type: LP, BP, HP.
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
+// Modulation target of the mod delay's LFO: Time over Amp.
+struct ModTypButton : FxSelector { ModTypButton(); };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };
