@@ -186,9 +186,10 @@ TEST (DynamicsDisplay, DotAndBarFromPublishedValues)
     };
     for (const auto& c : { Case { { 0.5, 0.25, 0.7 }, 0.25f, true }, Case { { 0.001 }, 0.001f, false },
                            Case { { 0.0005 }, 0.0005f, false }, Case { { 0.5, 3.0e-5, 0.7 }, 0.0f, false },
-                           Case { { 0.01, 0.02 }, 0.01f, true }, Case { { 2.0 }, 2.0f, true } })
+                           Case { { std::nan (""), 0.5 }, 0.0f, false }, Case { { 0.01, 0.02 }, 0.01f, true },
+                           Case { { 2.0 }, 2.0f, true } })
     {
-        SCOPED_TRACE (*c.levels.begin());
+        SCOPED_TRACE (*(c.levels.end() - 1));
         publishLevels (data, gateId, c.levels);
         gate.update();
         EXPECT_FLOAT_EQ (gate.getLevel(), c.level);
