@@ -11,6 +11,7 @@
 #include "gui/fxpanels/FX_DynamicsPnls.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
+#include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
@@ -68,6 +69,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
     switch (type)
     {
         case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 12: out = std::make_unique<FX_FltDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 13: out = std::make_unique<FX_ModDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, info->title, unitTree, undo, model); return;

@@ -35,6 +35,21 @@ FX_BiquadPnl::FX_BiquadPnl (int id, juce::String title, juce::ValueTree tree, ju
     : FX_TablePnl (id, title, tree, undo, m, 200, biquadTable())
 {
     presetExtension = ".fxbqd";
+    display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("c"))->knob,
+                                                   static_cast<MKnobPanel*> (findControl ("d"))->knob);
+    addAndMakeVisible (*display);
+    // With the first power update: ask for a publication, so the curve shows without a change.
+    juce::Component::SafePointer<FX_BiquadPnl> self (this);
+    juce::Timer::callAfterDelay (300, [self]
+    {
+        if (self != nullptr)
+            self->display->requestPublication();
+    });
+}
+
+FX_BiquadPnl::~FX_BiquadPnl()
+{
+    display.reset();
 }
 
 BiquadModeButton& FX_BiquadPnl::getModeSelector() const
@@ -51,6 +66,8 @@ void FX_BiquadPnl::showGainFor (int type)
 void FX_BiquadPnl::updatePowerState()
 {
     FX_TablePnl::updatePowerState();
+    if (display != nullptr)
+        display->setVisible (isPowerOn() && ! isFolded());
     // Off, a LO/BELL/HI unit keeps its Gain knob (greyed) so the setting stays in sight.
     showGainFor (getModeSelector().getSelectedIndex());
 }
@@ -67,6 +84,8 @@ void FX_BiquadPnl::layoutExtras()
     if (isFolded())
     {
         displayArea = {};
+        if (display != nullptr)
+            display->setVisible (false);
         return;
     }
 
@@ -83,6 +102,11 @@ void FX_BiquadPnl::layoutExtras()
     getCardPath().setPath (cards);
 
     displayArea = f.display;
+    if (display != nullptr)
+    {
+        display->setBounds (displayArea);
+        display->setVisible (isPowerOn());
+    }
     const auto sel = f.strip.reduced (1);
     findControl ("b")->setBounds (sel.withSize (juce::jmax (0, sel.getWidth()), juce::jmax (0, sel.getHeight())));
     showGainFor (getModeSelector().getSelectedIndex());

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FxFilterDispPanel.h"
 #include "gui/fxpanels/FxSelector.h"
+
+#include <memory>
 
 // Filter type LP, BP, HP, NOTCH, LO, BELL, HI; after each sync it tells its biquad panel
 // which type is current, so the Gain knob follows undo, presets and state loads too.
@@ -17,6 +20,7 @@ class FX_BiquadPnl : public FX_TablePnl
 {
 public:
     FX_BiquadPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+    ~FX_BiquadPnl() override;
 
     void initialize() override;
     void updatePowerState() override;
@@ -26,10 +30,12 @@ public:
     BiquadModeButton& getModeSelector() const;
     // Where the response curve goes (the area above the type strip).
     juce::Rectangle<int> getDisplayArea() const noexcept { return displayArea; }
+    FxFilterDispPanel& getDisplay() noexcept { return *display; }
 
 protected:
     void layoutExtras() override;
 
 private:
     juce::Rectangle<int> displayArea;
+    std::unique_ptr<FxFilterDispPanel> display;
 };

@@ -30,9 +30,12 @@ PanelContent delaySectionRows()
     };
     return {
         character,
-        toggle ("b", "sync", true, placedByPanel, "BPM synced speed").withProperty ("cnrflg", "0010").onChanged (refreshSync),
-        toggle ("c", "PP", false, placedByPanel, "Activates stereo pingpong mode.").withProperty ("cnrflg", "0000"),
-        toggle ("d", "Rev", false, placedByPanel, "Activates reverse delay mode.").withProperty ("cnrflg", "0001"),
+        toggle ("b", "sync", true, placedByPanel, "BPM synced speed")
+            .withProperty ("cnrflg", "0010")
+            .withHover()
+            .onChanged (refreshSync),
+        toggle ("c", "PP", false, placedByPanel, "Activates stereo pingpong mode.").withProperty ("cnrflg", "0000").withHover(),
+        toggle ("d", "Rev", false, placedByPanel, "Activates reverse delay mode.").withProperty ("cnrflg", "0001").withHover(),
         knob ("e", 0, "Time", 0.55f, TextRule::delayTime, "Sets the delay time.").withText (TextRule::delayTime, 2),
         knob ("f", 1, "Offset", 0.5f, TextRule::delayOffset, "Adjusts the delay time offset.").withProperty ("cent", 1),
         knob ("g", 2, "LR Ofst", 0.5f, TextRule::delayOffset, "Adjusts the delay time offset between left and right.")

@@ -38,7 +38,7 @@ PanelContent compTable()
         knob ("e", 3, "Mix", 1.0f, TextRule::percent, "Adjusts the mix balance."),
         numberBox ("f", {}, 0.15f, TextRule::compAttack, 20, "Sets the attack time."),
         numberBox ("g", {}, 0.43f, TextRule::compRelease, 20, "Sets the release time."),
-        toggle ("h", "Makeup", false, placedByPanel),
+        toggle ("h", "Makeup", false, placedByPanel).withHover(),
     };
 }
 

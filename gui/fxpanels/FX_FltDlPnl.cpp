@@ -2,7 +2,7 @@
 #include "gui/fxpanels/FX_FltDlPnl.h"
 
 #include "gui/fxpanels/FxLayoutKit.h"
-#include "model/MasterData.h"
+#include "gui/widgets/MKnobPanel.h"
 
 namespace
 {
@@ -19,21 +19,39 @@ PanelContent filterColumn()
 FX_FltDlPnl::FX_FltDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxfdl", filterColumn())
 {
+    display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("p"))->knob,
+                                                   static_cast<MKnobPanel*> (findControl ("q"))->knob);
+    addAndMakeVisible (*display);
     // After the first power update: ask the engine to publish its filter once more, so a
     // freshly opened panel gets a curve even when no filter setting changes.
     juce::Component::SafePointer<FX_FltDlPnl> self (this);
     juce::Timer::callAfterDelay (300, [self]
     {
         if (self != nullptr)
-            self->getModel().fxValues.resetIfPresent (self->getUnitId() * 100 + 60, 0.0f);
+            self->display->requestPublication();
     });
+}
+
+FX_FltDlPnl::~FX_FltDlPnl()
+{
+    display.reset();
+}
+
+void FX_FltDlPnl::updatePowerState()
+{
+    FX_DelayPnl::updatePowerState();
+    // Off, the display stays in place, greyed: it stops drawing its curve and handle.
+    if (display != nullptr)
+        display->setEnabled (isPowerOn());
 }
 
 void FX_FltDlPnl::layoutColumn (juce::Rectangle<int> column, juce::Path& background)
 {
-    if (column.isEmpty())
+    if (isFolded())
     {
         displayArea = {};
+        if (display != nullptr)
+            display->setVisible (false);
         return;
     }
     const int rowHeight = juce::jmin (column.getHeight(), theme->unitRowHeight);
@@ -45,4 +63,9 @@ void FX_FltDlPnl::layoutColumn (juce::Rectangle<int> column, juce::Path& backgro
                                       (float) juce::jmax (0, column.getHeight() - rowHeight - 4));
     fxlayout::addCard (background, box, theme->displayCornerRadius, true, true, true, true);
     displayArea = box.toNearestInt();
+    if (display != nullptr)
+    {
+        display->setBounds (displayArea);
+        display->setVisible (true);
+    }
 }

@@ -4,11 +4,18 @@
 #pragma once
 
 #include "gui/fxpanels/FX_DelayPnl.h"
+#include "gui/fxpanels/FxFilterDispPanel.h"
+
+#include <memory>
 
 class FX_FltDlPnl : public FX_DelayPnl
 {
 public:
     FX_FltDlPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+    ~FX_FltDlPnl() override;
+
+    void updatePowerState() override;
+    FxFilterDispPanel& getDisplay() noexcept { return *display; }
 
     // The response display's box in the side column.
     juce::Rectangle<int> getDisplayArea() const noexcept { return displayArea; }
@@ -18,4 +25,5 @@ protected:
 
 private:
     juce::Rectangle<int> displayArea;
+    std::unique_ptr<FxFilterDispPanel> display;
 };

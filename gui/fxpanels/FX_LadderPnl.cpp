@@ -4,6 +4,7 @@
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/widgets/MKnobPanel.h"
 
 namespace
 {
@@ -24,6 +25,28 @@ FX_LadderPnl::FX_LadderPnl (int id, juce::String title, juce::ValueTree tree, ju
     : FX_TablePnl (id, title, tree, undo, m, 200, ladderTable())
 {
     presetExtension = ".fxldr";
+    display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("c"))->knob,
+                                                   static_cast<MKnobPanel*> (findControl ("d"))->knob);
+    addAndMakeVisible (*display);
+    // With the first power update: ask for a publication, so the curve shows without a change.
+    juce::Component::SafePointer<FX_LadderPnl> self (this);
+    juce::Timer::callAfterDelay (300, [self]
+    {
+        if (self != nullptr)
+            self->display->requestPublication();
+    });
+}
+
+FX_LadderPnl::~FX_LadderPnl()
+{
+    display.reset();
+}
+
+void FX_LadderPnl::updatePowerState()
+{
+    FX_TablePnl::updatePowerState();
+    if (display != nullptr)
+        display->setVisible (isPowerOn() && ! isFolded());
 }
 
 void FX_LadderPnl::initialize()
@@ -39,6 +62,8 @@ void FX_LadderPnl::layoutExtras()
     if (isFolded())
     {
         displayArea = {};
+        if (display != nullptr)
+            display->setVisible (false);
         return;
     }
 
@@ -64,6 +89,11 @@ void FX_LadderPnl::layoutExtras()
     auto nonNegative = [] (juce::Rectangle<int> a)
     { return a.withSize (juce::jmax (0, a.getWidth()), juce::jmax (0, a.getHeight())); };
     displayArea = f.display;
+    if (display != nullptr)
+    {
+        display->setBounds (displayArea);
+        display->setVisible (isPowerOn());
+    }
     findControl ("b")->setBounds (nonNegative (left.reduced (1)));
 
     const int l = juce::jmin (right.getWidth(), (int) (0.45 * right.getWidth()));

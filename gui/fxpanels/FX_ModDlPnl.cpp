@@ -28,7 +28,10 @@ PanelContent modulationColumn()
         modKnob ("p", 8, "Rate", 0.3f, placedByPanel, "Sets the modulation speed."),
         modKnob ("q", 9, "Depth", 0.5f, placedByPanel, "Sets the modulation depth.").withText (TextRule::percent),
         modKnob ("r", 10, "Stereo", 0.0f, placedByPanel, "Sets the stereo width.").withText (TextRule::percent),
-        toggle ("t", "sync", false, placedByPanel, "BPM synced speed.").withProperty ("cnrflg", "0010").onChanged (refreshRate),
+        toggle ("t", "sync", false, placedByPanel, "BPM synced speed.")
+            .withProperty ("cnrflg", "0010")
+            .withHover()
+            .onChanged (refreshRate),
         target,
         wave,
     };

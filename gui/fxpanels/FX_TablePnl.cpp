@@ -3,6 +3,7 @@
 
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
@@ -121,11 +122,18 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
             }
             case Kind::toggle:
             {
-                auto* b = new juce::TextButton();
+                auto* b = c.hover ? new AniButton() : new juce::TextButton();
                 setupTextButton (*b, c.name, true, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
                                  theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
                 for (const auto& p : c.properties)
                     b->getProperties().set (p.name, p.value);
+                if (auto* ani = dynamic_cast<AniButton*> (b))
+                {
+                    ani->onColour = theme->toggleOn;
+                    ani->offColour = theme->darkFill;
+                    ani->onAmount = onColourHoverAmount;
+                    ani->offAmount = offColourHoverAmount;
+                }
                 if (c.onChange)
                     b->onStateChange = [this, row] { runChangeHook (row); };
                 widget = b;
@@ -229,7 +237,8 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         switch (c.kind)
         {
             case Kind::modKnob:
-                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue, unit, false);
+                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
+                                                             { 0.0, 1.0, c.interval }, false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:

@@ -58,4 +58,6 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool top
 // 0.9) and added to the path.
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
                juce::Justification justification = juce::Justification::centredLeft);
+// A large read-out ("Regular" 22, centred both ways, one line, scale 0.9) as glyphs.
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area);
 } // namespace fxlayout

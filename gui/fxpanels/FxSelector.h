@@ -23,7 +23,7 @@ struct SelectorSpec
         dirCells,  // 16 px buttons with 1 px gaps from the left
         thirds,    // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
         stacked,   // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
-        twoRows    // c = trunc(0.5 h): (0, 0, w, min(h, c)), then after a 1 px gap (0, .., w, min(rest, c))
+        halves     // two rows of trunc(0.5 h), 1 px apart, joined on their shared edge
     };
     enum class Sync
     {
@@ -117,6 +117,7 @@ SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
 SelectorSpec modTargetSpec();
+SelectorSpec pitchPositionSpec();
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
@@ -129,6 +130,8 @@ struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharS
 // Ladder filter type: LP, BP, HP.
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
 // Modulation target of the mod delay's LFO: Time over Amp.
-struct ModTypButton : FxSelector { ModTypButton(); };
+struct ModTypButton : FxSelector { ModTypButton() : FxSelector (modTargetSpec()) {} };
+// Grain delay pitch position: before the delay ("Pre") or in the feedback path ("FDBK").
+struct PtchPosButton : FxSelector { PtchPosButton() : FxSelector (pitchPositionSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };

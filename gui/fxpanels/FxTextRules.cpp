@@ -256,6 +256,35 @@ juce::String flooredAmount (double x)
     return juce::String ((int) std::floor (100.0 * unit (x)));
 }
 
+juce::String tuneSemitones (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (49.0 * v - 24.5)) + " st";
+}
+
+juce::String fineCents (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (101.0 * v - 50.5)) + " cent";
+}
+
+juce::String grainLength (double x)
+{
+    return juce::String (145.0 * unit (x) + 5.0, 1) + " ms";
+}
+
+float pitchTotal (double tune, double fine)
+{
+    return (float) (int) (49.0 * unit (tune) - 24.5) + (float) (1.01 * unit (fine) - 0.505);
+}
+
+juce::String pitchReadout (float semitones)
+{
+    if (! std::isfinite (semitones))
+        semitones = 0.0f;
+    return juce::String (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2) + " st";
+}
+
 juce::String duckRelease (double x)
 {
     const double t = (std::exp (unit (x) * std::log (124.0)) - 1.0) / 123.0 * 1.48 + 0.02;
@@ -303,6 +332,9 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::duckRelease: return duckRelease (x);
         case TextRule::paddedFrequency: return paddedFrequency (x);
         case TextRule::flooredAmount: return flooredAmount (x);
+        case TextRule::tuneSemitones: return tuneSemitones (x);
+        case TextRule::fineCents: return fineCents (x);
+        case TextRule::grainLength: return grainLength (x);
     }
     return {};
 }

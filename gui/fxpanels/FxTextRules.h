@@ -60,6 +60,13 @@ juce::String duckRelease (double x);                           // "141.9 ms", "1
 // The filter delay's filter: 80 .. 14000, padded to five characters, then "Hz".
 juce::String paddedFrequency (double x);                       // "1058 Hz", "80   Hz", "14000Hz"
 juce::String flooredAmount (double x);                         // floor(100 x): "89", "100"
+// Pitch in whole semitones and cents, the grain length, and the pitch read-out.
+juce::String tuneSemitones (double x);                         // "-24 st" .. "0 st" .. "+24 st"
+juce::String fineCents (double x);                             // "-50 cent" .. "+0 cent" .. "+50 cent"
+juce::String grainLength (double x);                           // "5.0 ms" .. "150.0 ms"
+// Tune's whole semitones plus Fine's -0.505 .. +0.505, in single precision.
+float pitchTotal (double tune, double fine);
+juce::String pitchReadout (float semitones);                   // "+24.50 st", "0.00 st", "-0.25 st"
 // "155.1 Hz" below 1 kHz, "9.56 kHz" above, both cut (never rounded up).
 juce::String truncatedFrequency (double f);
 } // namespace fxtext
@@ -99,7 +106,10 @@ enum class TextRule
     feedbackLowPass,  // 500 Hz .. 20 kHz
     duckRelease,      // 20 ms .. 1.5 s
     paddedFrequency,  // "80   Hz" .. "14000Hz"
-    flooredAmount     // 0 .. 100, never rounded up
+    flooredAmount,    // 0 .. 100, never rounded up
+    tuneSemitones,    // -24 .. +24 st
+    fineCents,        // -50 .. +50 cent
+    grainLength       // 5.0 .. 150.0 ms
 };
 
 // The text of a rule; synced selects the note values of a synced rate.

@@ -79,6 +79,10 @@ struct PanelControl
     std::function<void (FX_TablePnl&)> onChange;
     // Whether Initialize returns it to its default (otherwise the panel does it itself).
     bool resetOnInit = true;
+    // Knobs: the step of the value (0 for a continuous knob).
+    double interval = 0.0;
+    // Toggles: brighten on hover (a fading AniButton).
+    bool hover = false;
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
@@ -91,6 +95,8 @@ struct PanelControl
     PanelControl hiddenWhenOff() const { auto c = *this; c.power = Power::hide; return c; }
     PanelControl onChanged (std::function<void (FX_TablePnl&)> f) const { auto c = *this; c.onChange = std::move (f); return c; }
     PanelControl noInitReset() const { auto c = *this; c.resetOnInit = false; return c; }
+    PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
+    PanelControl withHover() const { auto c = *this; c.hover = true; return c; }
 };
 
 using PanelContent = std::vector<PanelControl>;

@@ -5,6 +5,7 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
@@ -97,6 +98,7 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
     auto& p = *s.panel;
     auto tree = p.getUnitTree();
     zvtest::pump (350);
+    EXPECT_FALSE (rig.undo.canUndo());
     auto& selector = p.getCharSelector();
     auto& time = s.knob ("e");
     EXPECT_TRUE (selector.isVisible());
@@ -112,13 +114,12 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
 
     rig.undo.beginNewTransaction();
     ASSERT_TRUE (rig.undo.undo());
-    zvtest::pump (100);
+    // The toggle reads the property at once; the selector follows the change's message.
     EXPECT_TRUE (s.button ("b").getToggleState());
-    EXPECT_TRUE (selector.isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return selector.isVisible(); }));
     EXPECT_EQ (time.knob.getTextFromValue (time.knob.getValue()), "1/8");
     ASSERT_TRUE (rig.undo.redo());
-    zvtest::pump (100);
-    EXPECT_FALSE (selector.isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! selector.isVisible(); }));
 
     // Initialize with sync off: sync on, the selector shown with its letter kept; the
     // ducker boxes keep their values; the knobs and PP/Rev return to their defaults.
@@ -131,7 +132,8 @@ TEST (DelayPanel, SyncTogglesTimeTextAndSelectorThroughUndo)
     zvtest::pump (250);
     rig.undo.beginNewTransaction();
     p.initialize();
-    zvtest::pump (250);
+    zvtest::pumpUntil ([&] { return selector.isVisible(); });
+    zvtest::pump (150);
     EXPECT_TRUE ((bool) tree["b"]);
     EXPECT_FALSE ((bool) tree["c"]);
     EXPECT_FALSE ((bool) tree["d"]);
@@ -158,8 +160,7 @@ TEST (DelayPanel, UnitLoadedWithSyncOffShowsNoSelector)
     EXPECT_EQ (s.stored ("e"), "30 ms");
     // Folding hides it too; unfolding with sync on shows it.
     tree.setProperty ("b", true, nullptr);
-    zvtest::pump (100);
-    EXPECT_TRUE (s.panel->getCharSelector().isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.panel->getCharSelector().isVisible(); }));
     s.panel->getFoldButton().setToggleState (true, juce::sendNotificationSync);
     s.panel->resized();
     EXPECT_FALSE (s.panel->getCharSelector().isVisible());
@@ -209,6 +210,11 @@ TEST (DelayPanel, LeftPartAndSideColumnLayout)
         EXPECT_GE (p.getDuckerBox().getHeight(), 0.0f);
         EXPECT_GE (p.getDisplayArea().getHeight(), 0);
         EXPECT_EQ (p.findControl ("i")->getHeight(), juce::jmin (52, juce::jmax (0, h - 8))) << h;
+        // Nothing is left where a taller lane put it (an empty box may sit anywhere).
+        for (auto* c : { "e", "i", "m", "p", "q" })
+            if (! p.findControl (c)->getBounds().isEmpty())
+                EXPECT_LE (p.findControl (c)->getBottom(), juce::jmax (h, 4)) << h << " " << c;
+        EXPECT_LE (p.getDisplay().getBottom(), juce::jmax (h, 4)) << h;
     }
 }
 
@@ -235,4 +241,37 @@ TEST (DelayPanel, PowerGreysControlsAndHidesLabelsAndRepublishRequest)
     for (int i = 0; i < p.getNumControls(); ++i)
         EXPECT_TRUE (p.getControl (i)->isEnabled()) << i;
     EXPECT_TRUE (p.getLabelPath().isVisible());
+}
+
+TEST (DelayPanel, SectionWithoutSideColumnAndHoverToggles)
+{
+    // The section alone (a delay panel with no column, 262 px): the left part takes the
+    // whole area, no divider, an empty column.
+    Rig rig;
+    FakeLane lane (0);
+    rig.editor->addAndMakeVisible (lane);
+    lane.setBounds (0, 0, 400, 220);
+    FX_DelayPnl p (10100, "DELAY", rig.unit ("F", 10100), rig.undo, *rig.data, 262, ".fxsdl", {}, 0);
+    lane.addAndMakeVisible (p);
+    p.setAttaches (p.getUnitTree());
+    p.setBounds (0, 0, 262, 200);
+    EXPECT_EQ (p.getNumControls(), 14);
+    EXPECT_EQ (p.presetExtension, ".fxsdl");
+    EXPECT_EQ (p.findControl ("l")->getBounds(), juce::Rectangle<int> (202, 144, 56, 52));
+    EXPECT_EQ (p.findControl ("d")->getBounds(), juce::Rectangle<int> (199, 63, 59, 22));
+    EXPECT_EQ (p.getColumnArea().getWidth(), 0);
+    EXPECT_LE (p.getCardPath().getPath().getBounds().getRight(), 258.0f);
+    EXPECT_EQ ((int) p.getUnitTree()["o"], 2);
+    EXPECT_NEAR ((double) p.getUnitTree()["l0"], 0.3, 1e-6);
+
+    for (auto* t : { "b", "c", "d" })
+    {
+        auto* b = dynamic_cast<AniButton*> (p.findControl (t));
+        ASSERT_NE (b, nullptr) << t;
+        EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0));
+        EXPECT_EQ (b->offColour, juce::Colour (0xff171819));
+        EXPECT_FLOAT_EQ (b->onAmount, 0.2f);
+        EXPECT_FLOAT_EQ (b->offAmount, 0.09f);
+        EXPECT_EQ (b->findColour (juce::TextButton::buttonColourId), juce::Colour (0xff171819));
+    }
 }
