@@ -72,6 +72,12 @@ TEST (DelayPanels, OwnTextsTooltipsAndDefaults)
                                 { "q0", 0.5 }, { "r0", 0.0 }, { "m", 0.0 }, { "n", 0.5 }, { "b", 1 } })
         EXPECT_NEAR ((double) tree[name], value, 1e-6) << name;
     EXPECT_TRUE (tree.hasProperty ("r6"));
+    auto simpleTree = simple.panel->getUnitTree();
+    for (auto [name, value] : { std::pair<const char*, double> { "a", 1 }, { "o", 2 }, { "b", 1 }, { "c", 0 }, { "d", 0 },
+                                { "e0", 0.55 }, { "f0", 0.5 }, { "g0", 0.5 }, { "h0", 0.35 }, { "i0", 0 }, { "j0", 0.8 },
+                                { "k0", 0.5 }, { "l0", 0.3 }, { "m", 0 }, { "n", 0.5 } })
+        EXPECT_NEAR ((double) simpleTree[name], value, 1e-6) << name;
+    EXPECT_TRUE (simpleTree.hasProperty ("l6"));
     for (int k = 8; k <= 10; ++k)
         EXPECT_EQ (dynamic_cast<MKnobPanel*> (mod.panel->getControl (14 + k - 8))->displayKey, 13100 * 100 + k);
     const char* tapeKnobs[] = { "p", "q", "r", "s" };

@@ -303,6 +303,16 @@ TEST (DynamicsDisplay, UpdatesStopWhenFoldedHiddenOrDisabled)
             zvtest::pump (300);
             EXPECT_TRUE (d.getTicker().isRunning());
         }
+        // Hiding the compressor's panel forgets the level and the reduction, so the first
+        // frame after it shows again draws them afresh.
+        publishLevels (*rig.data, p.getUnitId(), { 0.5 });
+        rig.data->fxValues.publish (p.getUnitId() * 100 + 50, 1.0f);
+        d.update();
+        EXPECT_FLOAT_EQ (d.getLevel(), 0.5f);
+        p.setVisible (false);
+        EXPECT_EQ (d.getLevel(), type == 37 ? 0.0f : 0.5f);
+        EXPECT_EQ (d.getGainReduction(), type == 37 ? 0.0f : 0.5f);
+        p.setVisible (true);
     }
 }
 
