@@ -195,6 +195,51 @@ TEST (EditorScreenshot, DynamicsAndDelayPanelsWithNoise)
     }
 }
 
+// The animated family: a tape delay and a wow/flutter unit, shot twice a second apart; each
+// display shows its white dot, and the dots are elsewhere in the second shot.
+TEST (EditorScreenshot, TapeDelayAndWowFlutterDotsMove)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    const juce::TemporaryFile state (".state");
+    const auto file = stateFileWithUnits (state, { { 14100, {} }, { 23100, {} } });
+    ASSERT_TRUE (file.existsAsFile());
+    const auto white = [] (juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; };
+    // The tape delay's display sits in its side column; the wow/flutter unit follows it.
+    const juce::Rectangle<float> tapeDisplay (405, 495, 130, 70), wowDisplay (560, 495, 130, 80);
+    auto centroid = [&] (const juce::Image& im, juce::Rectangle<float> region)
+    {
+        juce::Point<float> sum;
+        int n = 0;
+        const auto r = region.getSmallestIntegerContainer().getIntersection (im.getBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (white (im.getPixelAt (x, y)))
+                    sum += juce::Point<float> ((float) x, (float) y), ++n;
+        return n > 0 ? sum / (float) n : juce::Point<float> (-1.0f, -1.0f);
+    };
+    std::vector<juce::Point<float>> tape, wow;
+    for (const char* seconds : { "2", "3" })
+    {
+        const auto shot = screenshot (ZV_VST3_PATH, { "--scale", "1", "--seconds", seconds, "--signal", "noise",
+                                                      "--state", file.getFullPathName() });
+        ASSERT_EQ (shot.exitCode, 0) << shot.output;
+        ASSERT_TRUE (shot.image.isValid()) << shot.output;
+        EXPECT_GT (countPixels (shot.image, tapeDisplay, white), 4) << seconds;
+        EXPECT_GT (countPixels (shot.image, wowDisplay, white), 4) << seconds;
+        tape.push_back (centroid (shot.image, tapeDisplay));
+        wow.push_back (centroid (shot.image, wowDisplay));
+        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
+            juce::String ("tape-wowflutter-") + seconds + "s.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        if (stream.openedOk())
+            juce::PNGImageFormat().writeImageToStream (shot.image, stream);
+    }
+    EXPECT_GT (tape[0].getDistanceFrom (tape[1]), 1.0f);
+    EXPECT_GT (wow[0].getDistanceFrom (wow[1]), 1.0f);
+}
+
 TEST (EditorScreenshot, Vst2EditorToo)
 {
     if (! haveDisplay())
