@@ -275,6 +275,15 @@ TEST (DynamicsDisplay, UpdatesStopWhenFoldedHiddenOrDisabled)
         EXPECT_EQ (d.getTicker().getInterval(), type == 38 ? 60 : 0);
         zvtest::pump (400);
         ASSERT_TRUE (d.getTicker().isRunning());
+        if (type == 38)
+        {
+            // Running, the gate reads every 60 ms. (The compressor's frames come with the
+            // window's v-blank, which this test editor is not given; the editor screenshot
+            // through the host shows them.)
+            const auto before = d.getTicker().getFrameCount();
+            zvtest::pump (300);
+            EXPECT_GE (d.getTicker().getFrameCount() - before, 3);
+        }
         struct Case
         {
             const char* what;
