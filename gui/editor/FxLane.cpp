@@ -273,11 +273,20 @@ void FX_CenterContent::syncFromModel()
         for (const auto& t : tokens)
             ids.push_back (t.getIntValue());
         for (size_t k = 0; k < ids.size(); ++k)
-            if (indexOf (ids[k]) < 0)
+        {
+            if (const int i = indexOf (ids[k]); i < 0)
             {
                 addUnit (ids[k], -1, false);
                 units.back().token = tokens[(int) k]; // kept as written when no panel is built
             }
+            else if (units[(size_t) i].panel == nullptr)
+            {
+                // A unit that got no panel before (a scope outside the editor) gets it now.
+                const auto child = masterTree.getChildWithName (childPrefix + juce::String (ids[k]));
+                if (child.isValid())
+                    units[(size_t) i].panel = buildPanel (ids[k], child);
+            }
+        }
         for (const auto id : getUnitIds())
             if (std::find (ids.begin(), ids.end(), id) == ids.end())
                 removeUnit (id);

@@ -3,6 +3,8 @@
 
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
+#include "gui/fxpanels/FX_LofiPnl.h"
+#include "gui/fxpanels/FX_ReverbColumnPnls.h"
 #include "gui/fxpanels/FX_ModDlPnl.h"
 #include "gui/fxpanels/FX_SmpDlPnl.h"
 #include "gui/fxpanels/FX_TapeDlPnl.h"
@@ -12,9 +14,16 @@
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_GrnDlPnl.h"
+#include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
+#include "gui/fxpanels/FX_ReversePnl.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_RepeatPnl.h"
+#include "gui/fxpanels/FX_RvrbPnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FX_TapeStpPnl.h"
+#include "gui/fxpanels/FX_TrePanPnl.h"
+#include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
 #include "model/MasterData.h"
@@ -74,18 +83,31 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 13: out = std::make_unique<FX_ModDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 18: out = std::make_unique<FX_FlangerPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;
         case 21: out = std::make_unique<FX_DualCombPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 22: out = std::make_unique<FX_TrePanPnl> (unitId, info->title, unitTree, undo, model); return;
         case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 27: out = std::make_unique<FX_FormantPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 29: out = std::make_unique<FX_LofiPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 37: out = std::make_unique<FX_CompPnl> (unitId, info->title, unitTree, undo, model); return;
         case 38: out = std::make_unique<FX_GatePnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 42: out = std::make_unique<FX_ModverbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 43: out = std::make_unique<FX_TremverbPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 45: out = std::make_unique<FX_ReversePnl> (unitId, info->title, unitTree, undo, model); return;
+        case 46: out = std::make_unique<FX_RepeatPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
     }

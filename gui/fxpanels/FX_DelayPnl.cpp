@@ -20,8 +20,7 @@ const char* const toggleProperties[] = { "b", "c", "d" };
 PanelContent delaySectionRows()
 {
     // The N/T/D selector only means something while synced; power greys it like the rest.
-    auto character = selectorRow<DelayCharButton> ("o", 2).noInitReset();
-    character.power = PanelControl::Power::enable;
+    const auto character = selectorRow<DelayCharButton> ("o", 2).noInitReset().withPower (PanelControl::Power::enable);
 
     auto refreshSync = [] (FX_TablePnl& p)
     {
@@ -30,10 +29,7 @@ PanelContent delaySectionRows()
     };
     return {
         character,
-        toggle ("b", "sync", true, placedByPanel, "BPM synced speed")
-            .withProperty ("cnrflg", "0010")
-            .withHover()
-            .onChanged (refreshSync),
+        syncToggle ("b", true, "0010").onChanged (refreshSync),
         toggle ("c", "PP", false, placedByPanel, "Activates stereo pingpong mode.").withProperty ("cnrflg", "0000").withHover(),
         toggle ("d", "Rev", false, placedByPanel, "Activates reverse delay mode.").withProperty ("cnrflg", "0001").withHover(),
         knob ("e", 0, "Time", 0.55f, TextRule::delayTime, "Sets the delay time.").withText (TextRule::delayTime, 2),
@@ -47,7 +43,7 @@ PanelContent delaySectionRows()
         knob ("l", 7, "Mix", 0.3f, TextRule::percent, "Adjusts the mix balance."),
         // The ducker keeps its settings through Initialize.
         numberBox ("m", "S", 0.0f, TextRule::plainAmount, 28, "Sets the ducker sensitivity").noInitReset(),
-        numberBox ("n", "R", 0.5f, TextRule::duckRelease, 28, "Sets the ducker release time").noInitReset(),
+        numberBox ("n", "R", 0.5f, TextRule::releaseTime, 28, "Sets the ducker release time").noInitReset(),
     };
 }
 
@@ -91,13 +87,6 @@ DelayCharButton& FX_DelayPnl::getCharSelector() const
 juce::Button& FX_DelayPnl::getSyncButton() const
 {
     return *static_cast<juce::Button*> (findControl ("b"));
-}
-
-bool FX_DelayPnl::isRateSynced() const
-{
-    if (auto* b = dynamic_cast<juce::Button*> (findControl ("b")))
-        return b->getToggleState();
-    return false;
 }
 
 void FX_DelayPnl::followSync()

@@ -34,7 +34,6 @@ public:
     void updatePowerState() override;
 
     // The sync toggle's state: the Time knob shows note values while it is on.
-    bool isRateSynced() const override;
     bool isSynced() const { return isRateSynced(); }
 
     // Follows the sync toggle: the selector's visibility and the Time text.

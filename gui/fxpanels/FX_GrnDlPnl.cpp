@@ -10,8 +10,7 @@ namespace
 {
 PanelContent pitchColumn()
 {
-    auto position = selectorRow<PtchPosButton> ("s", 0);
-    position.power = PanelControl::Power::enable;
+    const auto position = selectorRow<PtchPosButton> ("s", 0).withPower (PanelControl::Power::enable);
     return {
         pitchrows::tune ("p", 8, "Shifts the pitch of the delayed signal +/- 24st."),
         pitchrows::fine ("q", 9, "Shifts the pitch of the delayed signal +/- 50cents."),

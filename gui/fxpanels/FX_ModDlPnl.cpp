@@ -4,7 +4,6 @@
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/MKnobPanel.h"
-#include "gui/looks/ZvLookFonts.h"
 
 namespace
 {
@@ -28,10 +27,7 @@ PanelContent modulationColumn()
         modKnob ("p", 8, "Rate", 0.3f, placedByPanel, "Sets the modulation speed."),
         modKnob ("q", 9, "Depth", 0.5f, placedByPanel, "Sets the modulation depth.").withText (TextRule::percent),
         modKnob ("r", 10, "Stereo", 0.0f, placedByPanel, "Sets the stereo width.").withText (TextRule::percent),
-        toggle ("t", "sync", false, placedByPanel, "BPM synced speed.")
-            .withProperty ("cnrflg", "0010")
-            .withHover()
-            .onChanged (refreshRate),
+        syncToggle ("t", false, "0010", "BPM synced speed.").onChanged (refreshRate),
         target,
         wave,
     };
@@ -41,26 +37,15 @@ PanelContent modulationColumn()
 FX_ModDlPnl::FX_ModDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxmdl", modulationColumn())
 {
-    // The LFO rate reads its own sync toggle, not the delay time's.
+    // The LFO rate reads its own sync toggle ("t"), not the delay time's (the panel's first).
     if (auto* rate = dynamic_cast<MKnobPanel*> (findControl ("p")))
         rate->knob.textFromValueFunction = [this] (double v)
         { return isModRateSynced() ? fxtext::syncedRate (v) : fxtext::freeRate (v, 0.01, 19.99); };
-    if (auto* b = dynamic_cast<juce::TextButton*> (findControl ("t")))
-    {
-        b->setLookAndFeel (&iconLook.get());
-        b->getProperties().set ("fnth", 12.0);
-        b->getProperties().set ("cnr", 2.0);
-        b->setColour (juce::TextButton::buttonColourId, theme->darkFill);
-    }
     heading.setFill (juce::Colour (0xffeeeeee));
     addAndMakeVisible (heading);
 }
 
-FX_ModDlPnl::~FX_ModDlPnl()
-{
-    if (auto* b = findControl ("t"))
-        b->setLookAndFeel (nullptr);
-}
+FX_ModDlPnl::~FX_ModDlPnl() = default;
 
 bool FX_ModDlPnl::isModRateSynced() const
 {
@@ -118,13 +103,6 @@ void FX_ModDlPnl::layoutColumn (juce::Rectangle<int> column, juce::Path& backgro
     fxlayout::addCard (background, waveCell.toFloat(), r, false, false, true, true);
 
     juce::Path text;
-    if (! headingBox.isEmpty())
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addFittedText (zvFont ("Regular", 14.0f), "MODULATION", (float) headingBox.getX(), (float) headingBox.getY(),
-                              (float) headingBox.getWidth(), (float) headingBox.getHeight(), juce::Justification::centred,
-                              1, 0.9f);
-        glyphs.createPath (text);
-    }
+    fxlayout::addLabel (text, "MODULATION", headingBox.toFloat(), juce::Justification::centred, 14.0f);
     heading.setPath (text);
 }

@@ -24,6 +24,5 @@ protected:
     void layoutColumn (juce::Rectangle<int> column, juce::Path& background) override;
 
 private:
-    ZvShared<ZvCLAF_IconButton> iconLook;
     juce::DrawablePath heading;
 };

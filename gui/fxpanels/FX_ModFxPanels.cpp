@@ -43,20 +43,8 @@ PanelContent chorusTable()
 
 PanelContent phaserTable()
 {
-    auto refreshRate = [] (FX_TablePnl& p)
-    {
-        if (auto* k = dynamic_cast<MKnobPanel*> (p.findControl ("c")))
-        {
-            k->knob.updateText();
-            k->repaint();
-        }
-    };
     return {
-        toggle ("j", "sync", false, none, "BPM synced speed")
-            .at (Place::stripLeft)
-            .withProperty ("cnrflg", "0010")
-            .onChanged (refreshRate)
-            .noInitReset(),
+        syncToggle ("j", false, "0010").at (Place::stripLeft),
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
         knob ("c", 0, "Rate", 0.4f, TextRule::phaserRate, rateTip, Place::upperRow).withText (TextRule::phaserRate, 2),
         knob ("d", 1, "Center", 0.481f, TextRule::centre, "Sets the center frequency.", Place::upperRow),
@@ -78,6 +66,53 @@ PanelContent vibratoTable()
         knob ("f", 3, "Gain", 0.5f, TextRule::gain, "Sets the output gain level.", Place::lowerRow),
         box ("g", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
         box ("h", "LP", 1.0f, TextRule::lowPass, lpTip, Place::cardRight),
+    };
+}
+
+PanelContent bbpFlangerTable()
+{
+    return {
+        syncToggle ("k", false, "0010").at (Place::stripLeft),
+        selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
+        knob ("c", 0, "Rate", 0.25f, TextRule::flangerRate, rateTip, Place::upperRow).withText (TextRule::flangerRate, 2),
+        knob ("d", 1, "Depth", 0.5f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
+        knob ("e", 2, "FB", 0.85f, TextRule::signedPercent, fbTip, Place::upperRow).withProperty ("cent", 1),
+        knob ("f", 3, "Stereo", 0.0f, TextRule::percent, stereoTip, Place::lowerRow),
+        knob ("g", 4, "Gain", 0.5f, TextRule::gain, "Sets the output gain level.", Place::lowerRow).withProperty ("cent", 1),
+        knob ("h", 5, "Mix", 0.5f, TextRule::percent, mixTip, Place::lowerRow),
+        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
+        box ("j", "LP", 0.9f, TextRule::lowPass, lpTip, Place::cardRight),
+    };
+}
+
+PanelContent flangerTable()
+{
+    return {
+        syncToggle ("k", false, "0010").at (Place::stripLeft),
+        selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
+        knob ("c", 0, "Rate", 0.2f, TextRule::flangerRate, rateTip, Place::upperRow).withText (TextRule::flangerRate, 2),
+        knob ("d", 1, "Delay", 0.5f, TextRule::chorusDelay, "Sets the delay time.", Place::upperRow),
+        knob ("e", 2, "Depth", 0.9f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
+        knob ("f", 3, "FB", 0.8f, TextRule::signedPercent, fbTip, Place::lowerRow).withProperty ("cent", 1),
+        knob ("g", 4, "Stereo", 0.0f, TextRule::percent, stereoTip, Place::lowerRow),
+        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
+        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
+        box ("j", "LP", 0.9f, TextRule::lowPass, lpTip, Place::cardRight),
+    };
+}
+
+PanelContent triChorusTable()
+{
+    return {
+        selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
+        knob ("c", 0, "Left", 0.5f, TextRule::percent, "Sets the modulation depth of the left signal.", Place::upperRow),
+        knob ("d", 1, "Center", 0.5f, TextRule::percent, "Sets the modulation depth of the center signal.", Place::upperRow),
+        knob ("e", 2, "Right", 0.5f, TextRule::percent, "Sets the modulation depth of the right signal.", Place::upperRow),
+        knob ("f", 3, "Rate", 0.7f, TextRule::triChorusRate, rateTip, Place::lowerRow),
+        knob ("g", 4, "Stereo", 1.0f, TextRule::percent, stereoTip, Place::lowerRow),
+        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
+        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
+        box ("j", "LP", 0.8f, TextRule::lowPass, lpTip, Place::cardRight),
     };
 }
 
@@ -125,33 +160,32 @@ FX_PhaserPnl::FX_PhaserPnl (int id, juce::String title, juce::ValueTree tree, ju
     : FX_TablePnl (id, title, tree, undo, m, 200, phaserTable())
 {
     presetExtension = ".fxphsr";
-    if (auto* sync = dynamic_cast<juce::TextButton*> (findControl ("j")))
+}
+
+FX_BbpFlangerPnl::FX_BbpFlangerPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
+                                    MasterData& m)
+    : FX_TablePnl (id, title, tree, undo, m, 200, bbpFlangerTable())
+{
+    presetExtension = ".fxbbp";
+    // The sweep runs down or up: the falling and the rising ramp in place of sine and triangle.
+    if (auto* shape = dynamic_cast<FxSelector*> (findControl ("b")))
     {
-        sync->setLookAndFeel (&iconLook.get());
-        sync->getProperties().set ("fnth", 12.0);
-        sync->getProperties().set ("cnr", theme->toggleCornerSize);
-        sync->setColour (juce::TextButton::buttonColourId, theme->darkFill);
+        shape->getButton (0).setButtonText ("13");
+        shape->getButton (1).setButtonText ("12");
     }
 }
 
-FX_PhaserPnl::~FX_PhaserPnl()
+FX_FlangerPnl::FX_FlangerPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
+    : FX_TablePnl (id, title, tree, undo, m, 200, flangerTable())
 {
-    if (auto* sync = findControl ("j"))
-        sync->setLookAndFeel (nullptr);
+    presetExtension = ".fxflg";
 }
 
-bool FX_PhaserPnl::isRateSynced() const
+FX_TriChorusPnl::FX_TriChorusPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
+                                  MasterData& m)
+    : FX_TablePnl (id, title, tree, undo, m, 200, triChorusTable())
 {
-    if (auto* sync = dynamic_cast<juce::Button*> (findControl ("j")))
-        return sync->getToggleState();
-    return false;
-}
-
-void FX_PhaserPnl::initialize()
-{
-    FX_TablePnl::initialize();
-    if (auto* sync = dynamic_cast<juce::Button*> (findControl ("j")))
-        sync->setToggleState (false, juce::dontSendNotification);
+    presetExtension = ".fxtchrs";
 }
 
 FX_VibratoPnl::FX_VibratoPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)

@@ -1,5 +1,6 @@
-// The panels of the chorus, phaser, vibrato and pulse-mod units (card, selector strip and
-// two knob rows) and of the envelope shaper and Haas units (the narrow knob column).
+// The panels of the chorus, tri-chorus, flanger, BBP flanger, phaser, vibrato and pulse-mod
+// units (card, selector strip and two knob rows) and of the envelope shaper and Haas units
+// (the narrow knob column).
 // Each is its control table; the frame does the rest.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
@@ -16,12 +17,24 @@ class FX_PhaserPnl : public FX_TablePnl
 {
 public:
     FX_PhaserPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
-    bool isRateSynced() const override;
-    void initialize() override;
-    ~FX_PhaserPnl() override;
+};
 
-private:
-    ZvShared<ZvCLAF_IconButton> iconLook;
+class FX_BbpFlangerPnl : public FX_TablePnl
+{
+public:
+    FX_BbpFlangerPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};
+
+class FX_FlangerPnl : public FX_TablePnl
+{
+public:
+    FX_FlangerPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+};
+
+class FX_TriChorusPnl : public FX_TablePnl
+{
+public:
+    FX_TriChorusPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
 };
 
 class FX_VibratoPnl : public FX_TablePnl

@@ -93,7 +93,10 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
-                if (c.text != TextRule::none)
+                k->knob.setTooltip (c.tooltip); // the panel itself is no tooltip client
+                if (c.textFunction)
+                    k->knob.textFromValueFunction = c.textFunction;
+                else if (c.text != TextRule::none)
                 {
                     const auto rule = c.text;
                     k->knob.textFromValueFunction = [this, rule] (double v)
@@ -101,9 +104,6 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 }
                 if (c.decimals >= 0)
                     k->knob.setNumDecimalPlacesToDisplay (c.decimals);
-                // The knob panel itself takes no tooltip: its slider does.
-                if (c.tooltip.isNotEmpty())
-                    k->knob.setTooltip (c.tooltip);
                 for (const auto& p : c.properties)
                     k->knob.getProperties().set (p.name, p.value);
                 if (c.onChange)
@@ -122,6 +122,26 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
             }
             case Kind::toggle:
             {
+                if (c.rateSync)
+                {
+                    auto* b = new AniButton();
+                    setupTextButton (*b, c.name, true, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
+                                     theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
+                    b->setLookAndFeel (&iconLook.get());
+                    b->onColour = theme->toggleOn;
+                    b->offColour = theme->darkFill;
+                    b->onAmount = onColourHoverAmount;
+                    b->offAmount = offColourHoverAmount;
+                    for (const auto& p : c.properties)
+                        b->getProperties().set (p.name, p.value);
+                    b->onStateChange = [this, row]
+                    {
+                        refreshSyncedTexts();
+                        runChangeHook (row);
+                    };
+                    widget = b;
+                    break;
+                }
                 auto* b = c.hover ? new AniButton() : new juce::TextButton();
                 setupTextButton (*b, c.name, true, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
                                  theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, c.tooltip, *this);
@@ -148,6 +168,8 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->getProperties().set ("fnth", 14.0);
                 if (c.numLines > 0)
                     s->getProperties().set ("numlines", c.numLines);
+                for (const auto& p : c.properties)
+                    s->getProperties().set (p.name, p.value);
                 s->setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
                 s->setRotaryParameters (juce::MathConstants<float>::pi * 1.25f,
                                         juce::MathConstants<float>::pi * 2.75f, true);
@@ -160,7 +182,10 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->setRange (0.0, 1.0);
                 s->setDoubleClickReturnValue (true, c.defaultValue);
                 const auto rule = c.text;
-                s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
+                if (c.textFunction)
+                    s->textFromValueFunction = c.textFunction;
+                else
+                    s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
                 if (c.onChange)
                     s->onValueChange = [this, row] { runChangeHook (row); };
                 widget = s;
@@ -209,6 +234,27 @@ juce::Component* FX_TablePnl::findControl (const juce::String& property) const
     return nullptr;
 }
 
+bool FX_TablePnl::isRateSynced() const
+{
+    for (int i = 0; i < (int) content.size(); ++i)
+        if (content[(size_t) i].rateSync)
+            if (auto* b = dynamic_cast<juce::Button*> (controls[i]))
+                return b->getToggleState();
+    return false;
+}
+
+void FX_TablePnl::refreshSyncedTexts()
+{
+    for (int i = 0; i < (int) content.size(); ++i)
+        if (content[(size_t) i].kind == PanelControl::Kind::modKnob
+            && (content[(size_t) i].text != TextRule::none || content[(size_t) i].textFunction))
+            if (auto* k = dynamic_cast<MKnobPanel*> (controls[i]))
+            {
+                k->knob.updateText();
+                k->repaint();
+            }
+}
+
 void FX_TablePnl::runChangeHook (int row)
 {
     if (auto& hook = content[(size_t) row].onChange)
@@ -238,7 +284,8 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         {
             case Kind::modKnob:
                 static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
-                                                             { 0.0, 1.0, c.interval }, false);
+                                                             juce::NormalisableRange<double> (0.0, 1.0, c.interval),
+                                                             false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:
@@ -379,11 +426,19 @@ void FX_TablePnl::layoutSlots()
         const float corner = theme->displayCornerRadius;
         auto strip = a.strip;
         juce::Rectangle<int> left;
+        int insetY = 1;
         if (stripLeft)
         {
-            left = strip.removeFromLeft (juce::jmin (83, strip.getWidth()));
+            int width = 83;
+            for (const auto& c : content)
+                if (c.place == Place::stripLeft && c.stripShare > 0.0f)
+                    width = (int) (c.stripShare * (float) strip.getWidth());
+            left = strip.removeFromLeft (juce::jlimit (0, strip.getWidth(), width));
             strip.removeFromLeft (juce::jmin (1, strip.getWidth()));
         }
+        for (const auto& c : content)
+            if (c.place == Place::strip)
+                insetY = c.insetY;
         fxlayout::addCard (cards, a.card.toFloat(), corner, true, true, false, false);
         if (hasStrip)
             fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
@@ -430,7 +485,7 @@ void FX_TablePnl::layoutSlots()
             {
                 case Place::upperRow: w->setBounds (upperCells[(size_t) u++]); break;
                 case Place::lowerRow: w->setBounds (lowerCells[(size_t) l++]); break;
-                case Place::strip: w->setBounds (strip.reduced (1)); break;
+                case Place::strip: w->setBounds (strip.reduced (1, insetY)); break;
                 case Place::stripLeft: w->setBounds (left); break;
                 case Place::cardLeft: w->setBounds (hl.left); break;
                 case Place::cardRight: w->setBounds (hl.right); break;

@@ -60,8 +60,8 @@ public:
     // The card shapes (theme colour 7, always shown) and the labels (shown while powered).
     juce::DrawablePath& getCardPath() noexcept { return cardPath; }
     juce::DrawablePath& getLabelPath() noexcept { return labelPath; }
-    // Whether a synced rate shows note values (the phaser's sync toggle).
-    virtual bool isRateSynced() const { return false; }
+    // Whether a synced rate shows note values: the state of the table's sync toggle.
+    virtual bool isRateSynced() const;
     // The widget of table row i (MKnobPanel, MBtnPanel, TextButton, ChoiceRow or Slider).
     juce::Component* getControl (int i) const { return controls[i]; }
     // Where a table area lands in the body.
@@ -78,8 +78,11 @@ protected:
 
 private:
     void runChangeHook (int row);
+    // Rate and time texts follow the sync toggle at once.
+    void refreshSyncedTexts();
 
     ZvShared<ZvCLAF_Numbox3> numbox;
+    ZvShared<ZvCLAF_IconButton> iconLook;
     PanelContent content;
     juce::DrawablePath cardPath, labelPath;
     juce::OwnedArray<juce::Component> controls;

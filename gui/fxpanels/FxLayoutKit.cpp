@@ -77,17 +77,23 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool tl,
 
 FilterAreas filterAreas (juce::Rectangle<int> content, int margin, int knobRowHeight)
 {
-    auto nonNegative = [] (juce::Rectangle<int> r)
-    { return r.withSize (juce::jmax (0, r.getWidth()), juce::jmax (0, r.getHeight())); };
+    auto f = cardOverStrip (content, margin, knobRowHeight, 6);
+    f.display = f.box.toFloat().reduced (1.0f).toNearestInt().reduced (1);
+    f.display.setSize (juce::jmax (0, f.display.getWidth()), juce::jmax (0, f.display.getHeight()));
+    return f;
+}
+
+FilterAreas cardOverStrip (juce::Rectangle<int> content, int margin, int knobRowHeight, int gap)
+{
     FilterAreas f;
-    auto a = nonNegative (content.reduced (margin));
+    auto a = content.reduced (margin);
+    a.setSize (juce::jmax (0, a.getWidth()), juce::jmax (0, a.getHeight()));
     f.knobRow = a.removeFromBottom (juce::jmin (a.getHeight(), knobRowHeight));
-    a.removeFromBottom (juce::jmin (a.getHeight(), 6));
+    a.removeFromBottom (juce::jmin (a.getHeight(), gap));
     const int s = juce::jmin (a.getHeight(), 23);
     f.strip = { a.getX(), a.getBottom() - s + 1, a.getWidth(), juce::jmax (0, s - 1) };
     a.removeFromBottom (s);
     f.box = a;
-    f.display = nonNegative (a.toFloat().reduced (1.0f).toNearestInt().reduced (1));
     return f;
 }
 
@@ -102,26 +108,23 @@ std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row)
     return cells;
 }
 
-void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification)
+void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
+               juce::Justification justification, float pointHeight, const juce::String& face)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (zvFont ("Regular", 11.0f), text, area.getX(), area.getY(), area.getWidth(),
+    glyphs.addFittedText (zvFont (face, pointHeight), text, area.getX(), area.getY(), area.getWidth(),
                           area.getHeight(), justification, 1, 0.9f);
     juce::Path p;
     glyphs.createPath (p);
     path.addPath (p);
 }
+
 juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area)
 {
     juce::Path p;
-    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return p;
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (zvFont ("Regular", 22.0f), text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                          juce::Justification::centred, 1, 0.9f);
-    glyphs.createPath (p);
+    addLabel (p, text, area, juce::Justification::centred, 22.0f);
     return p;
 }
 } // namespace fxlayout

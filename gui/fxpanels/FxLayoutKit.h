@@ -47,6 +47,9 @@ struct FilterAreas
     juce::Rectangle<int> knobRow, strip, box, display;
 };
 FilterAreas filterAreas (juce::Rectangle<int> content, int margin, int knobRowHeight);
+// The same arrangement with any knob row and gap: card over strip over knobs. With no knob
+// row and no gap (the scope) the strip sits at the bottom. The display is left empty.
+FilterAreas cardOverStrip (juce::Rectangle<int> content, int margin, int knobRowHeight, int gap);
 // Three knobs of 56 px with 2 px gaps from the left of the row, cut to what remains.
 std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row);
 
@@ -54,10 +57,11 @@ std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row);
 void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool topLeft, bool topRight,
               bool bottomLeft, bool bottomRight);
 
-// A card label laid out as glyphs ("Regular" 11, centred-left unless told, one line, scale
-// 0.9) and added to the path.
+// A card label laid out as glyphs (one line, scale 0.9; "Regular" 11 centred-left unless
+// told otherwise) and added to the path.
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
-               juce::Justification justification = juce::Justification::centredLeft);
+               juce::Justification justification = juce::Justification::centredLeft, float pointHeight = 11.0f,
+               const juce::String& face = "Regular");
 // A large read-out ("Regular" 22, centred both ways, one line, scale 0.9) as glyphs.
 juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area);
 } // namespace fxlayout

@@ -197,7 +197,8 @@ void FxSelector::resized()
         }
         case SelectorSpec::Layout::stacked:
         {
-            const int r = (int) ((float) juce::jmax (0, h - 2) * 0.25f);
+            const float f = spec.cellFactor > 0.0f ? spec.cellFactor : 0.25f;
+            const int r = (int) ((float) juce::jmax (0, h - 2) * f);
             for (int i = 0; i < n; ++i)
                 buttons[i]->setBounds (1, 2 + i * r, juce::jmax (0, w - 2), juce::jmax (0, r - 2));
             break;
@@ -229,7 +230,8 @@ void FxSelector::resized()
         }
         case SelectorSpec::Layout::thirds:
         {
-            const int c = (int) (0.333333f * (float) juce::jmax (0, w - 2));
+            const float f = spec.cellFactor > 0.0f ? spec.cellFactor : 0.333333f;
+            const int c = (int) (f * (float) juce::jmax (0, w - 2));
             for (int i = 0; i < n; ++i)
                 buttons[i]->setBounds (2 + i * c, 1, juce::jmax (0, c - 2), juce::jmax (0, h - 2));
             break;
@@ -345,4 +347,28 @@ SelectorSpec pitchPositionSpec()
     s.tooltip = "Selects the modulation target.";
     s.hoverButtons = false;
     return s;
+}
+SelectorSpec nWaySpec (juce::StringArray labels, float fontHeight)
+{
+    SelectorSpec s;
+    s.cellFactor = labels.size() == 2 ? 0.5f : 0.333333f;
+    s.labels = std::move (labels);
+    s.look = SelectorSpec::Look::mode;
+    s.layout = SelectorSpec::Layout::thirds;
+    s.sync = SelectorSpec::Sync::async;
+    s.fontHeight = fontHeight;
+    s.corner = -1.0f;
+    s.sliderName = "Waveform";
+    s.tooltip = "Selects the filter type";
+    s.hoverButtons = false;
+    return s;
+}
+
+LofiModeButton::LofiModeButton() : FxSelector ([]
+{
+    auto s = nWaySpec ({ "1", "2", "3" }, 12.0f);
+    s.layout = SelectorSpec::Layout::stacked;
+    return s;
+}())
+{
 }

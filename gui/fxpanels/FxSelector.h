@@ -21,8 +21,10 @@ struct SelectorSpec
     {
         cells,     // n equal cells inset by 1 px: width trunc(max(0, w - 2) / n)
         dirCells,  // 16 px buttons with 1 px gaps from the left
-        thirds,    // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
-        stacked,   // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
+        thirds,    // width c = trunc(f max(0, w - 2)), buttons from x = 2, 2 px narrower; f is the
+                   // cell factor, 0.333333 when unset (0.5 for the two-way selectors)
+        stacked,   // rows of r = trunc(f max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2); f is
+                   // the cell factor, 0.25 when unset
         halves     // two rows of trunc(0.5 h), 1 px apart, joined on their shared edge
     };
     enum class Sync
@@ -42,7 +44,7 @@ struct SelectorSpec
     juce::String sliderName { "ClockType" };
     juce::String tooltip;
     int cellWidth = 0;              // cells: a fixed cell width, whatever the strip's width
-    float cellFactor = 0.0f;        // cells: width factor of (w - 2) per cell, 0 for 1 / n
+    float cellFactor = 0.0f;        // cells, thirds, stacked: factor of (w - 2) or (h - 2) per cell
     bool hoverButtons = true;       // AniButtons with a hover fade (otherwise plain TextButtons)
     bool transparentOff = false;    // off colour with alpha 0, text-off colour not dimmed
     std::function<void (int)> afterSync;
@@ -118,6 +120,8 @@ SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
 SelectorSpec modTargetSpec();
 SelectorSpec pitchPositionSpec();
+// The N-way selectors of the mode-button look ("Selects the filter type" on every member).
+SelectorSpec nWaySpec (juce::StringArray labels, float fontHeight = 11.0f);
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
@@ -135,3 +139,9 @@ struct ModTypButton : FxSelector { ModTypButton() : FxSelector (modTargetSpec())
 struct PtchPosButton : FxSelector { PtchPosButton() : FxSelector (pitchPositionSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };
+// Lo-fi mode 1, 2, 3, stacked.
+struct LofiModeButton : FxSelector { LofiModeButton(); };
+// Formant voice: Men, Women, Children.
+struct VowelModeButton : FxSelector { VowelModeButton() : FxSelector (nWaySpec ({ "Men", "Women", "Children" })) {} };
+// Scope source channel: L, R.
+struct ScopeSrcButton : FxSelector { ScopeSrcButton() : FxSelector (nWaySpec ({ "L", "R" })) {} };

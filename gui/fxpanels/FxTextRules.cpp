@@ -62,6 +62,24 @@ juce::String syncedRate (double x)
     return notes->syncedRateLabel (i);
 }
 
+juce::String signedPercent (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (juce::roundToInt ((2.0 * v - 1.0) * 100.0)) + " %";
+}
+
+juce::String tapeStopTime (double x, bool synced)
+{
+    if (synced)
+    {
+        // Single precision and cut, as the engine picks its note.
+        const int i = juce::jlimit (0, 17, (int) ((float) unit (x) * 15.5f) + 2);
+        static const juce::SharedResourcePointer<TimeData> notes;
+        return notes->mixedNoteLabel (i);
+    }
+    return general (std::floor (1000.0 * fastExpLogRange (unit (x), 0.05, 4.001))) + " ms";
+}
+
 juce::String centreFrequency (double x)
 {
     const double c = std::floor (std::pow (10.0, std::log10 (100.0)
@@ -203,13 +221,134 @@ juce::String biquadQ (double x)
     return juce::String (0.1 + 9.9 * unit (x), 1);
 }
 
-juce::String truncatedFrequency (double f)
+juce::String milliseconds (double ms)
 {
+    if (! std::isfinite (ms))
+        ms = 0.0;
+    if (ms < 1.0)
+        return juce::String (ms, 2) + " ms";
+    if (ms < 100.0)
+        return juce::String (ms, 1) + " ms";
+    return general (std::floor (ms)) + " ms";
+}
+
+juce::String envelopeAttack (double x) { return milliseconds (0.01 + 300.49 * fastExpCurve20 (unit (x))); }
+juce::String envelopeHold (double x) { return milliseconds (1001.0 * fastExpCurve20 (unit (x))); }
+juce::String envelopeDecay (double x) { return milliseconds (0.05 + 1000.95 * fastExpCurve20 (unit (x))); }
+
+juce::String flooredAmount (double x)
+{
+    return general (std::floor (100.0 * unit (x)));
+}
+
+juce::String compactGain (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (24.0 * v - 12.0, 1) + "dB";
+}
+
+juce::String repeatDuration (double x, bool synced)
+{
+    const double v = unit (x);
+    if (synced)
+    {
+        // Single precision, as the engine picks its note.
+        const int i = juce::jlimit (0, 17, (int) (17.5f * (float) v));
+        static const juce::SharedResourcePointer<TimeData> notes;
+        return notes->mixedNoteLabel (i);
+    }
+    return general (std::floor (1000.0 * fastExpLogRange (v, 0.03, 1.0))) + " ms";
+}
+
+juce::String playSpeed (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "x1.0";
+    if (v > 0.5)
+        return "x" + general (std::floor (600.0 * (v - 0.5) + 100.0) * 0.01);
+    return "x" + general (std::floor (150.0 * v + 25.0) * 0.01);
+}
+
+juce::String volume (double x)
+{
+    return general (std::floor (200.0 * unit (x)));
+}
+
+juce::String pan (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "C";
+    return juce::String (v > 0.5 ? "R: " : "L: ") + general (std::floor (std::abs (200.0 * v - 100.0)));
+}
+
+namespace
+{
+double logMap (double x, double lo, double hi)
+{
+    return std::exp (std::log (lo) + (std::log (hi) - std::log (lo)) * unit (x));
+}
+} // namespace
+
+juce::String tenthsFrequency (double x, double lo, double hi)
+{
+    const double f = logMap (x, lo, hi);
     if (f < 1000.0)
         return general (std::floor (10.0 * f) * 0.1) + " Hz";
     return general (std::floor (0.1 * f) * 0.01) + " kHz";
 }
 
+juce::String finerFrequency (double x, double lo, double hi)
+{
+    const double f = logMap (x, lo, hi);
+    if (f < 100.0)
+        return general (std::floor (100.0 * f) * 0.01) + " Hz";
+    return tenthsFrequency (x, lo, hi);
+}
+
+juce::String preDelay (double x)
+{
+    return general (std::floor (100000.0 * 0.50053 * fastExpCurve20 (unit (x))) * 0.01) + " ms";
+}
+
+juce::String releaseTime (double x)
+{
+    const double t = (std::exp (unit (x) * std::log (124.0)) - 1.0) / 123.0 * 1.48 + 0.02;
+    if (t < 1.0)
+        return general (std::floor (10000.0 * t) * 0.1) + " ms";
+    return general (std::floor (100.0 * t) * 0.01) + " s";
+}
+
+juce::String reverbGain (double x)
+{
+    return general (std::floor (2400.0 * unit (x) - 1200.0) * 0.01) + " dB";
+}
+
+juce::String eqGain (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (20.0 * v - 10.0, 1) + " dB";
+}
+
+juce::String tiltCentre (double x)
+{
+    const double f = logMap (x, 30.05, 12000.1);
+    return general (f < 100.0 ? std::floor (100.0 * f) * 0.01 : std::floor (10.0 * f) * 0.1) + " Hz";
+}
+
+juce::String tiltAmount (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "0dB";
+    return general (std::floor (v > 0.5 ? 240.0 * v - 120.0 : 120.0 - 240.0 * v) * 0.1) + " dB";
+}
+
+juce::String tiltQ (double x)
+{
+    return general (std::floor ((0.52 * unit (x) + 0.38) * 100.0) * 0.01);
+}
 juce::String delayTime (double x, bool synced)
 {
     const double v = unit (x);
@@ -234,26 +373,11 @@ juce::String feedbackAmount (double x)
     return general (std::floor (120.0 * unit (x)));
 }
 
-juce::String feedbackHighPass (double x)
-{
-    return truncatedFrequency (std::exp (std::log (20.05) + (std::log (1200.0) - std::log (20.05)) * unit (x)));
-}
-
-juce::String feedbackLowPass (double x)
-{
-    return truncatedFrequency (std::exp (std::log (500.05) + (std::log (20001.0) - std::log (500.05)) * unit (x)));
-}
-
 juce::String paddedFrequency (double x)
 {
     const double v = std::floor (std::exp (std::log (8000.0) + (std::log (1400000.0) - std::log (8000.0)) * unit (x)) * 0.01);
     // Padded so the unit stays in one column whatever the number.
     return juce::String ((int) v).paddedRight (' ', 5) + "Hz";
-}
-
-juce::String flooredAmount (double x)
-{
-    return juce::String ((int) std::floor (100.0 * unit (x)));
 }
 
 juce::String tuneSemitones (double x)
@@ -284,14 +408,6 @@ juce::String pitchReadout (float semitones)
         semitones = 0.0f;
     return juce::String (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2) + " st";
 }
-
-juce::String duckRelease (double x)
-{
-    const double t = (std::exp (unit (x) * std::log (124.0)) - 1.0) / 123.0 * 1.48 + 0.02;
-    if (t < 1.0)
-        return general (std::floor (10000.0 * t) * 0.1) + " ms";
-    return general (std::floor (100.0 * t) * 0.01) + " s";
-}
 } // namespace fxtext
 
 juce::String applyTextRule (TextRule rule, double x, bool synced)
@@ -310,6 +426,11 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::compAttack: return compAttack (x);
         case TextRule::compRelease: return compRelease (x);
         case TextRule::chorusRate: return freeRate (x, 0.1, 4.9);
+        case TextRule::flangerRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 9.95);
+        case TextRule::tremoloRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 19.95);
+        case TextRule::triChorusRate: return freeRate (x, 0.1, 6.9);
+        case TextRule::signedPercent: return signedPercent (x);
+        case TextRule::tapeStopTime: return tapeStopTime (x, synced);
         case TextRule::phaserRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 39.95);
         case TextRule::vibratoRate: return freeRate (x, 0.1, 9.9);
         case TextRule::centre: return centreFrequency (x);
@@ -324,14 +445,35 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::filterCutoff: return filterCutoff (x);
         case TextRule::biquadQ: return biquadQ (x);
         case TextRule::truncatedPercent: return truncatedPercent (x);
+        case TextRule::envelopeAttack: return envelopeAttack (x);
+        case TextRule::envelopeHold: return envelopeHold (x);
+        case TextRule::envelopeDecay: return envelopeDecay (x);
+        case TextRule::flooredAmount: return flooredAmount (x);
+        case TextRule::compactGain: return compactGain (x);
+        case TextRule::repeatDuration: return repeatDuration (x, synced);
+        case TextRule::playSpeed: return playSpeed (x);
+        case TextRule::volume: return volume (x);
+        case TextRule::pan: return pan (x);
+        case TextRule::repeatHighPass: return tenthsFrequency (x, 20.05, 5001.0);
+        case TextRule::repeatLowPass: return tenthsFrequency (x, 50.05, 20001.0);
+        case TextRule::preDelay: return preDelay (x);
+        case TextRule::reverbHighPass: return finerFrequency (x, 20.01, 1300.0);
+        case TextRule::reverbLowPass: return finerFrequency (x, 300.01, 20000.1);
+        case TextRule::releaseTime: return releaseTime (x);
+        case TextRule::reverbGain: return reverbGain (x);
+        case TextRule::eqGain: return eqGain (x);
+        case TextRule::eqLowFrequency: return finerFrequency (x, 25.001, 500.01);
+        case TextRule::eqMidFrequency: return finerFrequency (x, 220.0, 5500.9);
+        case TextRule::eqHighFrequency: return finerFrequency (x, 1500.0, 16000.9);
+        case TextRule::tiltCentre: return tiltCentre (x);
+        case TextRule::tiltAmount: return tiltAmount (x);
+        case TextRule::tiltQ: return tiltQ (x);
         case TextRule::delayTime: return delayTime (x, synced);
         case TextRule::delayOffset: return delayOffset (x);
         case TextRule::feedbackAmount: return feedbackAmount (x);
-        case TextRule::feedbackHighPass: return feedbackHighPass (x);
-        case TextRule::feedbackLowPass: return feedbackLowPass (x);
-        case TextRule::duckRelease: return duckRelease (x);
+        case TextRule::feedbackHighPass: return tenthsFrequency (x, 20.05, 1200.0);
+        case TextRule::feedbackLowPass: return tenthsFrequency (x, 500.05, 20001.0);
         case TextRule::paddedFrequency: return paddedFrequency (x);
-        case TextRule::flooredAmount: return flooredAmount (x);
         case TextRule::tuneSemitones: return tuneSemitones (x);
         case TextRule::fineCents: return fineCents (x);
         case TextRule::grainLength: return grainLength (x);

@@ -24,6 +24,9 @@ juce::String general (double v);
 juce::String percent (double x);                               // "40 %", halves to even
 juce::String freeRate (double x, double low, double span);     // "0.97 Hz"
 juce::String syncedRate (double x);                            // "1", "1/64"
+juce::String signedPercent (double x);                         // "+70 %", "0 %", "-100 %"
+// Tape stop: 50 .. 4000 ms, or the mixed note values "1/64" .. "1/1" while synced.
+juce::String tapeStopTime (double x, bool synced);             // "447 ms", "1/6"
 juce::String centreFrequency (double x);                       // "1 kHz", "455.6 Hz"
 juce::String highPass (double x);                              // "20.0Hz"
 juce::String lowPass (double x);                               // "20000.0Hz"
@@ -50,16 +53,36 @@ juce::String biquadQ (double x);                               // "0.1" .. "10.0
 // The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
 juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
 
+// Milliseconds: two decimals below 1, one below 100, whole from 100 up ("0.01 ms", "999 ms").
+juce::String milliseconds (double ms);
+juce::String envelopeAttack (double x);                        // 0.01 .. 300 ms
+juce::String envelopeHold (double x);                          // 0.00 .. 999 ms
+juce::String envelopeDecay (double x);                         // 0.05 .. 999 ms
+juce::String flooredAmount (double x);                         // floor(100 x): "99" at 0.999
+juce::String compactGain (double x);                           // "-12.0dB", "0.0dB", "+12.0dB"
+// Recording time: a note value while synced, else 30 .. 1000 ms.
+juce::String repeatDuration (double x, bool synced);           // "1/12", "121 ms"
+juce::String playSpeed (double x);                             // "x0.25", "x1.0", "x4"
+juce::String volume (double x);                                // "0" .. "200"
+juce::String pan (double x);                                   // "L: 100", "C", "R: 100"
+// exp(ln lo + (ln hi - ln lo) x) cut to tenths of a Hz, from 1 kHz on to hundredths of a kHz.
+juce::String tenthsFrequency (double x, double lo, double hi); // "20 Hz", "316.6 Hz", "5 kHz"
+// The same with hundredths below 100 Hz.
+juce::String finerFrequency (double x, double lo, double hi);  // "20 Hz", "161.2 Hz", "1.3 kHz"
+juce::String preDelay (double x);                              // "0 ms" .. "500 ms"
+juce::String releaseTime (double x);                           // "20 ms" .. "1.5 s"
+juce::String reverbGain (double x);                            // "-12 dB", "0 dB", "12 dB"
+juce::String eqGain (double x);                                // "-10.0 dB" .. "+10.0 dB"
+juce::String tiltCentre (double x);                            // "30.05 Hz" .. "12000.1 Hz"
+juce::String tiltAmount (double x);                            // "0dB", "6 dB" (no sign)
+juce::String tiltQ (double x);                                 // "0.38" .. "0.9"
+
 // The delay section of the delay panels.
 juce::String delayTime (double x, bool synced);                // "206 ms" (30 .. 1000), or "1/8"
 juce::String delayOffset (double x);                           // "-30.0 %" .. "+30.0 %"
 juce::String feedbackAmount (double x);                        // floor(120 x): "41", "120"
-juce::String feedbackHighPass (double x);                      // "20 Hz" .. "1.2 kHz"
-juce::String feedbackLowPass (double x);                       // "500 Hz" .. "20 kHz"
-juce::String duckRelease (double x);                           // "141.9 ms", "1.5 s"
 // The filter delay's filter: 80 .. 14000, padded to five characters, then "Hz".
 juce::String paddedFrequency (double x);                       // "1058 Hz", "80   Hz", "14000Hz"
-juce::String flooredAmount (double x);                         // floor(100 x): "89", "100"
 // Pitch in whole semitones and cents, the grain length, and the pitch read-out.
 juce::String tuneSemitones (double x);                         // "-24 st" .. "0 st" .. "+24 st"
 juce::String fineCents (double x);                             // "-50 cent" .. "+0 cent" .. "+50 cent"
@@ -67,8 +90,6 @@ juce::String grainLength (double x);                           // "5.0 ms" .. "1
 // Tune's whole semitones plus Fine's -0.505 .. +0.505, in single precision.
 float pitchTotal (double tune, double fine);
 juce::String pitchReadout (float semitones);                   // "+24.50 st", "0.00 st", "-0.25 st"
-// "155.1 Hz" below 1 kHz, "9.56 kHz" above, both cut (never rounded up).
-juce::String truncatedFrequency (double f);
 } // namespace fxtext
 
 // The rule a table row names for its value text.
@@ -85,6 +106,11 @@ enum class TextRule
     compAttack,   // 1 .. 500 ms
     compRelease,  // 10 .. 1200 ms
     chorusRate,   // 0.1 .. 5 Hz
+    flangerRate,  // 0.05 .. 10 Hz, or a note value while synced
+    tremoloRate,  // 0.05 .. 20 Hz, or a note value while synced
+    triChorusRate, // 0.1 .. 7 Hz
+    signedPercent, // -100 % .. +100 %, "+" above the centre
+    tapeStopTime, // 50 .. 4000 ms, or 1/64 .. 1/1 while synced
     phaserRate,   // 0.05 .. 40 Hz, or a note value while synced
     vibratoRate,  // 0.1 .. 10 Hz
     centre,       // 100 Hz .. 12 kHz
@@ -99,14 +125,35 @@ enum class TextRule
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
     biquadQ,      // 0.1 .. 10, linear
     truncatedPercent, // "30%", never rounded up
+    envelopeAttack,   // 0.01 .. 300 ms
+    envelopeHold,     // 0.00 .. 999 ms
+    envelopeDecay,    // 0.05 .. 999 ms
+    flooredAmount,    // 0 .. 100, cut
+    compactGain,      // -12.0dB .. +12.0dB
+    repeatDuration,   // 30 .. 1000 ms, or a note value while synced
+    playSpeed,        // x0.25 .. x4
+    volume,           // 0 .. 200
+    pan,              // L: 100 .. C .. R: 100
+    repeatHighPass,   // 20 Hz .. 5 kHz
+    repeatLowPass,    // 50 Hz .. 20 kHz
+    preDelay,         // 0 .. 500 ms
+    reverbHighPass,   // 20 Hz .. 1.3 kHz
+    reverbLowPass,    // 300 Hz .. 20 kHz
+    releaseTime,      // 20 ms .. 1.5 s
+    reverbGain,       // -12 dB .. 12 dB
+    eqGain,           // -10.0 dB .. +10.0 dB
+    eqLowFrequency,   // 25 .. 500 Hz
+    eqMidFrequency,   // 220 Hz .. 5.5 kHz
+    eqHighFrequency,  // 1.5 .. 16 kHz
+    tiltCentre,       // 30.05 Hz .. 12000.1 Hz
+    tiltAmount,       // 0dB .. 12 dB, unsigned
+    tiltQ,            // 0.38 .. 0.9
     delayTime,        // 30 .. 1000 ms, or a straight note value while synced
     delayOffset,      // -30.0 % .. +30.0 %
     feedbackAmount,   // 0 .. 120
     feedbackHighPass, // 20 Hz .. 1.2 kHz
     feedbackLowPass,  // 500 Hz .. 20 kHz
-    duckRelease,      // 20 ms .. 1.5 s
     paddedFrequency,  // "80   Hz" .. "14000Hz"
-    flooredAmount,    // 0 .. 100, never rounded up
     tuneSemitones,    // -24 .. +24 st
     fineCents,        // -50 .. +50 cent
     grainLength       // 5.0 .. 150.0 ms

@@ -71,7 +71,10 @@ struct PanelControl
     Place place = Place::area;
     Power power = Power::enable;
     TextRule text = TextRule::none;
+    // A text of the panel's own (it may read the panel's state); takes the rule's place.
+    std::function<juce::String (double)> textFunction;
     int decimals = -1;               // knob decimal places, where set
+    double interval = 0.0;           // knobs: the step of the 0..1 range, 0 for continuous
     juce::NamedValueSet properties;  // component properties of the widget (knob slider, box)
     int numLines = 0;                // number boxes: segments ("numlines"), 0 for the look's own
     std::function<FxSelector*()> makeSelector;
@@ -79,13 +82,20 @@ struct PanelControl
     std::function<void (FX_TablePnl&)> onChange;
     // Whether Initialize returns it to its default (otherwise the panel does it itself).
     bool resetOnInit = true;
-    // Knobs: the step of the value (0 for a continuous knob).
-    double interval = 0.0;
+    // A toggle that is the unit's tempo sync: an animated "sync" button; while it is on,
+    // the panel's rate and time texts show note values.
+    bool rateSync = false;
+    // stripLeft: a share of the working width instead of 83 px; strip: the selector's inset
+    // at top and bottom (1 px at the sides).
+    float stripShare = 0.0f;
+    int insetY = 1;
     // Toggles: brighten on hover (a fading AniButton).
     bool hover = false;
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
+    PanelControl withText (std::function<juce::String (double)> f) const { auto c = *this; c.textFunction = std::move (f); return c; }
+    PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
     PanelControl withProperty (const juce::Identifier& id, const juce::var& v) const
     {
         auto c = *this;
@@ -95,7 +105,9 @@ struct PanelControl
     PanelControl hiddenWhenOff() const { auto c = *this; c.power = Power::hide; return c; }
     PanelControl onChanged (std::function<void (FX_TablePnl&)> f) const { auto c = *this; c.onChange = std::move (f); return c; }
     PanelControl noInitReset() const { auto c = *this; c.resetOnInit = false; return c; }
-    PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
+    PanelControl withPower (Power p) const { auto c = *this; c.power = p; return c; }
+    PanelControl stripWidthShare (float share) const { auto c = *this; c.stripShare = share; return c; }
+    PanelControl insetVertically (int px) const { auto c = *this; c.insetY = px; return c; }
     PanelControl withHover() const { auto c = *this; c.hover = true; return c; }
 };
 
@@ -133,6 +145,15 @@ inline PanelControl toggle (juce::String property, juce::String name, bool defau
     c.defaultValue = defaultOn ? 1.0f : 0.0f;
     c.area = area;
     c.tooltip = std::move (tooltip);
+    return c;
+}
+
+// The "sync" toggle of a synced rate or time, with its look's corner flags ("cnrflg").
+inline PanelControl syncToggle (juce::String property, bool defaultOn, juce::String corners,
+                                juce::String tooltip = "BPM synced speed")
+{
+    auto c = toggle (std::move (property), "sync", defaultOn, {}, std::move (tooltip)).withProperty ("cnrflg", corners);
+    c.rateSync = true;
     return c;
 }
 

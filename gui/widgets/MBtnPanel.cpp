@@ -21,6 +21,28 @@ void BtnBase::setModulatedValue (float sum)
     setColour (juce::TextButton::textColourOffId, colour);
 }
 
+void BtnBase::setMomentary (bool shouldBeMomentary)
+{
+    momentary = shouldBeMomentary;
+    // A click must not toggle it on top of the press and release.
+    setClickingTogglesState (! momentary);
+}
+
+void BtnBase::mouseDown (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseDown (e);
+    if (momentary && isEnabled() && ! e.mods.isPopupMenu())
+        setToggleState (true, juce::sendNotificationSync);
+}
+
+void BtnBase::mouseUp (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseUp (e);
+    // Released even when the button was greyed while held, so it never sticks on.
+    if (momentary && getToggleState())
+        setToggleState (false, juce::sendNotificationSync);
+}
+
 MBtnPanel::MBtnPanel (MasterData& data, juce::UndoManager& undo, const juce::String& name, int)
     : ModTargetPanel (data, undo)
 {

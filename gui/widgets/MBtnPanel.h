@@ -14,10 +14,20 @@ public:
     // Text on and off take the "on" colour when (state + sum) is above one half.
     void setModulatedValue (float sum);
 
+    // Momentary: on while the mouse holds it down, off on release (each a notified change,
+    // so each is written through the binding); otherwise an ordinary toggle.
+    void setMomentary (bool shouldBeMomentary);
+    bool isMomentary() const noexcept { return momentary; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
     static constexpr juce::uint32 onTextColour = 0xffd83473;
     static constexpr juce::uint32 offTextColour = 0xff202020;
 
 private:
+    bool momentary = false;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (BtnBase)
 };
 

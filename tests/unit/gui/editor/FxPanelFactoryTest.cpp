@@ -3,6 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engines/ScopeEngine.h"
 #include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_FormantPnl.h"
+#include "gui/fxpanels/FX_LofiPnl.h"
+#include "gui/fxpanels/FX_ReverbColumnPnls.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 
@@ -69,6 +72,24 @@ TEST (FxPanelFactory, EveryTypeGetsItsPanelTitleAndWidth)
     }
     EXPECT_EQ (fxPanelInfo (9), nullptr);
     EXPECT_EQ (fxPanelInfo (52), nullptr);
+}
+
+TEST (FxPanelFactory, FormantLofiVerbsAndScopeGetTheirOwnPanels)
+{
+    Rig rig;
+    FakeLane lane (0);
+    rig.editor->addAndMakeVisible (lane);
+    auto made = [&] (int type)
+    {
+        std::unique_ptr<FX_UnitPanelBase> p;
+        createUnitPanel (p, type * 1000 + 100, type, rig.unit ("F", type * 1000 + 100), rig.undo, *rig.data, lane);
+        return p;
+    };
+    EXPECT_TRUE (typeid (*made (27)) == typeid (FX_FormantPnl));
+    EXPECT_TRUE (typeid (*made (29)) == typeid (FX_LofiPnl));
+    EXPECT_TRUE (typeid (*made (42)) == typeid (FX_ModverbPnl));
+    EXPECT_TRUE (typeid (*made (43)) == typeid (FX_TremverbPnl));
+    EXPECT_TRUE (typeid (*made (51)) == typeid (FX_ScopePnl));
 }
 
 TEST (FxPanelFactory, TileNamesOfOneOrTwoLines)

@@ -88,7 +88,7 @@ TEST (LiveArc, FollowsAnAssignedLfoWhileTheProcessorRuns)
     run (40); // the lane builds its chain and the LFO starts
     zvtest::pump (150);
     run (10);
-    zvtest::pump (80);
+    ASSERT_TRUE (zvtest::pumpUntil ([&] { return ! rateKnob.knob.getModulationArc().isEmpty(); }));
     ASSERT_TRUE (rateKnob.isTimerRunning());
 
     const auto firstAngles = rateKnob.knob.getModulationArcAngles();
@@ -97,7 +97,7 @@ TEST (LiveArc, FollowsAnAssignedLfoWhileTheProcessorRuns)
     EXPECT_TRUE (depthKnob.knob.getModulationArc().isEmpty()); // nothing assigned there
 
     run (13); // a fraction of an LFO cycle later
-    zvtest::pump (80);
+    zvtest::pumpUntil ([&] { return rateKnob.knob.getModulationArcAngles() != firstAngles; });
     const auto secondAngles = rateKnob.knob.getModulationArcAngles();
     const auto second = render (editor);
 

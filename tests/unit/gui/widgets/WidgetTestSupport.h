@@ -8,14 +8,19 @@ namespace zvtest
 {
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-// Pumps until done() holds or maxMs have passed (a loaded machine runs the loop late);
-// returns done().
-template <typename Done>
-bool pumpUntil (Done done, int maxMs = 3000)
+// Pumps until the condition holds or the time runs out; a loaded machine delays timers, so
+// tests wait for what they expect instead of a fixed time. Returns the condition's last value.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int maxMs = 3000)
 {
-    for (int waited = 0; waited < maxMs && ! done(); waited += 10)
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
         pump (10);
-    return done();
+    }
+    return true;
 }
 
 // A mouse event at a point of a component, as the framework would deliver it.
