@@ -6,8 +6,12 @@
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_LofiPnl.h"
 #include "gui/fxpanels/FX_ReverbColumnPnls.h"
+#include "gui/fxpanels/FX_ModDlPnl.h"
+#include "gui/fxpanels/FX_SmpDlPnl.h"
+#include "gui/fxpanels/FX_TapeDlPnl.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
+#include "gui/fxpanels/FX_DynamicsPnls.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_GrnDlPnl.h"
@@ -75,8 +79,11 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
 
     switch (type)
     {
+        case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 12: out = std::make_unique<FX_FltDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 13: out = std::make_unique<FX_ModDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
@@ -95,6 +102,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 37: out = std::make_unique<FX_CompPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 38: out = std::make_unique<FX_GatePnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, info->title, unitTree, undo, model); return;

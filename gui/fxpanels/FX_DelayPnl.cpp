@@ -92,7 +92,7 @@ juce::Button& FX_DelayPnl::getSyncButton() const
 void FX_DelayPnl::followSync()
 {
     if (auto* sel = findControl ("o"))
-        sel->setVisible (isRateSynced() && ! isFolded());
+        sel->setVisible (isRateSynced() && ! isFolded() && (isPowerOn() || ! characterHiddenWhileOff));
     if (auto* time = dynamic_cast<MKnobPanel*> (findControl ("e")))
     {
         time->knob.updateText();

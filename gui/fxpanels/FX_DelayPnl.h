@@ -56,6 +56,9 @@ protected:
     void attachExtras (juce::ValueTree&) override;
     void layoutExtras() override;
 
+    // Whether the N/T/D selector also hides while the unit is switched off.
+    bool characterHiddenWhileOff = false;
+
 private:
     int sideWidth;
     juce::Rectangle<int> columnArea;

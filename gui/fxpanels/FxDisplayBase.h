@@ -38,13 +38,15 @@ protected:
     // One display frame (message thread).
     virtual void frame() {}
 
+    // Displays that do more on these call the base's first.
+    void visibilityChanged() override { updateRunning(); }
+    void enablementChanged() override { updateRunning(); }
+
     MasterData& model;
     const int unitId;
 
 private:
     void timerCallback() override { updateRunning(); }
-    void visibilityChanged() override { updateRunning(); }
-    void enablementChanged() override { updateRunning(); }
 
     ZvFrameTicker ticker { *this, [this] { frame(); } };
 

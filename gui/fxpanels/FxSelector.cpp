@@ -318,6 +318,21 @@ SelectorSpec ladderModeSpec()
     return s;
 }
 
+SelectorSpec modTargetSpec()
+{
+    SelectorSpec s;
+    s.labels = { "Time", "Amp" };
+    s.look = SelectorSpec::Look::dir;
+    s.layout = SelectorSpec::Layout::halves;
+    s.syncDelayMs = 100;
+    s.fontHeight = 11.0f;
+    s.corner = 3.0f;
+    s.sliderName = "soundchara";
+    s.tooltip = "Selects the modulation target.";
+    s.hoverButtons = false;
+    return s;
+}
+
 SelectorSpec pitchPositionSpec()
 {
     SelectorSpec s;

@@ -118,6 +118,7 @@ SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
+SelectorSpec modTargetSpec();
 SelectorSpec pitchPositionSpec();
 // The N-way selectors of the mode-button look ("Selects the filter type" on every member).
 SelectorSpec nWaySpec (juce::StringArray labels, float fontHeight = 11.0f);
@@ -132,6 +133,8 @@ struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec(
 struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
 // Ladder filter type: LP, BP, HP.
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
+// Modulation target of the mod delay's LFO: Time over Amp.
+struct ModTypButton : FxSelector { ModTypButton() : FxSelector (modTargetSpec()) {} };
 // Grain delay pitch position: before the delay ("Pre") or in the feedback path ("FDBK").
 struct PtchPosButton : FxSelector { PtchPosButton() : FxSelector (pitchPositionSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.

@@ -3,6 +3,8 @@
 
 #include "dsp/tables/TimeData.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -139,6 +141,63 @@ juce::String haasDelay (double x)
         return "---";
     return juce::String (v > 0.5 ? "R: " : "L: ") + general (std::floor (std::abs (80.0 * v - 40.0))) + " ms";
 }
+
+namespace
+{
+using Curve = juce::dsp::LookupTableTransform<double>;
+
+double curveA (double x)
+{
+    static const Curve table ([] (double v) { return (std::pow (16.0, v) - 1.0) / 15.0; }, 0.0, 1.0, 128);
+    return table.processSample (unit (x));
+}
+
+double curveB (double x)
+{
+    static const Curve table ([] (double v) { return (std::pow (1024.0, v) - 1.0) / 1023.0; }, 0.0, 1.0, 128);
+    return table.processSample (unit (x));
+}
+
+double curveC (double x)
+{
+    static const Curve table ([] (double v) { return fastExpCurve20 (v); }, 0.0, 1.0, 128);
+    return table.processSample (unit (x));
+}
+
+juce::String ratioText (double curve)
+{
+    return general (std::floor (901.0 * curve + 100.0) * 0.01) + "  :  1";
+}
+
+// Hundredths below 100 ms, tenths below 1 s (where given), whole milliseconds above.
+juce::String milliseconds (double t, bool wholeAbove1000)
+{
+    if (t < 100.0)
+        return general (std::floor (100.0 * t) * 0.01) + " ms";
+    if (t < 1000.0 || ! wholeAbove1000)
+        return general (std::floor (10.0 * t) * 0.1) + " ms";
+    return general (std::floor (t)) + " ms";
+}
+} // namespace
+
+juce::String dynThreshold (double x)
+{
+    return general (std::floor (6600.0 * std::pow (unit (x), 0.7) - 6000.0) * 0.01) + " dB";
+}
+
+juce::String gateRatio (double x) { return ratioText (curveA (x)); }
+juce::String gateAttack (double x) { return milliseconds (149.7 * curveA (x) + 0.5, false); }
+juce::String gateRelease (double x) { return milliseconds (991.0 * curveB (x) + 10.0, true); }
+juce::String compRatio (double x) { return ratioText (curveC (x)); }
+
+juce::String compOutGain (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + general (std::floor (2400.0 * v - 1200.0) * 0.01) + " dB";
+}
+
+juce::String compAttack (double x) { return milliseconds (499.6 * curveC (x) + 1.0, false); }
+juce::String compRelease (double x) { return milliseconds (1191.5 * curveC (x) + 10.0, true); }
 } // namespace fxtext
 
 namespace fxtext
@@ -358,6 +417,14 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
     {
         case TextRule::none: return general (unit (x));
         case TextRule::percent: return percent (x);
+        case TextRule::dynThreshold: return dynThreshold (x);
+        case TextRule::gateRatio: return gateRatio (x);
+        case TextRule::gateAttack: return gateAttack (x);
+        case TextRule::gateRelease: return gateRelease (x);
+        case TextRule::compRatio: return compRatio (x);
+        case TextRule::compOutGain: return compOutGain (x);
+        case TextRule::compAttack: return compAttack (x);
+        case TextRule::compRelease: return compRelease (x);
         case TextRule::chorusRate: return freeRate (x, 0.1, 4.9);
         case TextRule::flangerRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 9.95);
         case TextRule::tremoloRate: return synced ? syncedRate (x) : freeRate (x, 0.05, 19.95);

@@ -36,6 +36,17 @@ juce::String gain (double x);                                  // "+6.0 dB"
 juce::String plainAmount (double x);                           // "50"
 juce::String signedAmount (double x);                          // "+50", "0", "-100"
 juce::String haasDelay (double x);                             // "L: 20 ms", "---"
+
+// The dynamics panels. A(x) = (16^x - 1) / 15, B(x) = (1024^x - 1) / 1023 and
+// C(x) = fastExpCurve20 (x) are read from 128-point tables, as the knobs have always shown them.
+juce::String dynThreshold (double x);                          // "-60 dB" .. "-31.59 dB" .. "6 dB"
+juce::String gateRatio (double x);                             // 1 + 9.01 A: "3.17  :  1"
+juce::String gateAttack (double x);                            // 0.5 + 149.7 A ms: "3.32 ms"
+juce::String gateRelease (double x);                           // 10 + 991 B ms: "28.12 ms", "1001 ms"
+juce::String compRatio (double x);                             // 1 + 9.01 C: "2.64  :  1"
+juce::String compOutGain (double x);                           // "-12 dB", "0 dB", "+6 dB"
+juce::String compAttack (double x);                            // 1 + 499.6 C ms: "15.91 ms"
+juce::String compRelease (double x);                           // 10 + 1191.5 C ms: "174.7 ms", "1200 ms"
 juce::String filterCutoff (double x);                          // "20 Hz", "664.1 Hz", "22 kHz"
 juce::String truncatedPercent (double x);                      // "30%", 0.999 -> "99%"
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
@@ -86,6 +97,14 @@ enum class TextRule
 {
     none,
     percent,
+    dynThreshold, // -60 .. +6 dB
+    gateRatio,    // 1 .. 10.01 : 1
+    gateAttack,   // 0.5 .. 150.2 ms
+    gateRelease,  // 10 .. 1001 ms
+    compRatio,    // 1 .. 10 : 1
+    compOutGain,  // -12 .. +12 dB in hundredths
+    compAttack,   // 1 .. 500 ms
+    compRelease,  // 10 .. 1200 ms
     chorusRate,   // 0.1 .. 5 Hz
     flangerRate,  // 0.05 .. 10 Hz, or a note value while synced
     tremoloRate,  // 0.05 .. 20 Hz, or a note value while synced

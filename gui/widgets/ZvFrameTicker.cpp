@@ -4,17 +4,31 @@
 ZvFrameTicker::ZvFrameTicker (juce::Component& ownerIn, std::function<void()> onFrameIn)
     : owner (ownerIn), onFrame (std::move (onFrameIn))
 {
+    interval.run = [this] { tick(); };
 }
 
 ZvFrameTicker::~ZvFrameTicker() { stop(); }
 
 void ZvFrameTicker::start()
 {
-    if (attachment == nullptr)
+    if (intervalMs > 0)
+    {
+        attachment.reset();
+        if (! interval.isTimerRunning())
+            interval.startTimer (intervalMs);
+    }
+    else if (attachment == nullptr)
+    {
+        interval.stopTimer();
         attachment = std::make_unique<juce::VBlankAttachment> (&owner, [this] { tick(); });
+    }
 }
 
-void ZvFrameTicker::stop() { attachment.reset(); }
+void ZvFrameTicker::stop()
+{
+    interval.stopTimer();
+    attachment.reset();
+}
 
 void ZvFrameTicker::tick()
 {

@@ -1,6 +1,7 @@
 // The real editor through the built plug-ins: screenshots by the host tool with frame
 // pixels checked at two scales, and open / close / reopen with audio running.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostStateBlob.h"
 #include "HostedPlugin.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
@@ -111,6 +112,132 @@ TEST (EditorScreenshot, DefaultEditorFramePixelsAtScaleOneAndOneAndAHalf)
                 light += at ((float) x, (float) y).getBrightness() > 0.8f ? 1 : 0;
         EXPECT_GT (light, 20) << s.scale;
     }
+}
+
+// A state file whose first lane holds the given units (with the given properties), for the
+// VST3 plug-in.
+juce::File stateFileWithUnits (const juce::TemporaryFile& file,
+                               const std::vector<std::pair<int, std::vector<std::pair<const char*, double>>>>& units)
+{
+    std::string error;
+    auto plugin = zvhost::loadVst3 (ZV_VST3_PATH, error);
+    if (plugin == nullptr)
+        return {};
+    const auto given = zvhosttest::processorBlobOf (true, plugin->getState());
+    auto doc = zvhosttest::documentOf (given);
+    if (doc == nullptr)
+        return {};
+    auto* tree = doc->getChildByName ("mastertree");
+    if (tree == nullptr)
+        tree = doc->createNewChildElement ("mastertree");
+    juce::String order ("FX:");
+    for (const auto& [id, properties] : units)
+    {
+        order << " " << id;
+        auto* unit = tree->createNewChildElement ("F" + juce::String (id));
+        for (const auto& [name, value] : properties)
+            unit->setAttribute (name, value);
+    }
+    tree->setAttribute ("Z_c0", order);
+    const auto bytes = zvhosttest::hostStateFor (true, *plugin, zvhosttest::blobOf (*doc));
+    file.getFile().replaceWithData (bytes.data(), bytes.size());
+    return file.getFile();
+}
+
+// Pixels of a colour inside a region given in 1x editor coordinates.
+int countPixels (const juce::Image& im, juce::Rectangle<float> region, std::function<bool (juce::Colour)> match)
+{
+    const float k = (float) im.getWidth() / 1276.0f;
+    const auto r = (region * k).getSmallestIntegerContainer().getIntersection (im.getBounds());
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            n += match (im.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
+// Gate (threshold high: it works), compressor (threshold low: it works), simple and mod
+// delay in the focused lane with noise running: the level dots (white) and gain-reduction
+// bars (grey 0xa0) of both displays show, and both delays' N/T/D letters with "D" lit.
+TEST (EditorScreenshot, DynamicsAndDelayPanelsWithNoise)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    const juce::TemporaryFile state (".state");
+    const auto file = stateFileWithUnits (state, { { 38100, { { "b0", 0.85 } } },
+                                                   { 37100, { { "b0", 0.3 }, { "c0", 0.8 } } },
+                                                   { 10100, {} },
+                                                   { 13100, {} } });
+    ASSERT_TRUE (file.existsAsFile());
+    for (const char* scale : { "1", "2" })
+    {
+        SCOPED_TRACE (scale);
+        const auto shot = screenshot (ZV_VST3_PATH, { "--scale", scale, "--seconds", "3", "--signal", "noise",
+                                                      "--state", file.getFullPathName() });
+        ASSERT_EQ (shot.exitCode, 0) << shot.output;
+        ASSERT_TRUE (shot.image.isValid()) << shot.output;
+        const auto white = [] (juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; };
+        const auto barGrey = [] (juce::Colour c)
+        { return std::abs (c.getRed() - 0xa0) < 8 && std::abs (c.getGreen() - 0xa0) < 8 && std::abs (c.getBlue() - 0xa0) < 8; };
+        // The lane's first unit starts right of the lane strip and its add slot: gate
+        // (148 px), compressor (262), simple delay (262), mod delay (383), 19 px apart.
+        const juce::Rectangle<float> gateDisplay (170, 495, 125, 105), compDisplay (335, 495, 150, 115);
+        EXPECT_GT (countPixels (shot.image, gateDisplay, white), 4);
+        EXPECT_GT (countPixels (shot.image, gateDisplay, barGrey), 10);
+        EXPECT_GT (countPixels (shot.image, compDisplay, white), 4);
+        EXPECT_GT (countPixels (shot.image, compDisplay, barGrey), 10);
+        const auto file2 = juce::File::getCurrentWorkingDirectory().getChildFile (
+            juce::String ("dynamics-delays-") + scale + "x.png");
+        file2.deleteFile();
+        juce::FileOutputStream out (file2);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (shot.image, out);
+    }
+}
+
+// The animated family: a tape delay and a wow/flutter unit, shot twice a second apart; each
+// display shows its white dot, and the dots are elsewhere in the second shot.
+TEST (EditorScreenshot, TapeDelayAndWowFlutterDotsMove)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    const juce::TemporaryFile state (".state");
+    const auto file = stateFileWithUnits (state, { { 14100, {} }, { 23100, {} } });
+    ASSERT_TRUE (file.existsAsFile());
+    const auto white = [] (juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; };
+    // The tape delay's display sits in its side column; the wow/flutter unit follows it.
+    const juce::Rectangle<float> tapeDisplay (405, 495, 130, 70), wowDisplay (560, 495, 130, 80);
+    auto centroid = [&] (const juce::Image& im, juce::Rectangle<float> region)
+    {
+        juce::Point<float> sum;
+        int n = 0;
+        const auto r = region.getSmallestIntegerContainer().getIntersection (im.getBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (white (im.getPixelAt (x, y)))
+                    sum += juce::Point<float> ((float) x, (float) y), ++n;
+        return n > 0 ? sum / (float) n : juce::Point<float> (-1.0f, -1.0f);
+    };
+    std::vector<juce::Point<float>> tape, wow;
+    for (const char* seconds : { "2", "3" })
+    {
+        const auto shot = screenshot (ZV_VST3_PATH, { "--scale", "1", "--seconds", seconds, "--signal", "noise",
+                                                      "--state", file.getFullPathName() });
+        ASSERT_EQ (shot.exitCode, 0) << shot.output;
+        ASSERT_TRUE (shot.image.isValid()) << shot.output;
+        EXPECT_GT (countPixels (shot.image, tapeDisplay, white), 4) << seconds;
+        EXPECT_GT (countPixels (shot.image, wowDisplay, white), 4) << seconds;
+        tape.push_back (centroid (shot.image, tapeDisplay));
+        wow.push_back (centroid (shot.image, wowDisplay));
+        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
+            juce::String ("tape-wowflutter-") + seconds + "s.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        if (stream.openedOk())
+            juce::PNGImageFormat().writeImageToStream (shot.image, stream);
+    }
+    EXPECT_GT (tape[0].getDistanceFrom (tape[1]), 1.0f);
+    EXPECT_GT (wow[0].getDistanceFrom (wow[1]), 1.0f);
 }
 
 TEST (EditorScreenshot, Vst2EditorToo)

@@ -1,5 +1,6 @@
-// The chorus, phaser, vibrato, pulse-mod, envelope-shaper and Haas panels on bare unit
-// trees: defaults, undo, Initialize, power, macro marks, display keys and layout.
+// The chorus, phaser, vibrato, pulse-mod, envelope-shaper, Haas, biquad, ladder, gate and
+// compressor panels on bare unit trees: defaults, undo, Initialize, power, macro marks,
+// display keys and layout.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"
@@ -48,6 +49,11 @@ const std::vector<PanelRow>& panelRows()
           { "2.69 kHz", "5.0", "0.0 dB" }, "c" },
         { 25, "FX_LadderPnl", 200, ".fxldr", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3 } },
           { "2.69 kHz", "50", "0" }, "c" },
+        { 38, "FX_GatePnl", 148, ".fxgt", { { "b0", 0.3 }, { "c0", 0.552 }, { "d", 0.09 }, { "e", 0.43 } },
+          { "-31.59 dB", "3.17  :  1" }, "b" },
+        { 37, "FX_CompPnl", 262, ".fxcmp",
+          { { "b0", 0.8728 }, { "c0", 0.552 }, { "d0", 0.5 }, { "e0", 1 }, { "f", 0.15 }, { "g", 0.43 }, { "h", 0 } },
+          { "0 dB", "3  :  1", "0 dB", "100 %" }, "b" },
     };
     return rows;
 }
