@@ -7,6 +7,7 @@
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
+#include "gui/fxpanels/FX_NarrowPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
@@ -72,8 +73,12 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 34: out = std::make_unique<FX_RingPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 40: out = std::make_unique<FX_LimiterPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 48: out = std::make_unique<FX_UtilPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 50: out = std::make_unique<FX_BassMonoPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
     }
 

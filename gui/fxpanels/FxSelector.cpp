@@ -296,3 +296,18 @@ SelectorSpec ladderModeSpec()
     s.cellWidth = 21;
     return s;
 }
+
+SelectorSpec odModeSpec()
+{
+    SelectorSpec s;
+    s.labels = { "OD", "Dist", "Satu" };
+    s.look = SelectorSpec::Look::mode;
+    s.layout = SelectorSpec::Layout::thirds;
+    s.sync = SelectorSpec::Sync::async;
+    s.fontHeight = 11.0f;
+    s.corner = -1.0f;
+    s.sliderName = "Waveform";
+    s.tooltip = "Selects the filter type";
+    s.hoverButtons = false;
+    return s;
+}

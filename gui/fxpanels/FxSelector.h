@@ -115,6 +115,7 @@ SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
+SelectorSpec odModeSpec();
 
 // LFO waveform: sine, triangle.
 struct SinTriBtn : FxSelector { SinTriBtn() : FxSelector (sinTriSpec()) {} };
@@ -128,3 +129,5 @@ struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharS
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };
+// Overdrive character: OD, Dist, Satu.
+struct OdModeButton : FxSelector { OdModeButton() : FxSelector (odModeSpec()) {} };

@@ -38,6 +38,38 @@ juce::String truncatedPercent (double x);                      // "30%", 0.999 -
 juce::String biquadQ (double x);                               // "0.1" .. "10.0"
 // The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
 juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
+
+// The parameterised rules. x is made finite and kept in 0..1 first; "default formatting"
+// is general() above; a "+" appears only where a rule writes one.
+juce::String percentOf (double x, double k);                                  // roundToInt (k x) " %"
+// "+" when x > 0.5 (if plus), then floor (a x - b) * step: signed hundredths with step 0.01.
+juce::String signedSteps (double x, double a, double b, double step, const juce::String& unit, bool plus = true);
+juce::String signedHundredths (double x, double a, double b, const juce::String& unit);
+juce::String signedOneDecimal (double x, double a, double b, const juce::String& unit); // "+6.0 dB", "0.0 dB"
+juce::String centredOneDecimal (double x, double a, double b, const juce::String& unit); // "0 dB" at exactly 0.5
+juce::String pan (double x);                                                  // "C", "L: 100", "R: 99"
+juce::String frequency (double x, double lo, double hi);                      // "55.57 Hz", "161.2 Hz", "1 kHz"
+juce::String oneDecimalFrequency (double x, double lo, double hi);            // "55.5 Hz", "1.2 kHz"
+juce::String plainFrequency (double x, double lo, double hi);                 // "20.0Hz"
+juce::String time (double seconds);                                           // "12.5 ms", "1.25 s"
+juce::String linearOneDecimal (double x, double a, double b, const juce::String& unit); // "92.0 ms"
+enum class NoteList { syncedRates, straight, mixed };
+// The label at clamp ((int) (f x) + o, 0, n - 1), f x in single precision.
+juce::String syncedNote (double x, NoteList list, float f, int o);
+
+// The rules of single panels.
+juce::String semitones (double x);          // "-24 st" .. "0 st" .. "+24 st"
+juce::String cents (double x);              // "-50 cent" .. "+50 cent"
+juce::String limiterThreshold (double x);   // "-6 dB" .. "0 dB", cut down to tenths
+juce::String limiterRelease (double x);     // "0.1 ms" .. "3001 ms"
+juce::String ringFrequency (double x);      // "1 Hz" .. "10 kHz"
+juce::String bassMonoFrequency (double x);  // "50 Hz" .. "500 Hz"
+juce::String coarseShift (double x);        // "0 Hz", "+1.03Hz", "-44.19Hz", "+1kHz"
+
+// Live read-outs: a value that is not finite shows as 0.
+float readoutValue (float v) noexcept;
+juce::String semitoneReadout (float v);     // "+7.35 st", "0.00 st", "-0.25 st"
+juce::String hertzReadout (float v);        // "+12.5 Hz", "0.0 Hz"
 } // namespace fxtext
 
 // The rule a table row names for its value text.

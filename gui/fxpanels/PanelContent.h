@@ -51,6 +51,10 @@ struct PanelControl
         cardRight,
         cardRest,  // the card right of its label
         toggleRow, // a row of toggles in place of the strip: 56, 56 and the rest, 1 px apart
+        readoutUpper, // two knob rows under a read-out box, in table order
+        readoutLower,
+        half0,     // a knob in the upper or lower half of a narrow panel
+        half1,
         column0,   // rows of the narrow panels
         column1,
         column2
@@ -79,6 +83,13 @@ struct PanelControl
     std::function<void (FX_TablePnl&)> onChange;
     // Whether Initialize returns it to its default (otherwise the panel does it itself).
     bool resetOnInit = true;
+    // A value text of its own in place of the rule; synced tells a synced rate's state.
+    std::function<juce::String (double x, bool synced)> textFn;
+    // Knobs: the step of a stepped knob (0: continuous).
+    double interval = 0.0;
+    // Number boxes: the value pop-up from the late start (hover time-out 2 s) rather than
+    // from the binding (no time-out).
+    bool popupAtLateStart = false;
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
@@ -91,6 +102,20 @@ struct PanelControl
     PanelControl hiddenWhenOff() const { auto c = *this; c.power = Power::hide; return c; }
     PanelControl onChanged (std::function<void (FX_TablePnl&)> f) const { auto c = *this; c.onChange = std::move (f); return c; }
     PanelControl noInitReset() const { auto c = *this; c.resetOnInit = false; return c; }
+    PanelControl withTextFn (std::function<juce::String (double)> f) const
+    {
+        auto c = *this;
+        c.textFn = [f = std::move (f)] (double x, bool) { return f (x); };
+        return c;
+    }
+    PanelControl withSyncedTextFn (std::function<juce::String (double, bool)> f) const
+    {
+        auto c = *this;
+        c.textFn = std::move (f);
+        return c;
+    }
+    PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
+    PanelControl popupLate() const { auto c = *this; c.popupAtLateStart = true; return c; }
 };
 
 using PanelContent = std::vector<PanelControl>;

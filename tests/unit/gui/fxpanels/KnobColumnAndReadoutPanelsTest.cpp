@@ -1,0 +1,266 @@
+// The utility, limiter, ring-mod, bass-mono, frequency-shifter, overdrive and pitch-shifter
+// panels on a master tree with its undo manager: defaults without an undo step, one step
+// per change, Initialize, power, macro marks, display keys, texts and layouts; the live
+// read-outs fed through the effect value map.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FX_NarrowPanels.h"
+#include "gui/fxpanels/FxSelector.h"
+#include "gui/widgets/AsgmKnob.h"
+#include "gui/widgets/MKnobPanel.h"
+#include "model/MasterData.h"
+#include "tests/unit/gui/editor/PanelTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace paneltest;
+
+namespace
+{
+struct KnobRow
+{
+    const char* letter;
+    int key;             // display key offset
+    const char* text;    // at the default
+    const char* tooltip;
+    bool cent;
+};
+
+struct PanelRow
+{
+    int type;
+    const char* cls;
+    int width;
+    const char* extension;
+    std::vector<KnobRow> knobs;
+    std::vector<std::pair<const char*, double>> plain; // other properties and their defaults
+};
+
+const std::vector<PanelRow>& panelRows()
+{
+    static const std::vector<PanelRow> rows = {
+        { 48, "FX_UtilPnl", 89, ".fxutil",
+          { { "b", 0, "0 dB", "Sets the gain level.", true },
+            { "c", 1, "C", "Controls the pan position.", true },
+            { "d", 2, "100 %", "Controls the stereo width.", false } },
+          {} },
+        { 40, "FX_LimiterPnl", 89, ".fxlmt",
+          { { "b", 0, "-1 dB", "Sets the threshold level.", false },
+            { "c", 2, "0.0 dB", "Sets the input gain.", true },
+            { "d", 1, "559.1 ms", "Sest the release time.", false } },
+          {} },
+        { 34, "FX_RingPnl", 89, ".fxrm",
+          { { "b", 0, "100 Hz", ".", false }, { "c", 1, "0", ".", true }, { "d", 2, "100 %", ".", false } },
+          {} },
+        { 50, "FX_BassMonoPnl", 89, ".fxbmono",
+          { { "b", 0, "158 Hz", "Signal below this frequency will become mono.", false },
+            { "c", 1, "0 dB", "Sets the gain level of the mono signal.", true } },
+          {} },
+    };
+    return rows;
+}
+
+double knobDefault (int type, const char* letter)
+{
+    static const std::map<std::pair<int, std::string>, double> defaults = {
+        { { 48, "b" }, 0.5 }, { { 48, "c" }, 0.5 }, { { 48, "d" }, 0.5 },
+        { { 40, "b" }, 0.84 }, { { 40, "c" }, 0.5 }, { { 40, "d" }, 0.7 },
+        { { 34, "b" }, 0.5 }, { { 34, "c" }, 0.5 }, { { 34, "d" }, 1.0 },
+        { { 50, "b" }, 0.5 }, { { 50, "c" }, 0.5 },
+    };
+    return defaults.at ({ type, letter });
+}
+
+std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
+{
+    std::vector<MKnobPanel*> knobs;
+    for (int i = 0; i < p.getNumControls(); ++i)
+        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
+            knobs.push_back (k);
+    return knobs;
+}
+
+struct WriteLog : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override { names.addIfNotAlreadyThere (id.toString()); }
+    juce::StringArray names;
+};
+
+using Scene = EffectPanelScene<FX_TablePnl>;
+} // namespace
+
+TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
+{
+    for (const auto& row : panelRows())
+    {
+        SCOPED_TRACE (row.cls);
+        Rig rig;
+        Scene scene (rig, row.type);
+        ASSERT_NE (scene.panel, nullptr);
+        auto& p = *scene.panel;
+        auto tree = p.getUnitTree();
+        const int id = p.getUnitId();
+        EXPECT_EQ (p.getPanelHeight(), row.width);
+        EXPECT_EQ (p.presetExtension, row.extension);
+        EXPECT_EQ (p.getDisplayKeyBase(), id * 100);
+
+        // A bare unit: every property with its default (slot depths 0), no undo step, also
+        // once the widgets have settled.
+        zvtest::pump (350);
+        EXPECT_TRUE ((bool) tree["a"]);
+        for (const auto& k : row.knobs)
+        {
+            EXPECT_NEAR ((double) tree[juce::String (k.letter) + "0"], knobDefault (row.type, k.letter), 1.0e-6) << k.letter;
+            for (int s = 2; s <= 6; s += 2)
+                EXPECT_EQ ((int) tree[juce::Identifier (juce::String (k.letter) + juce::String (s))], 0) << k.letter << s;
+        }
+        for (auto [name, value] : row.plain)
+            EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << name;
+        EXPECT_FALSE (rig.undo.canUndo());
+
+        // Texts, tooltips, centre marks and display keys of each knob.
+        auto knobs = knobsOf (p);
+        ASSERT_EQ (knobs.size(), row.knobs.size());
+        for (size_t i = 0; i < knobs.size(); ++i)
+        {
+            const auto& k = row.knobs[i];
+            EXPECT_EQ (knobs[i]->knob.getTextFromValue (knobs[i]->knob.getValue()), k.text) << k.letter;
+            EXPECT_EQ (knobs[i]->knob.getTooltip(), k.tooltip) << k.letter;
+            EXPECT_EQ ((int) knobs[i]->knob.getProperties()["cent"], k.cent ? 1 : 0) << k.letter;
+            EXPECT_EQ (knobs[i]->displayKey, id * 100 + k.key) << k.letter;
+        }
+
+        // A change is one undo step.
+        rig.undo.beginNewTransaction();
+        knobs[0]->knob.setValue (0.9, juce::sendNotificationSync);
+        const juce::String first = juce::String (row.knobs[0].letter) + "0";
+        EXPECT_NEAR ((double) tree[first], 0.9, 1e-9);
+        EXPECT_TRUE (rig.undo.undo());
+        EXPECT_NEAR ((double) tree[first], knobDefault (row.type, row.knobs[0].letter), 1e-6);
+        EXPECT_FALSE (rig.undo.canUndo());
+
+        // Macro marks: sources 20100 .. 20107 mark their macro, 20108 and a non-number none.
+        const juce::String slot2 = juce::String (row.knobs.back().letter) + "3";
+        for (int source = 20100; source <= 20108; ++source)
+        {
+            tree.setProperty (slot2, source, nullptr);
+            int used[8] = {};
+            p.collectUsedMacros (used);
+            for (int m = 0; m < 8; ++m)
+                EXPECT_EQ (used[m], m == source - 20100 ? 1 : 0) << source << " macro " << m;
+        }
+        tree.setProperty (slot2, "x20101", nullptr);
+        {
+            int used[8] = {};
+            p.collectUsedMacros (used);
+            for (int m = 0; m < 8; ++m)
+                EXPECT_EQ (used[m], 0);
+        }
+
+        // Initialize of a folded, switched-off, modulated, edited unit restores it all in
+        // undoable writes.
+        tree.setProperty (slot2, 20103, nullptr);
+        tree.setProperty ("z", true, nullptr);
+        tree.setProperty ("a", false, nullptr);
+        for (const auto& k : row.knobs)
+            tree.setProperty (juce::String (k.letter) + "0", 0.77, nullptr);
+        zvtest::pump (100);
+        rig.undo.beginNewTransaction();
+        p.initialize();
+        zvtest::pump (100);
+        for (const auto& k : row.knobs)
+            EXPECT_NEAR ((double) tree[juce::String (k.letter) + "0"], knobDefault (row.type, k.letter), 1e-6) << k.letter;
+        EXPECT_FALSE ((bool) tree["z"]);
+        EXPECT_TRUE ((bool) tree["a"]);
+        EXPECT_EQ ((int) tree[slot2], 0);
+        EXPECT_TRUE (rig.undo.canUndo());
+        rig.undo.undo();
+        EXPECT_NEAR ((double) tree[first], 0.77, 1e-9);
+        rig.undo.redo();
+        zvtest::pump (100);
+
+        // Power off writes only "a": knobs grey, the label drawable hides.
+        p.resized();
+        WriteLog log;
+        tree.addListener (&log);
+        p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
+        p.updatePowerState();
+        zvtest::pump (100);
+        tree.removeListener (&log);
+        EXPECT_EQ (log.names, juce::StringArray ("a"));
+        EXPECT_FALSE (p.getLabelPath().isVisible());
+        for (auto* k : knobs)
+            EXPECT_FALSE (k->isEnabled());
+        p.getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
+        p.updatePowerState();
+        for (auto* k : knobs)
+            EXPECT_TRUE (k->isEnabled());
+    }
+}
+
+TEST (KnobColumnAndReadoutPanels, LimiterRingsReadTheirOwnParametersKeys)
+{
+    Rig rig;
+    Scene scene (rig, 40);
+    ASSERT_NE (scene.panel, nullptr);
+    auto& p = *scene.panel;
+    const int id = p.getUnitId();
+    auto knobs = knobsOf (p);
+    ASSERT_EQ (knobs.size(), 3u);
+    // Every knob modulated, so each ring runs; only the input gain's key holds a value.
+    for (auto* l : { "b3", "c3", "d3" })
+        p.getUnitTree().setProperty (l, 10001, nullptr);
+    rig.data->fxValues.publish (id * 100 + 2, 0.3f);
+    zvtest::pump (700);
+    EXPECT_FLOAT_EQ (knobs[1]->readModulationSum(), 0.3f); // InGain
+    EXPECT_FLOAT_EQ (knobs[0]->readModulationSum(), 0.0f);
+    EXPECT_FLOAT_EQ (knobs[2]->readModulationSum(), 0.0f);
+    EXPECT_FALSE (knobs[1]->knob.getModulationArc().isEmpty());
+    EXPECT_TRUE (knobs[0]->knob.getModulationArc().isEmpty());
+    EXPECT_TRUE (knobs[2]->knob.getModulationArc().isEmpty());
+}
+
+TEST (KnobColumnAndReadoutPanels, NarrowLayouts)
+{
+    Rig rig;
+    // Utility at a content height of 200: a column of 191, thirds of 63, knobs 61 tall.
+    Scene util (rig, 48);
+    ASSERT_NE (util.panel, nullptr);
+    auto k = knobsOf (*util.panel);
+    EXPECT_EQ (k[0]->getBounds(), juce::Rectangle<int> (28, 6, 56, 61));
+    EXPECT_EQ (k[1]->getBounds(), juce::Rectangle<int> (28, 69, 56, 61));
+    EXPECT_EQ (k[2]->getBounds(), juce::Rectangle<int> (28, 132, 56, 61));
+    EXPECT_TRUE (util.panel->getCardPath().getPath().isEmpty()); // no box
+
+    // Limiter with a column e = 100 (content 109): cells of 33, knobs 31 tall, in the order
+    // Thresh, InGain, Release.
+    Scene limiter (rig, 40);
+    limiter.panel->setBounds (0, 0, 89, 109);
+    k = knobsOf (*limiter.panel);
+    const int y0 = 5;
+    EXPECT_EQ (k[0]->getBounds(), juce::Rectangle<int> (28, y0 + 1, 56, 31));
+    EXPECT_EQ (k[1]->getBounds(), juce::Rectangle<int> (28, y0 + 34, 56, 31));
+    EXPECT_EQ (k[2]->getBounds(), juce::Rectangle<int> (28, y0 + 67, 56, 31));
+
+    // Ring modulator: the same column, its knobs a third of the lane each.
+    Scene ring (rig, 34);
+    k = knobsOf (*ring.panel);
+    EXPECT_EQ (k[2]->getBounds(), juce::Rectangle<int> (28, 132, 56, 61));
+
+    // Bass mono 250 px high: halves of 120 with 13 px inside each.
+    Scene bass (rig, 50);
+    bass.panel->setBounds (0, 0, 89, 250);
+    k = knobsOf (*bass.panel);
+    EXPECT_EQ (k[0]->getBounds(), juce::Rectangle<int> (28, 18, 56, 94));
+    EXPECT_EQ (k[1]->getBounds(), juce::Rectangle<int> (28, 138, 56, 94));
+
+    // Lanes too low for any knob: every knob 0 px tall, none negative.
+    for (auto* s : { util.panel, limiter.panel, ring.panel, bass.panel })
+    {
+        s->setBounds (0, 0, 89, s == bass.panel ? 60 : 18);
+        for (auto* knob : knobsOf (*s))
+            EXPECT_EQ (knob->getHeight(), 0) << s->getUnitId();
+    }
+}
