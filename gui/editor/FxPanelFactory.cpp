@@ -5,7 +5,9 @@
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
+#include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
+#include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
@@ -63,6 +65,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
 
     switch (type)
     {
+        case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 12: out = std::make_unique<FX_FltDlPnl> (unitId, info->title, unitTree, undo, model); return;
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, info->title, unitTree, undo, model); return;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, info->title, unitTree, undo, model); return;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, info->title, unitTree, undo, model); return;

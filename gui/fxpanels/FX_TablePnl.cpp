@@ -6,7 +6,6 @@
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "dsp/utility/NearlyEqual.h"
-#include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
 
@@ -252,16 +251,7 @@ void FX_TablePnl::rebuildReadout()
 {
     if (! hasReadout())
         return;
-    juce::Path glyphPath;
-    if (readoutArea.getWidth() > 0.0f && readoutArea.getHeight() > 0.0f)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addFittedText (zvFont (readout.face, readout.pointHeight), getReadoutText(), readoutArea.getX(),
-                              readoutArea.getY(), readoutArea.getWidth(), readoutArea.getHeight(),
-                              juce::Justification::centred, 1, 0.9f);
-        glyphs.createPath (glyphPath);
-    }
-    labelPath.setPath (glyphPath);
+    labelPath.setPath (fxlayout::readoutPath (getReadoutText(), readoutArea, readout.pointHeight, readout.face));
     ++readoutBuilds;
 }
 

@@ -140,4 +140,16 @@ void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float
     glyphs.createPath (p);
     path.addPath (p);
 }
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area, float pointHeight,
+                        const juce::String& face)
+{
+    juce::Path p;
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return p;
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (zvFont (face, pointHeight), text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centred, 1, 0.9f);
+    glyphs.createPath (p);
+    return p;
+}
 } // namespace fxlayout

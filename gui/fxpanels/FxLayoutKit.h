@@ -71,4 +71,8 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool top
 // A card label laid out as glyphs ("Regular" 11, centred-left, one line, scale 0.9) and
 // added to the path.
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area);
+// A large read-out ("Regular" 22 unless given, centred both ways, one line, scale 0.9) as
+// glyphs.
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area, float pointHeight = 22.0f,
+                        const juce::String& face = "Regular");
 } // namespace fxlayout

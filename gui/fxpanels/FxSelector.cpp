@@ -50,6 +50,12 @@ FxSelector::FxSelector (SelectorSpec s) : spec (std::move (s))
         for (auto* b : buttons)
             b->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
 
+    if (spec.layout == SelectorSpec::Layout::halves && buttons.size() == 2)
+    {
+        buttons[0]->setConnectedEdges (juce::Button::ConnectedOnBottom);
+        buttons[1]->setConnectedEdges (juce::Button::ConnectedOnTop);
+    }
+
     slider.setName (spec.sliderName);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
@@ -208,6 +214,19 @@ void FxSelector::resized()
             }
             break;
         }
+        case SelectorSpec::Layout::halves:
+        {
+            const int c = (int) (0.5f * (float) h);
+            int y = 0;
+            for (auto* b : buttons)
+            {
+                const int bh = juce::jmin (c, juce::jmax (0, h - y));
+                b->setBounds (0, y, w, bh);
+                y += bh;
+                y += juce::jmin (1, juce::jmax (0, h - y));
+            }
+            break;
+        }
         case SelectorSpec::Layout::thirds:
         {
             const int c = (int) (0.333333f * (float) juce::jmax (0, w - 2));
@@ -294,6 +313,22 @@ SelectorSpec ladderModeSpec()
     s.labels = { "LP", "BP", "HP" };
     s.cellFactor = 0.0f;
     s.cellWidth = 21;
+    return s;
+}
+
+SelectorSpec pitchPositionSpec()
+{
+    SelectorSpec s;
+    s.labels = { "Pre", "FDBK" };
+    s.look = SelectorSpec::Look::dir;
+    s.layout = SelectorSpec::Layout::halves;
+    s.syncDelayMs = 100;
+    s.fontHeight = 11.0f;
+    s.corner = 3.0f;
+    s.defaultIndex = 0;
+    s.sliderName = "soundchara";
+    s.tooltip = "Selects the modulation target.";
+    s.hoverButtons = false;
     return s;
 }
 

@@ -22,7 +22,8 @@ struct SelectorSpec
         cells,     // n equal cells inset by 1 px: width trunc(max(0, w - 2) / n)
         dirCells,  // 16 px buttons with 1 px gaps from the left
         thirds,    // width trunc(0.333333 (w - 2)), buttons from x = 2, 2 px narrower
-        stacked    // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
+        stacked,   // rows of r = trunc(0.25 max(0, h - 2)) from the top: (1, 2 + k r, w - 2, r - 2)
+        halves     // two rows of trunc(0.5 h), 1 px apart, joined on their shared edge
     };
     enum class Sync
     {
@@ -115,6 +116,7 @@ SelectorSpec delayCharSpec();
 SelectorSpec pulseModeSpec();
 SelectorSpec biquadModeSpec();
 SelectorSpec ladderModeSpec();
+SelectorSpec pitchPositionSpec();
 SelectorSpec odModeSpec();
 
 // LFO waveform: sine, triangle.
@@ -127,6 +129,8 @@ struct PhaserStgBtn : FxSelector { PhaserStgBtn() : FxSelector (phaserStageSpec(
 struct DelayCharButton : FxSelector { DelayCharButton() : FxSelector (delayCharSpec()) {} };
 // Ladder filter type: LP, BP, HP.
 struct LadderModeButton : FxSelector { LadderModeButton() : FxSelector (ladderModeSpec()) {} };
+// Grain delay pitch position: before the delay ("Pre") or in the feedback path ("FDBK").
+struct PtchPosButton : FxSelector { PtchPosButton() : FxSelector (pitchPositionSpec()) {} };
 // Pulse-mod rectification: ---, Half Rect, Full Rect.
 struct PlsModeButton : FxSelector { PlsModeButton() : FxSelector (pulseModeSpec()) {} };
 // Overdrive character: OD, Dist, Satu.

@@ -143,6 +143,95 @@ juce::String biquadQ (double x)
 {
     return juce::String (0.1 + 9.9 * unit (x), 1);
 }
+
+juce::String truncatedFrequency (double f)
+{
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return general (std::floor (0.1 * f) * 0.01) + " kHz";
+}
+
+juce::String delayTime (double x, bool synced)
+{
+    const double v = unit (x);
+    if (synced)
+    {
+        // Single precision, as the engines pick their note; the last note has the last 1/15.
+        const int i = juce::jlimit (0, 7, (int) ((float) v * 7.5f));
+        static const juce::SharedResourcePointer<TimeData> notes;
+        return notes->straightNoteLabel (i);
+    }
+    return general (std::floor (fastExpLogRange (v, 0.03, 1.0) * 1000.0)) + " ms";
+}
+
+juce::String delayOffset (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (60.0 * v - 30.0, 1) + " %";
+}
+
+juce::String feedbackAmount (double x)
+{
+    return general (std::floor (120.0 * unit (x)));
+}
+
+juce::String feedbackHighPass (double x)
+{
+    return truncatedFrequency (std::exp (std::log (20.05) + (std::log (1200.0) - std::log (20.05)) * unit (x)));
+}
+
+juce::String feedbackLowPass (double x)
+{
+    return truncatedFrequency (std::exp (std::log (500.05) + (std::log (20001.0) - std::log (500.05)) * unit (x)));
+}
+
+juce::String paddedFrequency (double x)
+{
+    const double v = std::floor (std::exp (std::log (8000.0) + (std::log (1400000.0) - std::log (8000.0)) * unit (x)) * 0.01);
+    // Padded so the unit stays in one column whatever the number.
+    return juce::String ((int) v).paddedRight (' ', 5) + "Hz";
+}
+
+juce::String flooredAmount (double x)
+{
+    return juce::String ((int) std::floor (100.0 * unit (x)));
+}
+
+juce::String tuneSemitones (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (49.0 * v - 24.5)) + " st";
+}
+
+juce::String fineCents (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (101.0 * v - 50.5)) + " cent";
+}
+
+juce::String grainLength (double x)
+{
+    return linearOneDecimal (x, 145.0, 5.0, " ms");
+}
+
+float pitchTotal (double tune, double fine)
+{
+    return (float) (int) (49.0 * unit (tune) - 24.5) + (float) (1.01 * unit (fine) - 0.505);
+}
+
+juce::String pitchReadout (float semitones)
+{
+    semitones = readoutValue (semitones);
+    return juce::String (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2) + " st";
+}
+
+juce::String duckRelease (double x)
+{
+    const double t = (std::exp (unit (x) * std::log (124.0)) - 1.0) / 123.0 * 1.48 + 0.02;
+    if (t < 1.0)
+        return general (std::floor (10000.0 * t) * 0.1) + " ms";
+    return general (std::floor (100.0 * t) * 0.01) + " s";
+}
 } // namespace fxtext
 
 namespace fxtext
@@ -256,12 +345,6 @@ juce::String semitones (double x)
     return juce::String (n > 0 ? "+" : "") + juce::String (n) + " st";
 }
 
-juce::String cents (double x)
-{
-    const double v = unit (x);
-    return juce::String (v > 0.5 ? "+" : "") + juce::String ((int) (101.0 * v - 50.5)) + " cent";
-}
-
 juce::String limiterThreshold (double x)
 {
     return general (std::floor (60.0 * unit (x) - 60.0) * 0.1) + " dB";
@@ -313,12 +396,6 @@ float readoutValue (float v) noexcept
     return std::isfinite (v) && v != 0.0f ? v : 0.0f;
 }
 
-juce::String semitoneReadout (float v)
-{
-    v = readoutValue (v);
-    return juce::String (v > 0.0f ? "+" : "") + juce::String ((double) v, 2) + " st";
-}
-
 juce::String hertzReadout (float v)
 {
     v = readoutValue (v);
@@ -348,6 +425,17 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::filterCutoff: return filterCutoff (x);
         case TextRule::biquadQ: return biquadQ (x);
         case TextRule::truncatedPercent: return truncatedPercent (x);
+        case TextRule::delayTime: return delayTime (x, synced);
+        case TextRule::delayOffset: return delayOffset (x);
+        case TextRule::feedbackAmount: return feedbackAmount (x);
+        case TextRule::feedbackHighPass: return feedbackHighPass (x);
+        case TextRule::feedbackLowPass: return feedbackLowPass (x);
+        case TextRule::duckRelease: return duckRelease (x);
+        case TextRule::paddedFrequency: return paddedFrequency (x);
+        case TextRule::flooredAmount: return flooredAmount (x);
+        case TextRule::tuneSemitones: return tuneSemitones (x);
+        case TextRule::fineCents: return fineCents (x);
+        case TextRule::grainLength: return grainLength (x);
     }
     return {};
 }

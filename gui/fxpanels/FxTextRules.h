@@ -39,6 +39,25 @@ juce::String biquadQ (double x);                               // "0.1" .. "10.0
 // The dual comb's delay: 1 .. 35 ms, or 1 .. 300 ms in the long range, cut to hundredths.
 juce::String combDelay (double x, bool longRange);             // "3.6 ms", "23.94 ms"
 
+// The delay section of the delay panels.
+juce::String delayTime (double x, bool synced);                // "206 ms" (30 .. 1000), or "1/8"
+juce::String delayOffset (double x);                           // "-30.0 %" .. "+30.0 %"
+juce::String feedbackAmount (double x);                        // floor(120 x): "41", "120"
+juce::String feedbackHighPass (double x);                      // "20 Hz" .. "1.2 kHz"
+juce::String feedbackLowPass (double x);                       // "500 Hz" .. "20 kHz"
+juce::String duckRelease (double x);                           // "141.9 ms", "1.5 s"
+// The filter delay's filter: 80 .. 14000, padded to five characters, then "Hz".
+juce::String paddedFrequency (double x);                       // "1058 Hz", "80   Hz", "14000Hz"
+juce::String flooredAmount (double x);                         // floor(100 x): "89", "100"
+// Pitch in whole semitones and cents, the grain length, and the pitch read-out.
+juce::String tuneSemitones (double x);                         // "-24 st" .. "0 st" .. "+24 st"
+juce::String fineCents (double x);                             // "-50 cent" .. "+0 cent" .. "+50 cent"
+juce::String grainLength (double x);                           // "5.0 ms" .. "150.0 ms"
+// Tune's whole semitones plus Fine's -0.505 .. +0.505, in single precision.
+float pitchTotal (double tune, double fine);
+juce::String pitchReadout (float semitones);                   // "+24.50 st", "0.00 st", "-0.25 st"
+// "155.1 Hz" below 1 kHz, "9.56 kHz" above, both cut (never rounded up).
+juce::String truncatedFrequency (double f);
 // The parameterised rules. x is made finite and kept in 0..1 first; "default formatting"
 // is general() above; a "+" appears only where a rule writes one.
 juce::String percentOf (double x, double k);                                  // roundToInt (k x) " %"
@@ -58,17 +77,16 @@ enum class NoteList { syncedRates, straight, mixed };
 juce::String syncedNote (double x, NoteList list, float f, int o);
 
 // The rules of single panels.
+// The pitch shifter's Tune: unlike tuneSemitones, "+" only on a whole semitone above 0.
 juce::String semitones (double x);          // "-24 st" .. "0 st" .. "+24 st"
-juce::String cents (double x);              // "-50 cent" .. "+50 cent"
 juce::String limiterThreshold (double x);   // "-6 dB" .. "0 dB", cut down to tenths
 juce::String limiterRelease (double x);     // "0.1 ms" .. "3001 ms"
 juce::String ringFrequency (double x);      // "1 Hz" .. "10 kHz"
 juce::String bassMonoFrequency (double x);  // "50 Hz" .. "500 Hz"
 juce::String coarseShift (double x);        // "0 Hz", "+1.03Hz", "-44.19Hz", "+1kHz"
 
-// Live read-outs: a value that is not finite shows as 0.
+// Live read-outs (with pitchReadout above): a value that is not finite shows as 0.
 float readoutValue (float v) noexcept;
-juce::String semitoneReadout (float v);     // "+7.35 st", "0.00 st", "-0.25 st"
 juce::String hertzReadout (float v);        // "+12.5 Hz", "0.0 Hz"
 } // namespace fxtext
 
@@ -91,7 +109,18 @@ enum class TextRule
     haasDelay,    // L: 40 ms .. --- .. R: 40 ms
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
     biquadQ,      // 0.1 .. 10, linear
-    truncatedPercent // "30%", never rounded up
+    truncatedPercent, // "30%", never rounded up
+    delayTime,        // 30 .. 1000 ms, or a straight note value while synced
+    delayOffset,      // -30.0 % .. +30.0 %
+    feedbackAmount,   // 0 .. 120
+    feedbackHighPass, // 20 Hz .. 1.2 kHz
+    feedbackLowPass,  // 500 Hz .. 20 kHz
+    duckRelease,      // 20 ms .. 1.5 s
+    paddedFrequency,  // "80   Hz" .. "14000Hz"
+    flooredAmount,    // 0 .. 100, never rounded up
+    tuneSemitones,    // -24 .. +24 st
+    fineCents,        // -50 .. +50 cent
+    grainLength       // 5.0 .. 150.0 ms
 };
 
 // The text of a rule; synced selects the note values of a synced rate.

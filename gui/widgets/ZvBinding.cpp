@@ -21,6 +21,16 @@ void bindSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const
         tree.setProperty (id, (double) defaultValue, nullptr);
 
     createPropertyIfMissing (tree, id, (double) defaultValue);
+    // A stepped slider snaps what it is given and writes the snapped value back: done here,
+    // outside the history, so opening a panel leaves no undo step (a default off the grid,
+    // such as Tune's 0.5, is stored as its nearest position).
+    if (tree.isValid() && range.interval > 0.0)
+    {
+        const double stored = tree.getProperty (id);
+        const double snapped = range.snapToLegalValue (stored);
+        if (snapped != stored)
+            tree.setProperty (id, snapped, nullptr);
+    }
     slider.setNormalisableRange (range);
     slider.getValueObject().referTo (tree.getPropertyAsValue (id, undo));
     slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);

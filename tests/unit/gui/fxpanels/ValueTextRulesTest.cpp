@@ -80,7 +80,7 @@ TEST (ValueTextRules, TextsOfSinglePanels)
     expectTexts ("semitones", semitones,
                  { { 0.0, "-24 st" }, { 0.4999992, "0 st" }, { 0.5208325, "+1 st" }, { 0.9999984, "+24 st" },
                    { 0.0208333, "-23 st" }, { notANumber, "-24 st" }, { -1.0, "-24 st" }, { 2.0, "+24 st" } });
-    expectTexts ("cents", cents,
+    expectTexts ("cents", fineCents,
                  { { 0.0, "-50 cent" }, { 0.5, "0 cent" }, { 0.505, "+0 cent" }, { 1.0, "+50 cent" },
                    { notANumber, "-50 cent" }, { 2.0, "+50 cent" } });
     // Limiter.
@@ -123,7 +123,7 @@ TEST (ValueTextRules, ReadoutsShowZeroForWhatIsNotANumber)
     };
     for (const auto& r : rows)
     {
-        EXPECT_EQ (fxtext::semitoneReadout (r.v), juce::String (r.st)) << r.v;
+        EXPECT_EQ (fxtext::pitchReadout (r.v), juce::String (r.st)) << r.v;
         EXPECT_EQ (fxtext::hertzReadout (r.v), juce::String (r.hz)) << r.v;
     }
     EXPECT_EQ (fxtext::hertzReadout (12.5f), "+12.5 Hz");
