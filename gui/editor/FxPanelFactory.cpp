@@ -11,6 +11,7 @@
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_ShifterPanels.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/EditorServices.h"
@@ -78,6 +79,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 34: out = std::make_unique<FX_RingPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
         case 40: out = std::make_unique<FX_LimiterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 48: out = std::make_unique<FX_UtilPnl> (unitId, info->title, unitTree, undo, model); return;

@@ -3,8 +3,10 @@
 // per change, Initialize, power, macro marks, display keys, texts and layouts; the live
 // read-outs fed through the effect value map.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engines/FxEngineFactory.h"
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
+#include "gui/fxpanels/FX_ShifterPanels.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AsgmKnob.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -58,6 +60,18 @@ const std::vector<PanelRow>& panelRows()
           { { "b", 0, "158 Hz", "Signal below this frequency will become mono.", false },
             { "c", 1, "0 dB", "Sets the gain level of the mono signal.", true } },
           {} },
+        { 36, "FX_FrqShftrPnl", 148, ".fxfrqs",
+          { { "b", 0, "0 Hz", "Sets the frequency shift in Hz.", true },
+            { "c", 1, "0 Hz", "Sets the frequency shift in Hz.", true },
+            { "d", 2, "0.0 dB", "Sets the output gain.", true },
+            { "e", 3, "100 %", "Adjusts the mix balance.", false } },
+          {} },
+        { 35, "FX_PchShftrPnl", 148, ".fxpchs",
+          { { "b", 0, "0 st", "Sets the pitch shift in semitones.", true },
+            { "c", 1, "0 cent", "Sets the pitch shift in cents.", true },
+            { "d", 2, "92.0 ms", "Sets the grain size.", false },
+            { "e", 3, "100 %", "Adjusts the mix balance.", false } },
+          {} },
     };
     return rows;
 }
@@ -69,6 +83,9 @@ double knobDefault (int type, const char* letter)
         { { 40, "b" }, 0.84 }, { { 40, "c" }, 0.5 }, { { 40, "d" }, 0.7 },
         { { 34, "b" }, 0.5 }, { { 34, "c" }, 0.5 }, { { 34, "d" }, 1.0 },
         { { 50, "b" }, 0.5 }, { { 50, "c" }, 0.5 },
+        { { 36, "b" }, 0.5 }, { { 36, "c" }, 0.5 }, { { 36, "d" }, 0.5 }, { { 36, "e" }, 1.0 },
+        // Tune's 0.5 is stored as its nearest step, 24 x 0.0208333.
+        { { 35, "b" }, 0.4999992 }, { { 35, "c" }, 0.5 }, { { 35, "d" }, 0.6 }, { { 35, "e" }, 1.0 },
     };
     return defaults.at ({ type, letter });
 }
@@ -133,10 +150,13 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         }
 
         // A change is one undo step.
+        // (Tune is stepped: its value lands on the nearest of its 49 positions.)
+        const double near = row.type == 35 ? 0.0105 : 1e-9;
         rig.undo.beginNewTransaction();
         knobs[0]->knob.setValue (0.9, juce::sendNotificationSync);
         const juce::String first = juce::String (row.knobs[0].letter) + "0";
-        EXPECT_NEAR ((double) tree[first], 0.9, 1e-9);
+        EXPECT_NEAR ((double) tree[first], 0.9, near);
+        EXPECT_EQ ((double) tree[first], knobs[0]->knob.getValue());
         EXPECT_TRUE (rig.undo.undo());
         EXPECT_NEAR ((double) tree[first], knobDefault (row.type, row.knobs[0].letter), 1e-6);
         EXPECT_FALSE (rig.undo.canUndo());
@@ -177,7 +197,7 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         EXPECT_EQ ((int) tree[slot2], 0);
         EXPECT_TRUE (rig.undo.canUndo());
         rig.undo.undo();
-        EXPECT_NEAR ((double) tree[first], 0.77, 1e-9);
+        EXPECT_NEAR ((double) tree[first], 0.77, near);
         rig.undo.redo();
         zvtest::pump (100);
 
@@ -193,6 +213,15 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         EXPECT_FALSE (p.getLabelPath().isVisible());
         for (auto* k : knobs)
             EXPECT_FALSE (k->isEnabled());
+        if (p.hasReadout())
+        {
+            // Off, the read-out keeps polling and keeps its text current.
+            rig.data->fxValues.publish (id * 100 + 50, 3.0f);
+            zvtest::pump (400);
+            EXPECT_TRUE (p.isReadoutPolling());
+            EXPECT_FLOAT_EQ (p.getShownReadout(), 3.0f);
+            EXPECT_FALSE (p.getLabelPath().isVisible());
+        }
         p.getTitleBar().powerButton.setToggleState (true, juce::sendNotificationSync);
         p.updatePowerState();
         for (auto* k : knobs)
@@ -263,4 +292,165 @@ TEST (KnobColumnAndReadoutPanels, NarrowLayouts)
         for (auto* knob : knobsOf (*s))
             EXPECT_EQ (knob->getHeight(), 0) << s->getUnitId();
     }
+}
+
+TEST (KnobColumnAndReadoutPanels, ReadoutLayouts)
+{
+    Rig rig;
+    // A content of 124 x 200: box (cx + 4, cy + 4, 116, 81), read-out area 1 px inside it,
+    // Tune / Fine at cy + 90 and Grain / Mix at cy + 144 (cx = 24, cy = 0).
+    for (int type : { 35, 36 })
+    {
+        SCOPED_TRACE (type);
+        Scene scene (rig, type);
+        auto& p = *scene.panel;
+        auto k = knobsOf (p);
+        EXPECT_EQ (p.getCardPath().getPath().getBounds(), juce::Rectangle<float> (28.0f, 4.0f, 116.0f, 81.0f));
+        EXPECT_EQ (p.getReadoutArea(), juce::Rectangle<float> (29.0f, 5.0f, 114.0f, 79.0f));
+        EXPECT_EQ (k[0]->getBounds(), juce::Rectangle<int> (28, 90, 56, 52));
+        EXPECT_EQ (k[1]->getBounds(), juce::Rectangle<int> (86, 90, 56, 52));
+        EXPECT_EQ (k[2]->getBounds(), juce::Rectangle<int> (28, 144, 56, 52));
+        EXPECT_EQ (k[3]->getBounds(), juce::Rectangle<int> (86, 144, 56, 52));
+        // The first layout already draws the read-out, centred in its box.
+        const auto glyphs = p.getLabelPath().getPath().getBounds();
+        EXPECT_FALSE (glyphs.isEmpty());
+        EXPECT_NEAR (glyphs.getCentreX(), 86.0f, 2.0f);
+        EXPECT_NEAR (glyphs.getCentreY(), 44.5f, 3.0f);
+
+        // 119 px and less: no box, no read-out area, the rows keep their knobs.
+        p.setBounds (0, 0, 148, 119);
+        EXPECT_EQ (p.getReadoutArea().getHeight(), 0.0f);
+        EXPECT_TRUE (p.getCardPath().getPath().isEmpty());
+        EXPECT_TRUE (p.getLabelPath().getPath().isEmpty());
+        EXPECT_EQ (k[0]->getHeight(), 52);
+        // A lane too low for any knob.
+        p.setBounds (0, 0, 148, 8);
+        for (auto* knob : k)
+            EXPECT_EQ (knob->getHeight(), 0);
+
+        // Folded: no layout, but the read-out still follows the engine.
+        p.setBounds (0, 0, 148, 200);
+        p.getUnitTree().setProperty ("z", true, nullptr);
+        zvtest::pump (50);
+        p.resized();
+        rig.data->fxValues.publish (p.getUnitId() * 100 + 50, -2.0f);
+        zvtest::pump (400);
+        EXPECT_FLOAT_EQ (p.getShownReadout(), -2.0f);
+        EXPECT_FALSE (k[0]->isVisible());
+    }
+}
+
+TEST (KnobColumnAndReadoutPanels, ReadoutsFollowTheEffectValueMapAndRebuildOnlyOnChange)
+{
+    const float nanValue = std::numeric_limits<float>::quiet_NaN();
+    struct Step
+    {
+        float published; // published at +50 (NaN: not published at all)
+        const char* pitch;
+        const char* shift;
+    };
+    // From nothing published: 0; then values, a repeat, NaN and infinity (read as 0).
+    const Step steps[] = {
+        { nanValue, "0.00 st", "0.0 Hz" },      { 0.25f, "+0.25 st", "+0.2 Hz" },
+        { -0.25f, "-0.25 st", "-0.2 Hz" },      { -12.5f, "-12.50 st", "-12.5 Hz" },
+        { -12.5f, "-12.50 st", "-12.5 Hz" },    { 7.35f, "+7.35 st", "+7.3 Hz" },
+        { std::numeric_limits<float>::infinity(), "0.00 st", "0.0 Hz" },
+    };
+    for (int type : { 35, 36 })
+    {
+        SCOPED_TRACE (type);
+        Rig rig;
+        Scene scene (rig, type);
+        auto& p = *scene.panel;
+        const int key = p.getUnitId() * 100 + 50;
+        EXPECT_FALSE (p.isReadoutPolling()); // until the late start
+        zvtest::pump (350);
+        ASSERT_TRUE (p.isReadoutPolling());
+        float previous = 0.0f;
+        for (size_t i = 0; i < std::size (steps); ++i)
+        {
+            const auto& s = steps[i];
+            if (i > 0)
+                rig.data->fxValues.publish (key, s.published);
+            const int builds = p.getReadoutBuilds();
+            zvtest::pump (180); // a few polls
+            EXPECT_EQ (p.getReadoutText(), type == 35 ? s.pitch : s.shift) << i;
+            const float shown = fxtext::readoutValue (i == 0 ? 0.0f : s.published);
+            EXPECT_EQ (p.getReadoutBuilds() - builds, shown == previous ? 0 : 1) << i;
+            previous = shown;
+        }
+        // A NaN after a value shows 0 once and then stays.
+        rig.data->fxValues.publish (key, 1.0f);
+        zvtest::pump (120);
+        rig.data->fxValues.publish (key, nanValue);
+        zvtest::pump (120);
+        const int builds = p.getReadoutBuilds();
+        zvtest::pump (200);
+        EXPECT_EQ (p.getReadoutBuilds(), builds);
+        EXPECT_EQ (p.getShownReadout(), 0.0f);
+    }
+}
+
+TEST (KnobColumnAndReadoutPanels, ReadoutsShowWhatTheRunningEnginesPublish)
+{
+    Rig rig;
+    Scene pitch (rig, 35), shift (rig, 36);
+    // Tune at position 25 (+1 st) and Fine at 0.75 (+0.25 st); a coarse shift up.
+    pitch.panel->getUnitTree().setProperty ("b0", 25 * 0.0208333, nullptr);
+    pitch.panel->getUnitTree().setProperty ("c0", 0.75, nullptr);
+    shift.panel->getUnitTree().setProperty ("b0", 0.6, nullptr);
+    std::vector<std::unique_ptr<ZvFxEngineBase>> engines;
+    for (int id : { pitch.panel->getUnitId(), shift.panel->getUnitId() })
+    {
+        engines.push_back (createFxEngine (id, rig.master, *rig.data));
+        engines.back()->prepare ({ 48000.0, 256, 2 });
+        juce::AudioBuffer<float> b (2, 256);
+        b.clear();
+        juce::dsp::AudioBlock<float> block (b);
+        for (int k = 0; k < 60; ++k) // past the shifter's control glide
+            engines.back()->process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    zvtest::pump (450);
+    EXPECT_EQ (pitch.panel->getReadoutText(), "+1.25 st");
+    const float hz = rig.data->fxValues.read (shift.panel->getUnitId() * 100 + 50);
+    EXPECT_NEAR (hz, 44.19f, 0.5f); // the Freq knob's text at 0.6: +44.19Hz
+    EXPECT_EQ (shift.panel->getReadoutText(), fxtext::hertzReadout (hz));
+}
+
+namespace
+{
+// Counts late starts of a panel made directly.
+struct CountingPanel : FX_TablePnl
+{
+    CountingPanel (Rig& rig, int& count)
+        : FX_TablePnl (36100, "FREQ SHIFTER", rig.unit ("F", 36100), rig.undo, *rig.data, 148), starts (count)
+    {
+    }
+    void lateStart() override
+    {
+        ++starts;
+        FX_TablePnl::lateStart();
+    }
+    int& starts;
+};
+} // namespace
+
+TEST (KnobColumnAndReadoutPanels, APanelDeletedWithin300msNeverRunsItsLateStart)
+{
+    Rig rig;
+    int deletedStarts = 0, keptStarts = 0;
+    {
+        CountingPanel gone (rig, deletedStarts);
+        zvtest::pump (100);
+    }
+    // The factory's panels too: deleted at once, their timers never fire.
+    for (int type : { 31, 34, 35, 36, 40, 48, 50 })
+    {
+        Scene scene (rig, type);
+        scene.owned.reset();
+    }
+    CountingPanel kept (rig, keptStarts);
+    zvtest::pump (450);
+    EXPECT_EQ (deletedStarts, 0);
+    EXPECT_EQ (keptStarts, 1);
 }
