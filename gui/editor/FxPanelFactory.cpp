@@ -9,6 +9,7 @@
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
+#include "gui/fxpanels/FX_OdDistPnl.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "gui/fxpanels/FX_ShifterPanels.h"
@@ -76,6 +77,7 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, info->title, unitTree, undo, model); return;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 31: out = std::make_unique<FX_OdDistPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
         case 34: out = std::make_unique<FX_RingPnl> (unitId, info->title, unitTree, undo, model); return;

@@ -129,12 +129,12 @@ std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row)
     return cells;
 }
 
-void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area)
+void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area, float pointHeight)
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (zvFont ("Regular", 11.0f), text, area.getX(), area.getY(), area.getWidth(),
+    glyphs.addFittedText (zvFont ("Regular", pointHeight), text, area.getX(), area.getY(), area.getWidth(),
                           area.getHeight(), juce::Justification::centredLeft, 1, 0.9f);
     juce::Path p;
     glyphs.createPath (p);

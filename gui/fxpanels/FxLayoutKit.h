@@ -68,9 +68,9 @@ std::array<juce::Rectangle<int>, 2> halvesColumn (juce::Rectangle<int> content, 
 void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool topLeft, bool topRight,
               bool bottomLeft, bool bottomRight);
 
-// A card label laid out as glyphs ("Regular" 11, centred-left, one line, scale 0.9) and
-// added to the path.
-void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area);
+// A card label laid out as glyphs ("Regular" 11 unless given, centred-left, one line,
+// scale 0.9) and added to the path.
+void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area, float pointHeight = 11.0f);
 // A large read-out ("Regular" 22 unless given, centred both ways, one line, scale 0.9) as
 // glyphs.
 juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area, float pointHeight = 22.0f,

@@ -6,6 +6,7 @@
 #include "engines/FxEngineFactory.h"
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
+#include "gui/fxpanels/FX_OdDistPnl.h"
 #include "gui/fxpanels/FX_ShifterPanels.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AsgmKnob.h"
@@ -37,7 +38,8 @@ struct PanelRow
     int width;
     const char* extension;
     std::vector<KnobRow> knobs;
-    std::vector<std::pair<const char*, double>> plain; // other properties and their defaults
+    // Other properties: default and an edited value that Initialize must undo.
+    std::vector<std::tuple<const char*, double, double>> plain;
 };
 
 const std::vector<PanelRow>& panelRows()
@@ -60,6 +62,11 @@ const std::vector<PanelRow>& panelRows()
           { { "b", 0, "158 Hz", "Signal below this frequency will become mono.", false },
             { "c", 1, "0 dB", "Sets the gain level of the mono signal.", true } },
           {} },
+        { 31, "FX_OdDistPnl", 200, ".fxod",
+          { { "c", 0, "0", "Sets the drive level.", false },
+            { "d", 1, "0.0 dB", "Sets the output gain.", true },
+            { "e", 2, "100 %", "Adjusts the mix balance.", false } },
+          { { "b", 0, 2 }, { "f", 0.5, 0.9 }, { "g", 0.5, 0.1 }, { "h", 0.5, 1.0 } } },
         { 36, "FX_FrqShftrPnl", 148, ".fxfrqs",
           { { "b", 0, "0 Hz", "Sets the frequency shift in Hz.", true },
             { "c", 1, "0 Hz", "Sets the frequency shift in Hz.", true },
@@ -83,6 +90,7 @@ double knobDefault (int type, const char* letter)
         { { 40, "b" }, 0.84 }, { { 40, "c" }, 0.5 }, { { 40, "d" }, 0.7 },
         { { 34, "b" }, 0.5 }, { { 34, "c" }, 0.5 }, { { 34, "d" }, 1.0 },
         { { 50, "b" }, 0.5 }, { { 50, "c" }, 0.5 },
+        { { 31, "c" }, 0.0 }, { { 31, "d" }, 0.5 }, { { 31, "e" }, 1.0 },
         { { 36, "b" }, 0.5 }, { { 36, "c" }, 0.5 }, { { 36, "d" }, 0.5 }, { { 36, "e" }, 1.0 },
         // Tune's 0.5 is stored as its nearest step, 24 x 0.0208333.
         { { 35, "b" }, 0.4999992 }, { { 35, "c" }, 0.5 }, { { 35, "d" }, 0.6 }, { { 35, "e" }, 1.0 },
@@ -133,7 +141,7 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
             for (int s = 2; s <= 6; s += 2)
                 EXPECT_EQ ((int) tree[juce::Identifier (juce::String (k.letter) + juce::String (s))], 0) << k.letter << s;
         }
-        for (auto [name, value] : row.plain)
+        for (auto [name, value, edited] : row.plain)
             EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << name;
         EXPECT_FALSE (rig.undo.canUndo());
 
@@ -186,12 +194,18 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         tree.setProperty ("a", false, nullptr);
         for (const auto& k : row.knobs)
             tree.setProperty (juce::String (k.letter) + "0", 0.77, nullptr);
+        for (auto [name, value, edited] : row.plain)
+            tree.setProperty (name, edited, nullptr);
         zvtest::pump (100);
         rig.undo.beginNewTransaction();
         p.initialize();
         zvtest::pump (100);
         for (const auto& k : row.knobs)
             EXPECT_NEAR ((double) tree[juce::String (k.letter) + "0"], knobDefault (row.type, k.letter), 1e-6) << k.letter;
+        for (auto [name, value, edited] : row.plain)
+            EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << "after Initialize: " << name;
+        if (auto* od = dynamic_cast<FX_OdDistPnl*> (&p))
+            EXPECT_EQ (od->getModeSelector().getSelectedIndex(), 0); // after the strip's async update
         EXPECT_FALSE ((bool) tree["z"]);
         EXPECT_TRUE ((bool) tree["a"]);
         EXPECT_EQ ((int) tree[slot2], 0);
@@ -213,6 +227,13 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         EXPECT_FALSE (p.getLabelPath().isVisible());
         for (auto* k : knobs)
             EXPECT_FALSE (k->isEnabled());
+        for (int i = 0; i < p.getNumControls(); ++i)
+        {
+            if (auto* selector = dynamic_cast<FxSelector*> (p.getControl (i)))
+                EXPECT_FALSE (selector->isVisible());
+            else
+                EXPECT_FALSE (p.getControl (i)->isEnabled()) << i;
+        }
         if (p.hasReadout())
         {
             // Off, the read-out keeps polling and keeps its text current.
@@ -226,6 +247,8 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         p.updatePowerState();
         for (auto* k : knobs)
             EXPECT_TRUE (k->isEnabled());
+        for (int i = 0; i < p.getNumControls(); ++i)
+            EXPECT_TRUE (p.getControl (i)->isVisible() && p.getControl (i)->isEnabled()) << i;
     }
 }
 
@@ -453,4 +476,88 @@ TEST (KnobColumnAndReadoutPanels, APanelDeletedWithin300msNeverRunsItsLateStart)
     zvtest::pump (450);
     EXPECT_EQ (deletedStarts, 0);
     EXPECT_EQ (keptStarts, 1);
+}
+
+TEST (KnobColumnAndReadoutPanels, OverdriveToneBoxesCharacterStripAndLayout)
+{
+    Rig rig;
+    Scene scene (rig, 31);
+    auto* p = dynamic_cast<FX_OdDistPnl*> (scene.panel);
+    ASSERT_NE (p, nullptr);
+    auto tree = p->getUnitTree();
+    auto& mode = p->getModeSelector();
+
+    // The strip: three mode buttons with the filter-type tooltip, "Satu" lit by a stored 2.7.
+    ASSERT_EQ (mode.getNumButtons(), 3);
+    const char* labels[] = { "OD", "Dist", "Satu" };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (mode.getButton (i).getButtonText(), labels[i]);
+        EXPECT_EQ (mode.getButton (i).getTooltip(), "Selects the filter type");
+        EXPECT_EQ ((double) mode.getButton (i).getProperties()["fnth"], 11.0);
+    }
+    tree.setProperty ("b", 2.7, nullptr);
+    zvtest::pump (60);
+    EXPECT_EQ (mode.getSelectedIndex(), 2);
+    EXPECT_TRUE (mode.getButton (2).getToggleState());
+
+    // Clicking "Dist" is one undoable write of 1; undo brings "Satu" back asynchronously.
+    rig.undo.beginNewTransaction();
+    mode.getButton (1).triggerClick();
+    zvtest::pump (60);
+    EXPECT_EQ ((int) tree["b"], 1);
+    rig.undo.beginNewTransaction();
+    EXPECT_TRUE (rig.undo.undo());
+    EXPECT_FALSE (mode.getButton (2).getToggleState()); // not yet
+    zvtest::pump (60);
+    EXPECT_TRUE (mode.getButton (2).getToggleState());
+    EXPECT_FALSE (mode.getButton (1).getToggleState());
+
+    // The tone boxes: 25 bipolar segments, centred one-decimal texts, tooltips.
+    const struct { const char* property; const char* name; const char* tooltip; } boxes[] = {
+        { "f", "HI", "Adjusts the high gain." }, { "g", "MID", "Adjusts the mid gain." }, { "h", "LO", "Adjusts the low gain." }
+    };
+    for (const auto& b : boxes)
+    {
+        auto* s = dynamic_cast<juce::Slider*> (p->findControl (b.property));
+        ASSERT_NE (s, nullptr);
+        EXPECT_EQ (s->getName(), b.name);
+        EXPECT_EQ (s->getTooltip(), b.tooltip);
+        EXPECT_EQ ((int) s->getProperties()["numlines"], 25);
+        EXPECT_EQ ((int) s->getProperties()["bi"], 1);
+        for (auto [x, text] : { std::pair<double, const char*> { 0.5, "0 dB" }, { 0.51, "+0.2 dB" }, { 0.0, "-10.0 dB" },
+                                { 1.0, "+10.0 dB" }, { std::numeric_limits<double>::quiet_NaN(), "-10.0 dB" } })
+            EXPECT_EQ (s->getTextFromValue (x), text) << b.name << " " << x;
+    }
+    auto* drive = dynamic_cast<MKnobPanel*> (p->findControl ("c"));
+    EXPECT_EQ (drive->knob.getTextFromValue (0.374), "37");
+    EXPECT_EQ (dynamic_cast<MKnobPanel*> (p->findControl ("e"))->knob.getTextFromValue (0.5), "50 %");
+
+    // A content of 176 x 200 (cx = 24, cy = 0).
+    EXPECT_EQ (p->getCardPath().getPath().getBounds(), juce::Rectangle<float> (28.0f, 4.0f, 168.0f, 134.0f));
+    EXPECT_EQ (mode.getBounds(), juce::Rectangle<int> (29, 117, 166, 20));
+    EXPECT_EQ (p->findControl ("c")->getBounds(), juce::Rectangle<int> (28, 144, 56, 52));
+    EXPECT_EQ (p->findControl ("d")->getBounds(), juce::Rectangle<int> (86, 144, 56, 52));
+    EXPECT_EQ (p->findControl ("e")->getBounds(), juce::Rectangle<int> (144, 144, 52, 52));
+    EXPECT_EQ (p->getDisplayArea(), juce::Rectangle<float> (29.0f, 5.0f, 166.0f, 109.0f));
+    EXPECT_EQ (p->findControl ("h")->getBounds(), juce::Rectangle<int> (36, 53, 47, 34));
+    EXPECT_EQ (p->findControl ("g")->getBounds(), juce::Rectangle<int> (89, 53, 47, 34));
+    EXPECT_EQ (p->findControl ("f")->getBounds(), juce::Rectangle<int> (141, 53, 47, 34));
+    // The labels sit in the band above the boxes, LO left of MID left of HI.
+    const auto glyphs = p->getLabelPath().getPath().getBounds();
+    EXPECT_GE (glyphs.getY(), 25.0f);
+    EXPECT_LE (glyphs.getBottom(), 53.0f);
+    EXPECT_GE (glyphs.getX(), 33.0f);
+
+    // The strip's mode buttons: thirds of 164 from x = 2.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (mode.getButton (i).getBounds(), juce::Rectangle<int> (2 + 54 * i, 1, 52, 18)) << i;
+
+    // A lane too low for any of it: nothing negative.
+    p->setBounds (0, 0, 200, 30);
+    for (int i = 0; i < p->getNumControls(); ++i)
+        EXPECT_GE (p->getControl (i)->getHeight(), 0) << i;
+    EXPECT_GE (p->getDisplayArea().getHeight(), 0.0f);
+    EXPECT_EQ (p->findControl ("c")->getHeight(), 22);
+    EXPECT_EQ (p->findControl ("f")->getHeight(), 0);
 }
