@@ -15,4 +15,7 @@ class FX_FrqShftrPnl : public FX_TablePnl
 {
 public:
     FX_FrqShftrPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&);
+
+    // Redraws the read-out from the shift last read.
+    void updateShiftReadout() { rebuildReadout(); }
 };
