@@ -29,7 +29,7 @@ struct TableOf<Record, std::void_t<decltype (FieldTable<Record>::fields)>> : Fie
 };
 
 // Where knob k's sum is published (fxId x 100 + key): the knob index itself, except for
-// the units whose panels list their trigger button first.
+// the units whose panels list their trigger button first and the limiter.
 template <typename Record>
 struct DisplayOrder
 {
@@ -41,6 +41,13 @@ template <>
 struct DisplayOrder<TapeStpParams>
 {
     static constexpr int key (int knob) noexcept { return knob == 0 ? 1 : (knob == 1 ? 0 : knob); }
+};
+
+// Letters b threshold, c input gain, d release: the release at 1, the input gain at 2.
+template <>
+struct DisplayOrder<LimiterParams>
+{
+    static constexpr int key (int knob) noexcept { return knob == 1 ? 2 : (knob == 2 ? 1 : knob); }
 };
 
 // Letters c..g duration, speed, volume, mix, pan, then j trigger: the trigger at 0,

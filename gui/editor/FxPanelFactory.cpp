@@ -17,10 +17,13 @@
 #include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
-#include "gui/fxpanels/FX_ReversePnl.h"
-#include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_NarrowPanels.h"
+#include "gui/fxpanels/FX_OdDistPnl.h"
 #include "gui/fxpanels/FX_RepeatPnl.h"
+#include "gui/fxpanels/FX_ReversePnl.h"
 #include "gui/fxpanels/FX_RvrbPnl.h"
+#include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FX_ShifterPanels.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FX_TapeStpPnl.h"
 #include "gui/fxpanels/FX_TiltEqPnl.h"
@@ -100,11 +103,16 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 28: out = std::make_unique<FX_TiltEqPnl> (unitId, info->title, unitTree, undo, model); return;
         case 29: out = std::make_unique<FX_LofiPnl> (unitId, info->title, unitTree, undo, model); return;
         case 30: out = std::make_unique<FX_ClipPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 31: out = std::make_unique<FX_OdDistPnl> (unitId, info->title, unitTree, undo, model); return;
         case 32: out = std::make_unique<FX_FoldPnl> (unitId, info->title, unitTree, undo, model); return;
         case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 34: out = std::make_unique<FX_RingPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, info->title, unitTree, undo, model); return;
         case 37: out = std::make_unique<FX_CompPnl> (unitId, info->title, unitTree, undo, model); return;
         case 38: out = std::make_unique<FX_GatePnl> (unitId, info->title, unitTree, undo, model); return;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 40: out = std::make_unique<FX_LimiterPnl> (unitId, info->title, unitTree, undo, model); return;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, info->title, unitTree, undo, model); return;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, info->title, unitTree, undo, model); return;
@@ -112,7 +120,9 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 45: out = std::make_unique<FX_ReversePnl> (unitId, info->title, unitTree, undo, model); return;
         case 46: out = std::make_unique<FX_RepeatPnl> (unitId, info->title, unitTree, undo, model); return;
         case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 48: out = std::make_unique<FX_UtilPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
+        case 50: out = std::make_unique<FX_BassMonoPnl> (unitId, info->title, unitTree, undo, model); return;
         default: break;
     }
 

@@ -6,6 +6,7 @@
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
+#include "dsp/utility/NearlyEqual.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
 
@@ -93,9 +94,10 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 auto* k = new MKnobPanel (m, undo, c.name);
                 k->displayKey = id * 100 + c.knobIndex;
                 k->knob.setDoubleClickReturnValue (true, c.defaultValue);
-                k->knob.setTooltip (c.tooltip); // the panel itself is no tooltip client
-                if (c.textFunction)
-                    k->knob.textFromValueFunction = c.textFunction;
+                // On the knob itself: the tooltip window asks the component under the mouse.
+                k->knob.setTooltip (c.tooltip);
+                if (c.textFn)
+                    k->knob.textFromValueFunction = [this, fn = c.textFn] (double v) { return fn (v, isRateSynced()); };
                 else if (c.text != TextRule::none)
                 {
                     const auto rule = c.text;
@@ -182,10 +184,11 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                 s->setRange (0.0, 1.0);
                 s->setDoubleClickReturnValue (true, c.defaultValue);
                 const auto rule = c.text;
-                if (c.textFunction)
-                    s->textFromValueFunction = c.textFunction;
+                if (c.textFn)
+                    s->textFromValueFunction = [this, fn = c.textFn] (double v) { return fn (v, isRateSynced()); };
                 else
-                    s->textFromValueFunction = [this, rule] (double v) { return applyTextRule (rule, v, isRateSynced()); };
+                    s->textFromValueFunction = [this, rule] (double v)
+                    { return applyTextRule (rule, v, isRateSynced()); };
                 if (c.onChange)
                     s->onValueChange = [this, row] { runChangeHook (row); };
                 widget = s;
@@ -217,13 +220,68 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
         addAndMakeVisible (widget);
     }
 
-    // The first power state once the lane has bound and placed the panel.
+    readoutTimer.tick = [this] { pollReadout(); };
+
+    // The first power state once the lane has bound and placed the panel, then the late
+    // start; a panel gone by then is left alone.
     juce::Component::SafePointer<FX_TablePnl> self (this);
     juce::Timer::callAfterDelay (300, [self]
     {
         if (self != nullptr)
             self->updatePowerState();
+        if (self != nullptr)
+            self->lateStart();
     });
+}
+
+void FX_TablePnl::lateStart()
+{
+    if (hasReadout())
+        readoutTimer.startTimer (readout.periodMs);
+
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    for (int i = 0; i < (int) content.size(); ++i)
+    {
+        const auto& c = content[(size_t) i];
+        if (c.kind == PanelControl::Kind::numberBox && c.popupAtLateStart && editor != nullptr)
+            static_cast<juce::Slider*> (controls[i])->setPopupDisplayEnabled (true, true, editor, 2000);
+    }
+}
+
+void FX_TablePnl::setReadout (ReadoutSpec spec)
+{
+    readout = std::move (spec);
+    rebuildReadout();
+}
+
+void FX_TablePnl::pollReadout()
+{
+    if (! hasReadout() || displayKeyBase == 0)
+        return;
+    // Not finite reads 0: a NaN shows 0 once and is not rebuilt on every tick.
+    const float v = fxtext::readoutValue (model->fxValues.read (displayKeyBase + readout.keyOffset));
+    if (nearlyEqual (v, shownReadout))
+        return;
+    shownReadout = v;
+    rebuildReadout();
+}
+
+juce::String FX_TablePnl::getReadoutText() const
+{
+    return hasReadout() ? readout.format (shownReadout) : juce::String();
+}
+
+void FX_TablePnl::setReadoutArea (juce::Rectangle<float> area)
+{
+    readoutArea = area;
+}
+
+void FX_TablePnl::rebuildReadout()
+{
+    if (! hasReadout())
+        return;
+    labelPath.setPath (fxlayout::readoutPath (getReadoutText(), readoutArea, readout.pointHeight, readout.face));
+    ++readoutBuilds;
 }
 
 juce::Component* FX_TablePnl::findControl (const juce::String& property) const
@@ -247,7 +305,7 @@ void FX_TablePnl::refreshSyncedTexts()
 {
     for (int i = 0; i < (int) content.size(); ++i)
         if (content[(size_t) i].kind == PanelControl::Kind::modKnob
-            && (content[(size_t) i].text != TextRule::none || content[(size_t) i].textFunction))
+            && (content[(size_t) i].text != TextRule::none || content[(size_t) i].textFn))
             if (auto* k = dynamic_cast<MKnobPanel*> (controls[i]))
             {
                 k->knob.updateText();
@@ -263,6 +321,7 @@ void FX_TablePnl::runChangeHook (int row)
 
 FX_TablePnl::~FX_TablePnl()
 {
+    readoutTimer.stopTimer();
     // The widgets go before the looks and the frame they refer to.
     for (auto* c : controls)
         c->setLookAndFeel (nullptr);
@@ -273,6 +332,7 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
 {
     attachButtonToProperty (tree, undoManager, "a", true, titleBar.powerButton);
     titleBar.setDragDescription (kindPrefix + juce::String (unitId));
+    displayKeyBase = unitId * 100;
 
     using Kind = PanelControl::Kind;
     const juce::NormalisableRange<double> unit (0.0, 1.0);
@@ -283,9 +343,9 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
         switch (c.kind)
         {
             case Kind::modKnob:
-                static_cast<MKnobPanel*> (w)->setAttachment (tree, undoManager, c.property, c.defaultValue,
-                                                             juce::NormalisableRange<double> (0.0, 1.0, c.interval),
-                                                             false);
+                static_cast<MKnobPanel*> (w)->setAttachment (
+                    tree, undoManager, c.property, c.defaultValue,
+                    c.interval > 0.0 ? juce::NormalisableRange<double> (0.0, 1.0, c.interval) : unit, false);
                 break;
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->setAttachment (tree, undoManager, c.property); break;
             case Kind::toggle:
@@ -304,7 +364,8 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
                 auto* s = static_cast<juce::Slider*> (w);
                 attachSliderToProperty (tree, undoManager, c.property, c.defaultValue, unit, *s);
                 s->setTooltip (c.tooltip);
-                if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+                if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+                    editor != nullptr && ! c.popupAtLateStart)
                 {
                     s->setPopupDisplayEnabled (true, true, editor, -1);
                 }
@@ -401,6 +462,8 @@ void FX_TablePnl::resized()
     if (! folded)
         layoutSlots();
     layoutExtras();
+    // Folded or not: the text stays current for when the panel opens again.
+    rebuildReadout();
 }
 
 void FX_TablePnl::layoutSlots()
@@ -409,6 +472,7 @@ void FX_TablePnl::layoutSlots()
     const int margin = theme->unitMargin;
     const auto body = getBodyArea();
     bool modFx = false, column = false, stripLeft = false, hpLp = false, cardRest = false, hasStrip = false;
+    bool readoutRows = false, halves = false;
     for (const auto& c : content)
     {
         modFx |= c.place >= Place::upperRow && c.place <= Place::toggleRow;
@@ -417,6 +481,8 @@ void FX_TablePnl::layoutSlots()
         stripLeft |= c.place == Place::stripLeft;
         hpLp |= c.place == Place::cardLeft || c.place == Place::cardRight;
         cardRest |= c.place == Place::cardRest;
+        readoutRows |= c.place == Place::readoutUpper || c.place == Place::readoutLower;
+        halves |= c.place == Place::half0 || c.place == Place::half1;
     }
 
     juce::Path cards, labels;
@@ -503,6 +569,36 @@ void FX_TablePnl::layoutSlots()
             const auto p = content[(size_t) i].place;
             if (p >= Place::column0)
                 controls[i]->setBounds (rows[(size_t) ((int) p - (int) Place::column0)]);
+        }
+    }
+    if (readoutRows)
+    {
+        const auto a = fxlayout::readoutAreas (body, margin, theme->unitRowHeight);
+        fxlayout::addCard (cards, a.box.toFloat(), theme->displayCornerRadius, true, true, true, true);
+        setReadoutArea (a.display);
+        int upper = 0, lower = 0;
+        for (const auto& c : content)
+            upper += c.place == Place::readoutUpper ? 1 : 0, lower += c.place == Place::readoutLower ? 1 : 0;
+        const auto upperCells = fxlayout::knobRow (a.upperRow, upper);
+        const auto lowerCells = fxlayout::knobRow (a.lowerRow, lower);
+        int u = 0, l = 0;
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            const auto p = content[(size_t) i].place;
+            if (p == Place::readoutUpper)
+                controls[i]->setBounds (upperCells[(size_t) u++]);
+            else if (p == Place::readoutLower)
+                controls[i]->setBounds (lowerCells[(size_t) l++]);
+        }
+    }
+    if (halves)
+    {
+        const auto cells = fxlayout::halvesColumn (body, margin);
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            const auto p = content[(size_t) i].place;
+            if (p == Place::half0 || p == Place::half1)
+                controls[i]->setBounds (cells[p == Place::half0 ? 0 : 1]);
         }
     }
     cardPath.setPath (cards);

@@ -37,6 +37,18 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceRow)
 };
 
+// A live read-out: a value the unit's engine publishes at unit id * 100 + keyOffset, polled
+// while the panel lives (also while the unit is off or folded), drawn as glyphs in the
+// label drawable and rebuilt only when the value changes.
+struct ReadoutSpec
+{
+    int keyOffset = 50;
+    std::function<juce::String (float)> format;
+    float pointHeight = 20.0f;
+    juce::String face { "Regular" };
+    int periodMs = 50;
+};
+
 class FX_TablePnl : public FX_UnitPanelBase
 {
 public:
@@ -67,7 +79,29 @@ public:
     // Where a table area lands in the body.
     juce::Rectangle<int> areaInBody (juce::Rectangle<float> fraction) const;
 
+    // Unit id * 100 once bound: the base of the keys the engine publishes under.
+    int getDisplayKeyBase() const noexcept { return displayKeyBase; }
+
+    // The read-out (panels with one set it in their constructor).
+    void setReadout (ReadoutSpec spec);
+    bool hasReadout() const noexcept { return readout.format != nullptr; }
+    // Reads the engine's value; a new one (non-finite reads 0) is shown.
+    void pollReadout();
+    float getShownReadout() const noexcept { return shownReadout; }
+    int getReadoutBuilds() const noexcept { return readoutBuilds; }
+    bool isReadoutPolling() const noexcept { return readoutTimer.isTimerRunning(); }
+    juce::Rectangle<float> getReadoutArea() const noexcept { return readoutArea; }
+    // The text the read-out shows now.
+    juce::String getReadoutText() const;
+
 protected:
+    // 300 ms after construction, when the panel still exists and after the power state:
+    // starts the read-out and gives number boxes marked so their value pop-up.
+    virtual void lateStart();
+    // Layouts place the read-out here (the label drawable's text is rebuilt).
+    void setReadoutArea (juce::Rectangle<float> area);
+    void rebuildReadout();
+
     // Concrete panels with their own content or drawing add to these; layoutExtras runs
     // after every layout, folded (hide your extras) or not.
     virtual void attachExtras (juce::ValueTree&) {}
@@ -81,9 +115,21 @@ private:
     // Rate and time texts follow the sync toggle at once.
     void refreshSyncedTexts();
 
+    struct ReadoutTimer : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    };
+
     ZvShared<ZvCLAF_Numbox3> numbox;
     ZvShared<ZvCLAF_IconButton> iconLook;
     PanelContent content;
+    int displayKeyBase = 0;
+    ReadoutSpec readout;
+    juce::Rectangle<float> readoutArea;
+    float shownReadout = 0.0f;
+    int readoutBuilds = 0;
+    ReadoutTimer readoutTimer;
     juce::DrawablePath cardPath, labelPath;
     juce::OwnedArray<juce::Component> controls;
 

@@ -30,6 +30,33 @@ std::array<juce::Rectangle<int>, 3> narrowColumn (juce::Rectangle<int> content, 
     return knobs;
 }
 
+ReadoutAreas readoutAreas (juce::Rectangle<int> content, int margin, int k)
+{
+    const int x0 = content.getX() + margin, y0 = content.getY() + margin;
+    const int W = juce::jmax (0, content.getWidth() - 2 * margin), H = juce::jmax (0, content.getHeight() - 2 * margin);
+    const int b = juce::jmin (H, k);
+    const int a = juce::jmin (H - b, k + 2);
+    const int r = H - b - a;
+    const int g = juce::jmin (r, 5);
+    ReadoutAreas areas;
+    areas.lowerRow = { x0, y0 + H - b, W, b };
+    areas.upperRow = { x0, y0 + H - b - a, W, juce::jmax (0, a - 2) };
+    areas.box = { x0, y0, W, r - g };
+    areas.display = { (float) x0 + 1.0f, (float) y0 + 1.0f, (float) juce::jmax (0, W - 2),
+                      (float) juce::jmax (0, r - g - 2) };
+    return areas;
+}
+
+std::array<juce::Rectangle<int>, 2> halvesColumn (juce::Rectangle<int> content, int margin)
+{
+    const auto a = content.reduced (margin);
+    const int h = juce::jmax (0, a.getHeight() - 1);
+    const int half = (int) (0.5 * h);
+    return { juce::Rectangle<int> { a.getX(), a.getY() + 14, knobWidth, juce::jmax (0, half - 26) },
+             juce::Rectangle<int> { a.getX(), a.getY() + 14 + half, knobWidth,
+                                    juce::jmax (0, juce::jmin (h - half, half) - 26) } };
+}
+
 ModFxAreas modFxAreas (juce::Rectangle<int> content, int margin, int k)
 {
     auto work = content.reduced (margin);
@@ -121,10 +148,11 @@ void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float
     path.addPath (p);
 }
 
-juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area)
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area, float pointHeight,
+                        const juce::String& face)
 {
     juce::Path p;
-    addLabel (p, text, area, juce::Justification::centred, 22.0f);
+    addLabel (p, text, area, juce::Justification::centred, pointHeight, face);
     return p;
 }
 } // namespace fxlayout

@@ -53,6 +53,20 @@ FilterAreas cardOverStrip (juce::Rectangle<int> content, int margin, int knobRow
 // Three knobs of 56 px with 2 px gaps from the left of the row, cut to what remains.
 std::vector<juce::Rectangle<int>> filterKnobs (juce::Rectangle<int> row);
 
+// A read-out box over two knob rows, from the bottom up: a row of min(H, K), a second row
+// of min(rest, K + 2) whose knobs take its top (2 px less), a gap of min(rest, 5) and the
+// box; the display is the box less 1 px all round.
+struct ReadoutAreas
+{
+    juce::Rectangle<int> box, upperRow, lowerRow;
+    juce::Rectangle<float> display;
+};
+ReadoutAreas readoutAreas (juce::Rectangle<int> content, int margin, int knobRowHeight);
+
+// Two knobs in the halves of a narrow panel: the content reduced by the margin, less its
+// top pixel, halved; each knob 13 px inside its half at the top and bottom, 56 px wide.
+std::array<juce::Rectangle<int>, 2> halvesColumn (juce::Rectangle<int> content, int margin);
+
 // A rectangle with the named corners rounded (radius limited to half the width and height).
 void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool topLeft, bool topRight,
               bool bottomLeft, bool bottomRight);
@@ -62,6 +76,8 @@ void addCard (juce::Path& path, juce::Rectangle<float> r, float corner, bool top
 void addLabel (juce::Path& path, const juce::String& text, juce::Rectangle<float> area,
                juce::Justification justification = juce::Justification::centredLeft, float pointHeight = 11.0f,
                const juce::String& face = "Regular");
-// A large read-out ("Regular" 22, centred both ways, one line, scale 0.9) as glyphs.
-juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area);
+// A large read-out ("Regular" 22 unless given, centred both ways, one line, scale 0.9) as
+// glyphs.
+juce::Path readoutPath (const juce::String& text, juce::Rectangle<float> area, float pointHeight = 22.0f,
+                        const juce::String& face = "Regular");
 } // namespace fxlayout

@@ -145,3 +145,5 @@ struct LofiModeButton : FxSelector { LofiModeButton(); };
 struct VowelModeButton : FxSelector { VowelModeButton() : FxSelector (nWaySpec ({ "Men", "Women", "Children" })) {} };
 // Scope source channel: L, R.
 struct ScopeSrcButton : FxSelector { ScopeSrcButton() : FxSelector (nWaySpec ({ "L", "R" })) {} };
+// Overdrive character: OD, Dist, Satu.
+struct OdModeButton : FxSelector { OdModeButton() : FxSelector (nWaySpec ({ "OD", "Dist", "Satu" })) {} };

@@ -394,7 +394,7 @@ juce::String fineCents (double x)
 
 juce::String grainLength (double x)
 {
-    return juce::String (145.0 * unit (x) + 5.0, 1) + " ms";
+    return linearOneDecimal (x, 145.0, 5.0, " ms");
 }
 
 float pitchTotal (double tune, double fine)
@@ -404,9 +404,177 @@ float pitchTotal (double tune, double fine)
 
 juce::String pitchReadout (float semitones)
 {
-    if (! std::isfinite (semitones))
-        semitones = 0.0f;
+    semitones = readoutValue (semitones);
     return juce::String (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2) + " st";
+}
+} // namespace fxtext
+
+namespace fxtext
+{
+juce::String percentOf (double x, double k)
+{
+    return juce::String (juce::roundToInt (k * unit (x))) + " %";
+}
+
+juce::String signedSteps (double x, double a, double b, double step, const juce::String& unit_, bool plus)
+{
+    const double v = unit (x);
+    return juce::String (plus && v > 0.5 ? "+" : "") + general (std::floor (a * v - b) * step) + unit_;
+}
+
+juce::String signedHundredths (double x, double a, double b, const juce::String& u)
+{
+    return signedSteps (x, a, b, 0.01, u);
+}
+
+juce::String signedOneDecimal (double x, double a, double b, const juce::String& u)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (a * v - b, 1) + u;
+}
+
+juce::String centredOneDecimal (double x, double a, double b, const juce::String& u)
+{
+    if (unit (x) == 0.5)
+        return "0" + u;
+    return signedOneDecimal (x, a, b, u);
+}
+
+juce::String pan (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "C";
+    return juce::String (v > 0.5 ? "R: " : "L: ") + general (std::floor (std::abs (200.0 * v - 100.0)));
+}
+
+namespace
+{
+double logMap (double x, double lo, double hi)
+{
+    return std::exp (std::log (lo) + (std::log (hi) - std::log (lo)) * unit (x));
+}
+
+juce::String kiloHertz (double f, const juce::String& gap)
+{
+    return general (std::floor (f * 0.1) * 0.01) + gap + "kHz";
+}
+} // namespace
+
+juce::String frequency (double x, double lo, double hi)
+{
+    const double f = logMap (x, lo, hi);
+    if (f < 100.0)
+        return general (std::floor (100.0 * f) * 0.01) + " Hz";
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return kiloHertz (f, " ");
+}
+
+juce::String oneDecimalFrequency (double x, double lo, double hi)
+{
+    const double f = logMap (x, lo, hi);
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return kiloHertz (f, " ");
+}
+
+juce::String plainFrequency (double x, double lo, double hi)
+{
+    return juce::String (logMap (x, lo, hi), 1) + "Hz";
+}
+
+juce::String time (double t)
+{
+    if (! std::isfinite (t) || t < 0.0)
+        t = 0.0;
+    if (t < 1.0)
+        return general (std::floor (10000.0 * t) * 0.1) + " ms";
+    return general (std::floor (100.0 * t) * 0.01) + " s";
+}
+
+juce::String linearOneDecimal (double x, double a, double b, const juce::String& u)
+{
+    return juce::String (a * unit (x) + b, 1) + u;
+}
+
+juce::String syncedNote (double x, NoteList list, float f, int o)
+{
+    static const juce::SharedResourcePointer<TimeData> notes;
+    const int step = (int) ((float) unit (x) * f);
+    switch (list)
+    {
+        case NoteList::syncedRates:
+            return notes->syncedRateLabel (juce::jlimit (0, TimeData::numSyncedRates - 1, step + o));
+        case NoteList::straight:
+            return notes->straightNoteLabel (juce::jlimit (0, TimeData::numStraightNotes - 1, step + o));
+        case NoteList::mixed:
+            return notes->mixedNoteLabel (juce::jlimit (0, TimeData::numMixedNotes - 1, step + o));
+    }
+    return {};
+}
+
+juce::String semitones (double x)
+{
+    const int n = (int) (49.0 * unit (x) - 24.5);
+    return juce::String (n > 0 ? "+" : "") + juce::String (n) + " st";
+}
+
+juce::String limiterThreshold (double x)
+{
+    return general (std::floor (60.0 * unit (x) - 60.0) * 0.1) + " dB";
+}
+
+juce::String limiterRelease (double x)
+{
+    const double t = (std::exp (unit (x) * std::log (256.0)) - 1.0) / 255.0 * 3000.9 + 0.1;
+    double shown = std::floor (t);
+    if (t < 100.0)
+        shown = std::floor (100.0 * t) * 0.01;
+    else if (t < 1000.0)
+        shown = std::floor (10.0 * t) * 0.1;
+    return general (shown) + " ms";
+}
+
+juce::String ringFrequency (double x)
+{
+    const double f = std::floor (std::pow (10.0, std::log10 (1.0) + (std::log10 (10000.0) - std::log10 (1.0)) * unit (x)));
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return kiloHertz (f, " ");
+}
+
+juce::String bassMonoFrequency (double x)
+{
+    const double f = logMap (x, 50.09, 500.1);
+    return general (f < 100.0 ? std::floor (10.0 * f) * 0.1 : std::floor (f)) + " Hz";
+}
+
+juce::String coarseShift (double x)
+{
+    const double v = unit (x);
+    if (v == 0.5)
+        return "0 Hz";
+    const double a = v > 0.5 ? 2.0 * v - 1.0 : 1.0 - 2.0 * v;
+    const juce::String sign (v > 0.5 ? "+" : "-");
+    const double b = fastExpCurve20 (a) * 1000.1 + 1.0;
+    if (b < 100.0)
+        return sign + general (std::floor (100.0 * b) * 0.01) + "Hz";
+    if (b < 1000.0)
+        return sign + general (std::floor (10.0 * b) * 0.1) + "Hz";
+    return sign + kiloHertz (b, {});
+}
+
+float readoutValue (float v) noexcept
+{
+    // Also drops the sign of a negative zero, which would print as "-0.00".
+    return std::isfinite (v) && v != 0.0f ? v : 0.0f;
+}
+
+juce::String hertzReadout (float v)
+{
+    v = readoutValue (v);
+    return juce::String (v > 0.0f ? "+" : "") + juce::String ((double) v, 1) + " Hz";
 }
 } // namespace fxtext
 

@@ -90,6 +90,38 @@ juce::String grainLength (double x);                           // "5.0 ms" .. "1
 // Tune's whole semitones plus Fine's -0.505 .. +0.505, in single precision.
 float pitchTotal (double tune, double fine);
 juce::String pitchReadout (float semitones);                   // "+24.50 st", "0.00 st", "-0.25 st"
+// "155.1 Hz" below 1 kHz, "9.56 kHz" above, both cut (never rounded up).
+juce::String truncatedFrequency (double f);
+// The parameterised rules. x is made finite and kept in 0..1 first; "default formatting"
+// is general() above; a "+" appears only where a rule writes one.
+juce::String percentOf (double x, double k);                                  // roundToInt (k x) " %"
+// "+" when x > 0.5 (if plus), then floor (a x - b) * step: signed hundredths with step 0.01.
+juce::String signedSteps (double x, double a, double b, double step, const juce::String& unit, bool plus = true);
+juce::String signedHundredths (double x, double a, double b, const juce::String& unit);
+juce::String signedOneDecimal (double x, double a, double b, const juce::String& unit); // "+6.0 dB", "0.0 dB"
+juce::String centredOneDecimal (double x, double a, double b, const juce::String& unit); // "0 dB" at exactly 0.5
+juce::String pan (double x);                                                  // "C", "L: 100", "R: 99"
+juce::String frequency (double x, double lo, double hi);                      // "55.57 Hz", "161.2 Hz", "1 kHz"
+juce::String oneDecimalFrequency (double x, double lo, double hi);            // "55.5 Hz", "1.2 kHz"
+juce::String plainFrequency (double x, double lo, double hi);                 // "20.0Hz"
+juce::String time (double seconds);                                           // "12.5 ms", "1.25 s"
+juce::String linearOneDecimal (double x, double a, double b, const juce::String& unit); // "92.0 ms"
+enum class NoteList { syncedRates, straight, mixed };
+// The label at clamp ((int) (f x) + o, 0, n - 1), f x in single precision.
+juce::String syncedNote (double x, NoteList list, float f, int o);
+
+// The rules of single panels.
+// The pitch shifter's Tune: unlike tuneSemitones, "+" only on a whole semitone above 0.
+juce::String semitones (double x);          // "-24 st" .. "0 st" .. "+24 st"
+juce::String limiterThreshold (double x);   // "-6 dB" .. "0 dB", cut down to tenths
+juce::String limiterRelease (double x);     // "0.1 ms" .. "3001 ms"
+juce::String ringFrequency (double x);      // "1 Hz" .. "10 kHz"
+juce::String bassMonoFrequency (double x);  // "50 Hz" .. "500 Hz"
+juce::String coarseShift (double x);        // "0 Hz", "+1.03Hz", "-44.19Hz", "+1kHz"
+
+// Live read-outs (with pitchReadout above): a value that is not finite shows as 0.
+float readoutValue (float v) noexcept;
+juce::String hertzReadout (float v);        // "+12.5 Hz", "0.0 Hz"
 } // namespace fxtext
 
 // The rule a table row names for its value text.

@@ -51,6 +51,10 @@ struct PanelControl
         cardRight,
         cardRest,  // the card right of its label
         toggleRow, // a row of toggles in place of the strip: 56, 56 and the rest, 1 px apart
+        readoutUpper, // two knob rows under a read-out box, in table order
+        readoutLower,
+        half0,     // a knob in the upper or lower half of a narrow panel
+        half1,
         column0,   // rows of the narrow panels
         column1,
         column2
@@ -72,7 +76,8 @@ struct PanelControl
     Power power = Power::enable;
     TextRule text = TextRule::none;
     // A text of the panel's own (it may read the panel's state); takes the rule's place.
-    std::function<juce::String (double)> textFunction;
+    // synced tells whether the panel's rate sync is on.
+    std::function<juce::String (double x, bool synced)> textFn;
     int decimals = -1;               // knob decimal places, where set
     double interval = 0.0;           // knobs: the step of the 0..1 range, 0 for continuous
     juce::NamedValueSet properties;  // component properties of the widget (knob slider, box)
@@ -91,10 +96,18 @@ struct PanelControl
     int insetY = 1;
     // Toggles: brighten on hover (a fading AniButton).
     bool hover = false;
+    // Number boxes: the value pop-up from the late start (hover time-out 2 s) rather than
+    // from the binding (no time-out).
+    bool popupAtLateStart = false;
 
     PanelControl at (Place p) const { auto c = *this; c.place = p; return c; }
     PanelControl withText (TextRule r, int places = -1) const { auto c = *this; c.text = r; c.decimals = places; return c; }
-    PanelControl withText (std::function<juce::String (double)> f) const { auto c = *this; c.textFunction = std::move (f); return c; }
+    PanelControl withText (std::function<juce::String (double)> f) const
+    {
+        auto c = *this;
+        c.textFn = [f = std::move (f)] (double x, bool) { return f (x); };
+        return c;
+    }
     PanelControl withInterval (double step) const { auto c = *this; c.interval = step; return c; }
     PanelControl withProperty (const juce::Identifier& id, const juce::var& v) const
     {
@@ -109,6 +122,7 @@ struct PanelControl
     PanelControl stripWidthShare (float share) const { auto c = *this; c.stripShare = share; return c; }
     PanelControl insetVertically (int px) const { auto c = *this; c.insetY = px; return c; }
     PanelControl withHover() const { auto c = *this; c.hover = true; return c; }
+    PanelControl popupLate() const { auto c = *this; c.popupAtLateStart = true; return c; }
 };
 
 using PanelContent = std::vector<PanelControl>;

@@ -129,8 +129,10 @@ TEST (DynamicsDistortion, EveryModulatableKnobTakesItsSum)
         e->prepare ({ 48000.0, 256, 2 });
         auto b = noise (2, 256, 1, 0.5f);
         runInBlocks (*e, b, 256);
+        // The limiter's panel lists Thresh, InGain, Release and reads the release at +1.
+        auto keyOf = [&c] (int k) { return c.type == 40 && k > 0 ? 3 - k : k; };
         for (size_t k = 0; k < letters.size(); ++k)
-            EXPECT_NEAR (rig.data.fxValues.read (id * 100 + (int) k), 0.5f * 0.1f * (float) (k + 1), 1e-6f)
+            EXPECT_NEAR (rig.data.fxValues.read (id * 100 + keyOf ((int) k)), 0.5f * 0.1f * (float) (k + 1), 1e-6f)
                 << "type " << c.type << " knob " << letters[k];
     }
 }

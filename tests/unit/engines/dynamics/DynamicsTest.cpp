@@ -426,3 +426,21 @@ TEST (TrigEnv, ButtonFiresOnceAndShapeBendsTheSegments)
     EXPECT_LT (midDecay[0], 0.1f);
     EXPECT_GT (midDecay[1], 0.4f);
 }
+
+// Each knob's ring reads its own parameter's modulation: threshold at +0, release at +1,
+// input gain at +2 (not the letter order b, c, d).
+TEST (Limiter, PublishesEachKnobSumUnderItsPanelKey)
+{
+    Rig rig;
+    constexpr int id = 40004;
+    rig.data.sourceValues.publish (10001, 0.5f);
+    auto e = rig.make<LimiterEngine> (id,
+                                      { { "b1", 10001 }, { "b2", 60 }, { "c1", 10001 }, { "c2", 20 },
+                                        { "d1", 10001 }, { "d2", -40 } },
+                                      48000.0, 256);
+    auto b = noise (2, 2048, 3, 0.25f);
+    runInBlocks (*e, b, 256);
+    EXPECT_FLOAT_EQ (rig.data.fxValues.read (id * 100 + 0), 0.3f);
+    EXPECT_FLOAT_EQ (rig.data.fxValues.read (id * 100 + 1), -0.2f);
+    EXPECT_FLOAT_EQ (rig.data.fxValues.read (id * 100 + 2), 0.1f);
+}
