@@ -123,11 +123,8 @@ void createUnitPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int ty
         case 48: out = std::make_unique<FX_UtilPnl> (unitId, info->title, unitTree, undo, model); return;
         case 49: out = std::make_unique<FX_HaasPnl> (unitId, info->title, unitTree, undo, model); return;
         case 50: out = std::make_unique<FX_BassMonoPnl> (unitId, info->title, unitTree, undo, model); return;
-        default: break;
+        default: break; // every type of the table has a case above
     }
-
-    // Types without content of their own: the frame and an empty body of the type's width.
-    out = std::make_unique<FX_TablePnl> (unitId, info->title, unitTree, undo, model, info->width);
 }
 
 namespace

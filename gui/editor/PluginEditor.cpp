@@ -65,9 +65,11 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     background.toBack();
 
     juce::Component::SafePointer<AudioPluginAudioProcessorEditor> safe (this);
+    // Built once: a panel made earlier (by a test or a host's early call) is kept, as
+    // replacing it would pull every unit panel from under whoever holds it.
     juce::Timer::callAfterDelay (1000, [safe]
     {
-        if (safe != nullptr)
+        if (safe != nullptr && safe->getMainPanel() == nullptr)
             safe->createMainPanel();
     });
 }

@@ -1,8 +1,6 @@
 // The effect panel built from a content table (PanelContent): the frame of every effect
 // unit, the table's controls bound to the unit's properties, laid out in the body,
 // enabled with the power switch, reset by "Initialize", and read for the macro marks.
-// With an empty table it is the panel of every effect type that has no content of its
-// own yet: the frame with an empty body of the type's width.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 

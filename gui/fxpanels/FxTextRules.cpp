@@ -440,21 +440,8 @@ juce::String centredOneDecimal (double x, double a, double b, const juce::String
     return signedOneDecimal (x, a, b, u);
 }
 
-juce::String pan (double x)
-{
-    const double v = unit (x);
-    if (v == 0.5)
-        return "C";
-    return juce::String (v > 0.5 ? "R: " : "L: ") + general (std::floor (std::abs (200.0 * v - 100.0)));
-}
-
 namespace
 {
-double logMap (double x, double lo, double hi)
-{
-    return std::exp (std::log (lo) + (std::log (hi) - std::log (lo)) * unit (x));
-}
-
 juce::String kiloHertz (double f, const juce::String& gap)
 {
     return general (std::floor (f * 0.1) * 0.01) + gap + "kHz";

@@ -100,7 +100,6 @@ juce::String signedSteps (double x, double a, double b, double step, const juce:
 juce::String signedHundredths (double x, double a, double b, const juce::String& unit);
 juce::String signedOneDecimal (double x, double a, double b, const juce::String& unit); // "+6.0 dB", "0.0 dB"
 juce::String centredOneDecimal (double x, double a, double b, const juce::String& unit); // "0 dB" at exactly 0.5
-juce::String pan (double x);                                                  // "C", "L: 100", "R: 99"
 juce::String frequency (double x, double lo, double hi);                      // "55.57 Hz", "161.2 Hz", "1 kHz"
 juce::String oneDecimalFrequency (double x, double lo, double hi);            // "55.5 Hz", "1.2 kHz"
 juce::String plainFrequency (double x, double lo, double hi);                 // "20.0Hz"

@@ -37,7 +37,7 @@ ModPanelMaker maker()
     { return std::make_unique<Panel> (id, title, tree, undo, model); };
 }
 
-// The types whose own panels are built; the others keep the frame until theirs are.
+// Every type's own panel; a type whose maker is cleared or makes nothing keeps the bare frame.
 std::map<int, ModPanelMaker>& makers()
 {
     static std::map<int, ModPanelMaker> m {

@@ -10,6 +10,7 @@
 #include "tests/unit/gui/editor/PanelTestRig.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 using namespace paneltest;
 
@@ -52,6 +53,8 @@ TEST (FxPanelFactory, EveryTypeGetsItsPanelTitleAndWidth)
         EXPECT_EQ (panel->getUnitId(), id);
         EXPECT_TRUE (panel->isEffectUnit());
         EXPECT_EQ (r.type == 51, dynamic_cast<FX_ScopePnl*> (panel.get()) != nullptr);
+        // Its own panel, never the bare table frame with an empty body.
+        EXPECT_TRUE (typeid (*panel) != typeid (FX_TablePnl));
         // Bound like a lane binds it: power and fold created, the drag handle named.
         panel->setAttaches (panel->getUnitTree());
         EXPECT_TRUE (panel->getUnitTree().hasProperty ("a"));

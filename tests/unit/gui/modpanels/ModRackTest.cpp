@@ -462,8 +462,9 @@ TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
     tree->setAttribute ("Z_b", order);
     tree->setAttribute ("Z_l", 0.5);
     processor.loadStateXml (&state, "Loaded");
-    zvtest::pump (400);
     auto& content = rack->getContent();
+    zvtest::pump (400);
+    zvtest::pumpUntil ([&] { return content.getNumEntries() == 10; });
     EXPECT_EQ (content.getNumEntries(), 10);
     EXPECT_TRUE (processor.masterTree.getChildWithName ("M19105").isValid());
     const int width = rack->getContentWidth();
@@ -473,10 +474,12 @@ TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
     // An insert and its undo through the editor.
     processor.undoManager.beginNewTransaction();
     content.addNewUnit (10, 0);
-    zvtest::pump (60);
+    // The rack writes its order a moment later; the undo below must find that step.
+    zvtest::pumpUntil ([&] { return processor.masterTree.getProperty ("Z_b").toString().contains ("10100"); });
+    zvtest::pump (20);
     EXPECT_EQ (content.getEntryId (0), 10100);
     editor->undoOrRedo (false);
-    zvtest::pump (80);
+    zvtest::pumpUntil ([&] { return content.getNumEntries() == 10 && content.getEntryId (0) == 19100; });
     EXPECT_EQ (content.getNumEntries(), 10);
     EXPECT_EQ (content.getEntryId (0), 19100);
 
@@ -506,7 +509,8 @@ TEST (ModRack, TheEditorRebuildsTheRackAfterALoadAndFollowsUndo)
     told.clear();
     mainPanel->closeShaperAdvPanel (19103);
     mainPanel->closeStepSeqAdvPanel (17100);
-    zvtest::pump (30);
+    zvtest::pumpUntil ([&] { return ! told.empty(); }, 1000);
+    zvtest::pump (30); // and nothing else told
     EXPECT_EQ (told, std::vector<int> ({ 19103 }));
     editor.reset();
 }
