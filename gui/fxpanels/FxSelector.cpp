@@ -318,10 +318,13 @@ SelectorSpec ladderModeSpec()
     return s;
 }
 
-SelectorSpec modTargetSpec()
+namespace
+{
+// Two choices side by side in the direction-button look ("Selects the modulation target.").
+SelectorSpec halvesSpec (juce::StringArray labels)
 {
     SelectorSpec s;
-    s.labels = { "Time", "Amp" };
+    s.labels = std::move (labels);
     s.look = SelectorSpec::Look::dir;
     s.layout = SelectorSpec::Layout::halves;
     s.syncDelayMs = 100;
@@ -332,22 +335,11 @@ SelectorSpec modTargetSpec()
     s.hoverButtons = false;
     return s;
 }
+} // namespace
 
-SelectorSpec pitchPositionSpec()
-{
-    SelectorSpec s;
-    s.labels = { "Pre", "FDBK" };
-    s.look = SelectorSpec::Look::dir;
-    s.layout = SelectorSpec::Layout::halves;
-    s.syncDelayMs = 100;
-    s.fontHeight = 11.0f;
-    s.corner = 3.0f;
-    s.defaultIndex = 0;
-    s.sliderName = "soundchara";
-    s.tooltip = "Selects the modulation target.";
-    s.hoverButtons = false;
-    return s;
-}
+SelectorSpec modTargetSpec() { return halvesSpec ({ "Time", "Amp" }); }
+SelectorSpec pitchPositionSpec() { return halvesSpec ({ "Pre", "FDBK" }); }
+
 SelectorSpec nWaySpec (juce::StringArray labels, float fontHeight)
 {
     SelectorSpec s;
