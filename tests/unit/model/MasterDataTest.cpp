@@ -143,13 +143,20 @@ TEST (ModSrcData, UnitListIsDebounced)
     EXPECT_EQ (std::vector<int> (ids, ids + n), (std::vector<int> { 10001, 13001 }));
     EXPECT_FALSE (d.modSources.unitsChanged.load()); // not at once
 
-    for (int i = 0; i < 3; ++i) // three quick changes raise the flags once, after the last
+    // Three quick changes raise the flags once, after the last. A loaded machine can stretch
+    // a pause past the 100 ms debounce, and then an earlier change rightly raises them: judge
+    // only while every change so far came within 90 ms of the one before.
+    bool allQuick = true;
+    auto last = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 3; ++i)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        allQuick = allQuick && now - last < 90.0;
+        last = now;
         tree.setProperty ("Z_b", "MOD: " + juce::String (10001 + i), nullptr);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        // A loaded machine can stretch the pause past the debounce: judge only quick turns.
-        if (juce::Time::getMillisecondCounterHiRes() - start < 90.0)
+        allQuick = allQuick && juce::Time::getMillisecondCounterHiRes() - last < 90.0;
+        if (allQuick)
             EXPECT_FALSE (d.modSources.unitsChanged.load()) << i;
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
