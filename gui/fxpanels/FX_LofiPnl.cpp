@@ -3,6 +3,7 @@
 
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/fxpanels/FxTriggerBox.h"
 
 #include <cmath>
 
@@ -198,16 +199,8 @@ void FX_LofiPnl::layoutExtras()
         findControl (knobs[k])->setBounds (cells[k]);
 
     juce::Path labels;
-    const auto strip = a.strip;
-    const int left = juce::jmin (W, (int) (0.5 * W));
-    struct Half { int x, w; const char* text; const char* box; };
-    for (const auto& h : { Half { X, left, "HP", "g" }, Half { X + left, W - left, "LP", "h" } })
-    {
-        const int lw = juce::jmin (h.w, (int) (0.3 * h.w));
-        fxlayout::addLabel (labels, h.text, { (float) h.x, (float) strip.getY(), (float) lw, (float) strip.getHeight() },
-                            juce::Justification::centred);
-        findControl (h.box)->setBounds (h.x + lw + 4, strip.getY() + 3, juce::jmax (0, juce::jmax (0, h.w - lw - 1) - 6),
-                                        juce::jmax (0, strip.getHeight() - 6));
-    }
+    const auto boxes = fxlayout::captionPairs (a.strip, 0.3f, "HP", "LP", labels);
+    findControl ("g")->setBounds (boxes.leftBox);
+    findControl ("h")->setBounds (boxes.rightBox);
     getLabelPath().setPath (labels);
 }
