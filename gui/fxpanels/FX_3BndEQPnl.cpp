@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_3BndEQPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -251,8 +252,8 @@ PanelContent threeBandTable()
         modKnob ("g", 5, "Hi F", 0.5f, none, "Sets the cutoff frequency of the highband.")
             .withText (TextRule::eqHighFrequency).onChanged (bandMoved<2>),
         // Bound (so a unit gets "i" and "j") but never laid out.
-        numberBox ("i", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("j", "LP", 0.8f, TextRule::lowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::highPassBox ("i", 0.0f),
+        fxrows::lowPassBox ("j", 0.8f),
     };
 }
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_ClipPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTransferCurve.h"
 #include "gui/fxpanels/FxTriggerBox.h"
@@ -39,9 +40,9 @@ PanelContent clipTable()
         mode,
         modKnob ("c", 0, "Drive", 0.0f, none, "Sets the drive level.").withText (TextRule::plainAmount),
         modKnob ("d", 1, "Gain", 0.5f, none, "Sets the output gain.").withText (TextRule::gain).withProperty ("cent", 1),
-        modKnob ("e", 2, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("f", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("g", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("e", 2, 1.0f),
+        fxrows::highPassBox ("f", 0.0f),
+        fxrows::lowPassBox ("g", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace

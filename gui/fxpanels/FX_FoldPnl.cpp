@@ -2,6 +2,7 @@
 #include "gui/fxpanels/FX_FoldPnl.h"
 
 #include "dsp/utility/NearlyEqual.h"
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTransferCurve.h"
 #include "gui/fxpanels/FxTriggerBox.h"
@@ -69,9 +70,9 @@ PanelContent foldTable()
     return {
         modKnob ("b", 0, "Drive", 0.0f, none, "Sets the drive level.").withText (TextRule::plainAmount),
         modKnob ("c", 1, "Gain", 0.5f, none, "Sets the output gain.").withText (TextRule::gain).withProperty ("cent", 1),
-        modKnob ("d", 2, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("e", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("f", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("d", 2, 1.0f),
+        fxrows::highPassBox ("e", 0.0f),
+        fxrows::lowPassBox ("f", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_LofiPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/fxpanels/FxTriggerBox.h"
@@ -149,9 +150,9 @@ PanelContent lofiTable()
             .withText ([] (double x) { return fxtext::general (std::floor (15.5 * fxtext::unit (x) + 1.0)) + " Bit"; }),
         modKnob ("e", 2, "Quality", 1.0f, none, "Sets the the quality of the bit reduction.")
             .withText (TextRule::plainAmount),
-        modKnob ("f", 3, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("g", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("h", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("f", 3, 1.0f),
+        fxrows::highPassBox ("g", 0.0f),
+        fxrows::lowPassBox ("h", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace
