@@ -6,9 +6,11 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
+#include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
+#include <cmath>
 #include <dlfcn.h>
 #include <memory>
 #include <vector>
@@ -116,4 +118,62 @@ struct EffectPanelScene
     std::unique_ptr<FX_UnitPanelBase> owned;
     Panel* panel = nullptr;
 };
+
+// Records which properties of a tree change, each name once, in the order of their first change.
+struct ChangeLog : juce::ValueTree::Listener
+{
+    explicit ChangeLog (juce::ValueTree t) : tree (t) { tree.addListener (this); }
+    ~ChangeLog() override { tree.removeListener (this); }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& p) override
+    {
+        names.addIfNotAlreadyThere (p.toString());
+    }
+    juce::ValueTree tree;
+    juce::StringArray names;
+};
+
+// A lane and the panels in it drawn at scale over the rack's background; width x height
+// in logical pixels.
+inline juce::Image paintLane (juce::Component& lane, int width, int height, float scale)
+{
+    return zvtest::paint ((int) std::ceil ((float) width * scale), (int) std::ceil ((float) height * scale),
+                          [&] (juce::Graphics& g)
+                          {
+                              g.addTransform (juce::AffineTransform::scale (scale));
+                              lane.paintEntireComponent (g, false);
+                          },
+                          juce::Colour (0xff191a1b));
+}
+
+inline juce::Image paintLane (juce::Component& lane, float scale)
+{
+    return paintLane (lane, lane.getWidth(), lane.getHeight(), scale);
+}
+
+// Writes the image as "<name>-<scale>x.png" into the working folder, for a look; false
+// when the file cannot be opened.
+inline bool writePng (const juce::Image& image, const juce::String& name, float scale)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + "-" + juce::String (scale, 1) + "x.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return true;
+}
+
+// The lane at 1x and 2x, each saved for a look; returns the 1x image.
+inline juce::Image paintLaneAt1xAnd2x (juce::Component& lane, const juce::String& name)
+{
+    juce::Image first;
+    for (float scale : { 1.0f, 2.0f })
+    {
+        auto image = paintLane (lane, scale);
+        writePng (image, name, scale);
+        if (scale == 1.0f)
+            first = image;
+    }
+    return first;
+}
 } // namespace paneltest

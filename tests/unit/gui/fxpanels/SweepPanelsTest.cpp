@@ -563,12 +563,7 @@ TEST (SweepPanels, RenderedInALane)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) std::ceil ((float) lane.getWidth() * scale),
-                                    (int) std::ceil ((float) lane.getHeight() * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (lane, scale);
         // Light wave pixels in the running display, none in the one that is off.
         auto lightIn = [&] (juce::Rectangle<int> r, juce::Colour c)
         {
@@ -587,11 +582,6 @@ TEST (SweepPanels, RenderedInALane)
         EXPECT_GT (lightIn (displayOf (3), juce::Colour (0xff909090)), 100);
         EXPECT_EQ (lightIn (displayOf (4), juce::Colour (0xffe0e0e0)), 0);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxsweep-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "fxsweep", scale));
     }
 }

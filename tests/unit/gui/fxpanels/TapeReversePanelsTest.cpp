@@ -422,12 +422,7 @@ TEST (TapeReversePanels, RenderedInALane)
 
     for (float scale : { 1.0f, 2.0f })
     {
-        auto image = zvtest::paint ((int) std::ceil ((float) lane.getWidth() * scale),
-                                    (int) std::ceil ((float) lane.getHeight() * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (lane, scale);
         // The lit reverse icon: pink pixels inside the trigger.
         const auto trig = reverse.getTrigger().button.getBounds() + reverse.getTrigger().getPosition() + reverse.getPosition();
         int pink = 0;
@@ -436,11 +431,6 @@ TEST (TapeReversePanels, RenderedInALane)
                 pink += zvtest::near (image.getPixelAt (xx, yy), juce::Colour (0xffd83473), 40) ? 1 : 0;
         EXPECT_GT (pink, 20) << scale;
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxtrigger-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "fxtrigger", scale));
     }
 }
