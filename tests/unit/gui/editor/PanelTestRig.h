@@ -10,6 +10,7 @@
 #include "tests/unit/gui/widgets/TestEditor.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
 #include <memory>
@@ -117,6 +118,40 @@ struct EffectPanelScene
     FakeLane lane;
     std::unique_ptr<FX_UnitPanelBase> owned;
     Panel* panel = nullptr;
+};
+
+// Effect panels made by the factory for the given unit ids (type = id / 1000), bound and set
+// side by side in one lane, 4 px apart and height px tall, the lane fitted around them. An
+// id the factory makes no panel for leaves a null entry.
+struct PanelRowScene
+{
+    PanelRowScene (Rig& rig, std::initializer_list<int> ids, int height) : lane (0)
+    {
+        rig.editor->addAndMakeVisible (lane);
+        int x = 4;
+        for (int id : ids)
+        {
+            std::unique_ptr<FX_UnitPanelBase> p;
+            createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
+            if (p != nullptr)
+            {
+                lane.addAndMakeVisible (*p);
+                p->setAttaches (p->getUnitTree());
+                p->setBounds (x, 4, p->getPanelHeight(), height);
+                x += p->getPanelHeight() + 4;
+            }
+            panels.push_back (std::move (p));
+        }
+        lane.setBounds (0, 0, x, height + 8);
+    }
+
+    bool allMade() const
+    {
+        return std::all_of (panels.begin(), panels.end(), [] (const auto& p) { return p != nullptr; });
+    }
+
+    FakeLane lane;
+    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
 };
 
 // Records which properties of a tree change, each name once, in the order of their first change.

@@ -532,24 +532,10 @@ TEST (TrePanWaveDisplay, MarkerResizeNarrowAndRunning)
 TEST (SweepPanels, RenderedInALane)
 {
     Rig rig;
-    FakeLane lane (0);
-    rig.editor->addAndMakeVisible (lane);
-    const int height = 220;
-    const int ids[] = { 19100, 18100, 16100, 22100, 22101 };
-    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
-    int x = 4;
-    for (int id : ids)
-    {
-        std::unique_ptr<FX_UnitPanelBase> p;
-        createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
-        ASSERT_NE (p, nullptr);
-        lane.addAndMakeVisible (*p);
-        p->setAttaches (p->getUnitTree());
-        p->setBounds (x, 4, p->getPanelHeight(), height);
-        x += p->getPanelHeight() + 4;
-        panels.push_back (std::move (p));
-    }
-    lane.setBounds (0, 0, x, height + 8);
+    PanelRowScene row (rig, { 19100, 18100, 16100, 22100, 22101 }, 220);
+    ASSERT_TRUE (row.allMade());
+    auto& lane = row.lane;
+    auto& panels = row.panels;
     panels[4]->getUnitTree().setProperty ("a", false, nullptr);
     auto& running = dynamic_cast<FX_TrePanPnl&> (*panels[3]);
     const int base = 22100 * 100;

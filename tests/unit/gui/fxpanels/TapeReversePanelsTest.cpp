@@ -392,23 +392,10 @@ TEST (TapeReversePanels, LayoutsPowerAndLowLanes)
 TEST (TapeReversePanels, RenderedInALane)
 {
     Rig rig;
-    FakeLane lane (0);
-    rig.editor->addAndMakeVisible (lane);
-    const int height = 220;
-    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
-    int x = 4;
-    for (int id : { tapeId, reverseId, tapeId + 1 })
-    {
-        std::unique_ptr<FX_UnitPanelBase> p;
-        createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
-        ASSERT_NE (p, nullptr);
-        lane.addAndMakeVisible (*p);
-        p->setAttaches (p->getUnitTree());
-        p->setBounds (x, 4, p->getPanelHeight(), height);
-        x += p->getPanelHeight() + 4;
-        panels.push_back (std::move (p));
-    }
-    lane.setBounds (0, 0, x, height + 8);
+    PanelRowScene row (rig, { tapeId, reverseId, tapeId + 1 }, 220);
+    ASSERT_TRUE (row.allMade());
+    auto& lane = row.lane;
+    auto& panels = row.panels;
     panels[2]->getUnitTree().setProperty ("a", false, nullptr);
     panels[0]->getUnitTree().setProperty ("d0", true, nullptr);
     auto& reverse = dynamic_cast<FX_ReversePnl&> (*panels[1]);
