@@ -2,6 +2,7 @@
 #include "gui/fxpanels/FX_3BndEQPnl.h"
 
 #include "gui/fxpanels/FxCommonRows.h"
+#include "gui/fxpanels/FxHandleShape.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -47,18 +48,8 @@ void EqPosComp::resized()
 void EqPosComp::redraw()
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    juce::Path ellipse;
-    ellipse.addEllipse (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
     const bool hot = isMouseOverOrDragging();
-    if (hot)
-        body.setPath (ellipse);
-    else
-    {
-        juce::Path ring;
-        juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (ring, ellipse);
-        body.setPath (ring);
-    }
+    body.setPath (fxhandle::discOrRing ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 1.0f, hot));
     letter.setPath (letterOutline);
     letter.setFill (juce::Colour (hot ? 0xff202020 : handleColour));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_TiltEqPnl.h"
 
+#include "gui/fxpanels/FxHandleShape.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTriggerBox.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -80,16 +81,7 @@ void TiltEqDispPanel::updateHandle()
     handleBox = { x * plot.getWidth() - handleSize / 2.0f, (1.0f - y) * plot.getHeight() - handleSize / 2.0f,
                   handleSize, handleSize };
     handleShown = handleBox.constrainedWithin (plot);
-    juce::Path p;
-    p.addEllipse (handleShown);
-    if (! hovered && ! pressed)
-    {
-        juce::Path ring;
-        juce::PathStrokeType (lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (ring, p);
-        p = ring;
-    }
-    handle.setPath (p);
+    handle.setPath (fxhandle::discOrRing (handleShown, lineWidth, hovered || pressed));
 }
 
 void TiltEqDispPanel::mouseMove (const juce::MouseEvent& e)
