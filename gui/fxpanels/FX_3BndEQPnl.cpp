@@ -123,16 +123,12 @@ void EqDispPanel::resized()
         const float y = (float) k * h / 8.0f;
         minorH.addLineSegment ({ 0.5f, y, w + 0.5f, y }, 0.4f);
     }
-    static const float positions[] = { 18.013f,   26.565f,   33.553f,   39.461f,   44.5789f,  49.093f,
-                                       79.696f,   95.2356f,  106.2613f, 114.8134f, 121.801f,  127.7089f,
-                                       132.8266f, 137.3407f, 167.944f,  183.4837f, 194.5094f, 203.0615f,
-                                       210.0491f, 215.957f,  221.0747f, 225.5888f };
-    for (float p : positions)
+    for (float p : minorGridIn256ths)
     {
         const float x = p / 256.0f * w + 0.5f;
         minorV.addLineSegment ({ x, 0.5f, x, h + 0.5f }, 0.3f);
     }
-    for (float f : { 0.20755371f, 0.5522684f, 0.8969809f })
+    for (float f : majorGridFractions)
         major.addLineSegment ({ f * w + 0.5f, 0.5f, f * w + 0.5f, h + 0.5f }, 0.6f);
     centre.addLineSegment ({ 0.5f, 0.5f * h + 0.5f, w + 0.5f, 0.5f * h + 0.5f }, 0.65f);
     grid[0].setPath (minorH);
