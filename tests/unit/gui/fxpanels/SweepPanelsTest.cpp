@@ -61,15 +61,6 @@ std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
     return knobs;
 }
 
-struct WriteLog : juce::ValueTree::Listener
-{
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override
-    {
-        names.addIfNotAlreadyThere (id.toString());
-    }
-    juce::StringArray names;
-};
-
 int actionsOf (juce::UndoManager& undo, std::function<void()> change)
 {
     undo.beginNewTransaction();
@@ -248,13 +239,15 @@ TEST (SweepPanels, SyncTogglesWriteOnlyTheirPropertyAndSwitchTheRateText)
         EXPECT_EQ (sync->getProperties()["cnrflg"].toString(), "0010");
         auto* rate = knobsOf (p)[0];
         const bool wasOn = sync->getToggleState();
-        WriteLog log;
-        p.getUnitTree().addListener (&log);
-        rig.undo.beginNewTransaction();
-        sync->triggerClick();
-        zvtest::pump (20);
-        p.getUnitTree().removeListener (&log);
-        EXPECT_EQ (log.names, juce::StringArray (row.sync));
+        juce::StringArray written;
+        {
+            ChangeLog log (p.getUnitTree());
+            rig.undo.beginNewTransaction();
+            sync->triggerClick();
+            zvtest::pump (20);
+            written = log.names;
+        }
+        EXPECT_EQ (written, juce::StringArray (row.sync));
         EXPECT_NE ((bool) p.getUnitTree()[row.sync], wasOn);
         // The text follows the toggle when next built; the value stays.
         const double v = rate->knob.getValue();
