@@ -115,6 +115,13 @@ struct EffectPanelScene
             panel->setBounds (0, 0, panel->getPanelHeight(), 200);
         }
     }
+    // The framing of the pictures: the panel at (4, 4), width x height, in a lane 4 px larger all round.
+    void frame (int width, int height)
+    {
+        lane.setBounds (0, 0, width + 8, height + 8);
+        panel->setBounds (4, 4, width, height);
+    }
+
     FakeLane lane;
     std::unique_ptr<FX_UnitPanelBase> owned;
     Panel* panel = nullptr;

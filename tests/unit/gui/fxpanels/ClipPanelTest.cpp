@@ -180,8 +180,7 @@ TEST_F (ClipRender, ModeThreeCurve)
     ClipScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 208);
-    p.setBounds (4, 4, 200, 200);
+    s.frame (200, 200);
     zvtest::pump (400);
     s.modes().getButton (2).triggerClick();
     zvtest::pump (50);

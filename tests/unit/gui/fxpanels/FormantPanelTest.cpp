@@ -183,8 +183,7 @@ TEST_F (FormantRender, BigLetter)
     FormantScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 258);
-    p.setBounds (4, 4, 200, 250);
+    s.frame (200, 250);
     zvtest::pump (400);
     p.updatePowerState();
     rig.data->fxValues.publish (key + 51, 3.0f);

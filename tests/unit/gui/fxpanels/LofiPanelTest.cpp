@@ -285,8 +285,7 @@ TEST_F (LofiRender, CoarseStaircase)
     LofiScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 270, 258);
-    p.setBounds (4, 4, 262, 250);
+    s.frame (262, 250);
     zvtest::pump (400);
     p.updatePowerState();
     rig.data->fxValues.publish (key + 51, 1500.0f);

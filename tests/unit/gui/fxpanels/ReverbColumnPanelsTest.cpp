@@ -260,8 +260,7 @@ TEST_F (ColumnRender, BothPanels)
         EffectPanelScene<FX_ReverbColumnPnl> s (rig, type);
         ASSERT_NE (s.panel, nullptr);
         auto& p = *s.panel;
-        s.lane.setBounds (0, 0, 279, 258);
-        p.setBounds (4, 4, 271, 250);
+        s.frame (271, 250);
         zvtest::pump (400);
         p.getPositionSelector().getButton (1).triggerClick();
         zvtest::pump (50);

@@ -137,8 +137,7 @@ TEST_F (ReverbRender, CaptionsFollowPower)
     EffectPanelScene<FX_RvrbPnl> s (rig, 41);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 208);
-    p.setBounds (4, 4, 200, 200);
+    s.frame (200, 200);
     zvtest::pump (400);
     auto captionPixels = [&] (float scale, const juce::String& name)
     {

@@ -483,8 +483,7 @@ struct TriggerRender : zvtest::LookTest
     juce::Image render (EffectPanelScene<Panel>& s, const juce::String& name)
     {
         auto& p = *s.panel;
-        s.lane.setBounds (0, 0, p.getPanelHeight() + 8, 208);
-        p.setBounds (4, 4, p.getPanelHeight(), 200);
+        s.frame (p.getPanelHeight(), 200);
         return paneltest::paintLaneAt1xAnd2x (s.lane, name);
     }
 };

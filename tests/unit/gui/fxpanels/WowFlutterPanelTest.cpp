@@ -171,8 +171,7 @@ TEST_F (WowRender, CurveAndDot)
     WowScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 156, 208);
-    p.setBounds (4, 4, 148, 200);
+    s.frame (148, 200);
     zvtest::pump (400);
     p.resized();
     p.updatePowerState();
