@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_3BndEQPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
+#include "gui/fxpanels/FxHandleShape.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -46,18 +48,8 @@ void EqPosComp::resized()
 void EqPosComp::redraw()
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    juce::Path ellipse;
-    ellipse.addEllipse (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
     const bool hot = isMouseOverOrDragging();
-    if (hot)
-        body.setPath (ellipse);
-    else
-    {
-        juce::Path ring;
-        juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (ring, ellipse);
-        body.setPath (ring);
-    }
+    body.setPath (fxhandle::discOrRing ({ 1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f) }, 1.0f, hot));
     letter.setPath (letterOutline);
     letter.setFill (juce::Colour (hot ? 0xff202020 : handleColour));
 }
@@ -131,16 +123,12 @@ void EqDispPanel::resized()
         const float y = (float) k * h / 8.0f;
         minorH.addLineSegment ({ 0.5f, y, w + 0.5f, y }, 0.4f);
     }
-    static const float positions[] = { 18.013f,   26.565f,   33.553f,   39.461f,   44.5789f,  49.093f,
-                                       79.696f,   95.2356f,  106.2613f, 114.8134f, 121.801f,  127.7089f,
-                                       132.8266f, 137.3407f, 167.944f,  183.4837f, 194.5094f, 203.0615f,
-                                       210.0491f, 215.957f,  221.0747f, 225.5888f };
-    for (float p : positions)
+    for (float p : minorGridIn256ths)
     {
         const float x = p / 256.0f * w + 0.5f;
         minorV.addLineSegment ({ x, 0.5f, x, h + 0.5f }, 0.3f);
     }
-    for (float f : { 0.20755371f, 0.5522684f, 0.8969809f })
+    for (float f : majorGridFractions)
         major.addLineSegment ({ f * w + 0.5f, 0.5f, f * w + 0.5f, h + 0.5f }, 0.6f);
     centre.addLineSegment ({ 0.5f, 0.5f * h + 0.5f, w + 0.5f, 0.5f * h + 0.5f }, 0.65f);
     grid[0].setPath (minorH);
@@ -251,8 +239,8 @@ PanelContent threeBandTable()
         modKnob ("g", 5, "Hi F", 0.5f, none, "Sets the cutoff frequency of the highband.")
             .withText (TextRule::eqHighFrequency).onChanged (bandMoved<2>),
         // Bound (so a unit gets "i" and "j") but never laid out.
-        numberBox ("i", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("j", "LP", 0.8f, TextRule::lowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::highPassBox ("i", 0.0f),
+        fxrows::lowPassBox ("j", 0.8f),
     };
 }
 } // namespace

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_ClipPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTransferCurve.h"
-#include "gui/looks/ZvLookFonts.h"
+#include "gui/fxpanels/FxTriggerBox.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -39,9 +40,9 @@ PanelContent clipTable()
         mode,
         modKnob ("c", 0, "Drive", 0.0f, none, "Sets the drive level.").withText (TextRule::plainAmount),
         modKnob ("d", 1, "Gain", 0.5f, none, "Sets the output gain.").withText (TextRule::gain).withProperty ("cent", 1),
-        modKnob ("e", 2, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("f", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("g", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("e", 2, 1.0f),
+        fxrows::highPassBox ("f", 0.0f),
+        fxrows::lowPassBox ("g", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace
@@ -142,31 +143,15 @@ void FX_ClipPnl::layoutExtras()
     findControl ("b")->setBounds (xi + 2, yi + 2, juce::jmax (0, B - 5), juce::jmax (0, DH - 4));
     axes.setPath (fxcurve::centreAxes (display));
 
-    juce::Rectangle<int> row { xi, yi + hi - KH, wi, KH };
-    for (auto* p : { "c", "d", "e" })
-    {
-        findControl (p)->setBounds (row.removeFromLeft (juce::jmin (56, row.getWidth())));
-        row.removeFromLeft (juce::jmin (2, row.getWidth()));
-    }
+    const auto cells = fxlayout::filterKnobs ({ xi, yi + hi - KH, wi, KH });
+    const char* knobs[] = { "c", "d", "e" };
+    for (size_t k = 0; k < 3; ++k)
+        findControl (knobs[k])->setBounds (cells[k]);
 
     juce::Path labels;
-    const int L = juce::jmin (wi, (int) (0.5 * wi));
-    struct Half { int x, w; const char* text; const char* box; };
-    for (const auto& h : { Half { xi, L, "HP", "f" }, Half { xi + L, wi - L, "LP", "g" } })
-    {
-        const int C = juce::jmin (h.w, (int) (0.3 * h.w));
-        juce::GlyphArrangement glyphs;
-        if (C > 0 && strip.getHeight() > 0)
-        {
-            glyphs.addFittedText (zvFont ("Regular", 11.0f), h.text, (float) h.x, (float) strip.getY(), (float) C,
-                                  (float) strip.getHeight(), juce::Justification::centred, 1, 0.9f);
-            juce::Path p;
-            glyphs.createPath (p);
-            labels.addPath (p);
-        }
-        findControl (h.box)->setBounds (h.x + C + 4, strip.getY() + 3, juce::jmax (0, h.w - C - 7),
-                                        juce::jmax (0, strip.getHeight() - 6));
-    }
+    const auto boxes = fxlayout::captionPairs (strip, 0.3f, "HP", "LP", labels);
+    findControl ("f")->setBounds (boxes.leftBox);
+    findControl ("g")->setBounds (boxes.rightBox);
     getLabelPath().setPath (labels);
     createShapePath();
 }

@@ -2,9 +2,10 @@
 #include "gui/fxpanels/FX_FoldPnl.h"
 
 #include "dsp/utility/NearlyEqual.h"
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTransferCurve.h"
-#include "gui/looks/ZvLookFonts.h"
+#include "gui/fxpanels/FxTriggerBox.h"
 
 #include <cmath>
 
@@ -69,9 +70,9 @@ PanelContent foldTable()
     return {
         modKnob ("b", 0, "Drive", 0.0f, none, "Sets the drive level.").withText (TextRule::plainAmount),
         modKnob ("c", 1, "Gain", 0.5f, none, "Sets the output gain.").withText (TextRule::gain).withProperty ("cent", 1),
-        modKnob ("d", 2, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("e", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("f", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("d", 2, 1.0f),
+        fxrows::highPassBox ("e", 0.0f),
+        fxrows::lowPassBox ("f", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace
@@ -97,20 +98,14 @@ void FX_FoldPnl::layoutExtras()
     if (folded)
         return;
 
-    auto A = getBodyArea().reduced (theme->unitMargin);
-    const auto K = A.removeFromBottom (juce::jmin (A.getHeight(), theme->unitRowHeight));
-    A.removeFromBottom (juce::jmin (A.getHeight(), 6));
-    const int s = juce::jmin (A.getHeight(), 23);
-    const juce::Rectangle<int> S { A.getX(), A.getY() + A.getHeight() - s + 1, A.getWidth(), juce::jmax (0, s - 1) };
-    A.removeFromBottom (s);
-    const auto D = A;
+    const auto f = fxlayout::cardOverStrip (getBodyArea(), theme->unitMargin, theme->unitRowHeight, 6);
+    const auto& S = f.strip;
+    const auto& D = f.box;
 
-    auto row = K;
-    for (auto* p : { "b", "c", "d" })
-    {
-        findControl (p)->setBounds (row.removeFromLeft (juce::jmin (56, row.getWidth())));
-        row.removeFromLeft (juce::jmin (2, row.getWidth()));
-    }
+    const auto cells = fxlayout::filterKnobs (f.knobRow);
+    const char* knobs[] = { "b", "c", "d" };
+    for (size_t k = 0; k < 3; ++k)
+        findControl (knobs[k])->setBounds (cells[k]);
 
     juce::Path cards;
     const float R = theme->displayCornerRadius;
@@ -119,23 +114,9 @@ void FX_FoldPnl::layoutExtras()
     getCardPath().setPath (cards);
 
     juce::Path labels;
-    const int L = S.getWidth() / 2;
-    struct Half { int x, w; const char* text; const char* box; };
-    for (const auto& h : { Half { S.getX(), L, "HP", "e" }, Half { S.getX() + L, S.getWidth() - L, "LP", "f" } })
-    {
-        const int l = juce::jmin (h.w, (int) (0.3 * h.w));
-        if (l > 0 && S.getHeight() > 0)
-        {
-            juce::GlyphArrangement glyphs;
-            glyphs.addFittedText (zvFont ("Regular", 11.0f), h.text, (float) h.x, (float) S.getY(), (float) l,
-                                  (float) S.getHeight(), juce::Justification::centred, 1, 0.9f);
-            juce::Path p;
-            glyphs.createPath (p);
-            labels.addPath (p);
-        }
-        findControl (h.box)->setBounds (
-            juce::Rectangle<int> (h.x + l + 1, S.getY(), juce::jmax (0, h.w - l - 1), S.getHeight()).reduced (3));
-    }
+    const auto boxes = fxlayout::captionPairs (S, 0.3f, "HP", "LP", labels);
+    findControl ("e")->setBounds (boxes.leftBox);
+    findControl ("f")->setBounds (boxes.rightBox);
     getLabelPath().setPath (labels);
     display.setBounds (D); // lays out the axes and rebuilds the curve
     display.rebuild();

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_LofiPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxSelector.h"
+#include "gui/fxpanels/FxTriggerBox.h"
 
 #include <cmath>
 
@@ -148,9 +150,9 @@ PanelContent lofiTable()
             .withText ([] (double x) { return fxtext::general (std::floor (15.5 * fxtext::unit (x) + 1.0)) + " Bit"; }),
         modKnob ("e", 2, "Quality", 1.0f, none, "Sets the the quality of the bit reduction.")
             .withText (TextRule::plainAmount),
-        modKnob ("f", 3, "Mix", 1.0f, none, "Adjusts the mix balance.").withText (TextRule::percent),
-        numberBox ("g", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter."),
-        numberBox ("h", "LP", 1.0f, TextRule::wideLowPass, 24, "Sets the cutoff frequency of the lowpass filter."),
+        fxrows::mixKnob ("f", 3, 1.0f),
+        fxrows::highPassBox ("g", 0.0f),
+        fxrows::lowPassBox ("h", 1.0f, TextRule::wideLowPass),
     };
 }
 } // namespace
@@ -198,16 +200,8 @@ void FX_LofiPnl::layoutExtras()
         findControl (knobs[k])->setBounds (cells[k]);
 
     juce::Path labels;
-    const auto strip = a.strip;
-    const int left = juce::jmin (W, (int) (0.5 * W));
-    struct Half { int x, w; const char* text; const char* box; };
-    for (const auto& h : { Half { X, left, "HP", "g" }, Half { X + left, W - left, "LP", "h" } })
-    {
-        const int lw = juce::jmin (h.w, (int) (0.3 * h.w));
-        fxlayout::addLabel (labels, h.text, { (float) h.x, (float) strip.getY(), (float) lw, (float) strip.getHeight() },
-                            juce::Justification::centred);
-        findControl (h.box)->setBounds (h.x + lw + 4, strip.getY() + 3, juce::jmax (0, juce::jmax (0, h.w - lw - 1) - 6),
-                                        juce::jmax (0, strip.getHeight() - 6));
-    }
+    const auto boxes = fxlayout::captionPairs (a.strip, 0.3f, "HP", "LP", labels);
+    findControl ("g")->setBounds (boxes.leftBox);
+    findControl ("h")->setBounds (boxes.rightBox);
     getLabelPath().setPath (labels);
 }

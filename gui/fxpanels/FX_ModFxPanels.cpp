@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_ModFxPanels.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/MKnobPanel.h"
 
@@ -12,32 +13,35 @@ const juce::Rectangle<float> none;
 const char* const rateTip = "Sets the modulation speed.";
 const char* const fbTip = "Sets the feedback level.";
 const char* const stereoTip = "Sets the stereo width.";
-const char* const mixTip = "Adjusts the mix balance.";
-const char* const hpTip = "Sets the cutoff frequency of the highpass filter.";
-const char* const lpTip = "Sets the cutoff frequency of the lowpass filter.";
 
 PanelControl knob (const char* p, int k, const char* name, float def, TextRule rule, const char* tip, Place where)
 {
     return modKnob (p, k, name, def, none, tip).withText (rule).at (where);
 }
 
-PanelControl box (const char* p, const char* name, float def, TextRule rule, const char* tip, Place where)
+// The speed knob heading most of these tables, its value shown to two places.
+PanelControl rateKnob (const char* p, int k, float def, TextRule rule, Place where)
 {
-    return numberBox (p, name, def, rule, 24, tip).at (where);
+    return knob (p, k, "Rate", def, rule, rateTip, where).withText (rule, 2);
+}
+
+PanelControl stereoKnob (const char* p, int k, float def, Place where)
+{
+    return knob (p, k, "Stereo", def, TextRule::percent, stereoTip, where);
 }
 
 PanelContent chorusTable()
 {
     return {
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
-        knob ("c", 0, "Rate", 0.7f, TextRule::chorusRate, rateTip, Place::upperRow).withText (TextRule::chorusRate, 2),
+        rateKnob ("c", 0, 0.7f, TextRule::chorusRate, Place::upperRow),
         knob ("d", 1, "Delay", 0.2f, TextRule::chorusDelay, "Sets the delay time.", Place::upperRow),
         knob ("e", 2, "Depth", 0.4f, TextRule::percent, "ets the modulation depth.", Place::upperRow),
         knob ("f", 3, "FB", 0.0f, TextRule::percent, fbTip, Place::lowerRow),
-        knob ("g", 4, "Stereo", 1.0f, TextRule::percent, stereoTip, Place::lowerRow),
-        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
-        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("j", "LP", 0.8f, TextRule::lowPass, lpTip, Place::cardRight),
+        stereoKnob ("g", 4, 1.0f, Place::lowerRow),
+        fxrows::mixKnob ("h", 5, 1.0f).at (Place::lowerRow),
+        fxrows::highPassBox ("i", 0.0f).at (Place::cardLeft),
+        fxrows::lowPassBox ("j", 0.8f).at (Place::cardRight),
     };
 }
 
@@ -46,12 +50,12 @@ PanelContent phaserTable()
     return {
         syncToggle ("j", false, "0010").at (Place::stripLeft),
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
-        knob ("c", 0, "Rate", 0.4f, TextRule::phaserRate, rateTip, Place::upperRow).withText (TextRule::phaserRate, 2),
+        rateKnob ("c", 0, 0.4f, TextRule::phaserRate, Place::upperRow),
         knob ("d", 1, "Center", 0.481f, TextRule::centre, "Sets the center frequency.", Place::upperRow),
         knob ("e", 2, "Depth", 0.5f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
         knob ("f", 3, "FB", 0.4f, TextRule::percent, fbTip, Place::lowerRow),
-        knob ("g", 4, "Stereo", 0.1f, TextRule::percent, stereoTip, Place::lowerRow),
-        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
+        stereoKnob ("g", 4, 0.1f, Place::lowerRow),
+        fxrows::mixKnob ("h", 5, 1.0f).at (Place::lowerRow),
         selectorRow<PhaserStgBtn> ("i", 0).at (Place::cardRest),
     };
 }
@@ -60,12 +64,12 @@ PanelContent vibratoTable()
 {
     return {
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
-        knob ("c", 0, "Rate", 0.5f, TextRule::vibratoRate, rateTip, Place::upperRow).withText (TextRule::vibratoRate, 2),
+        rateKnob ("c", 0, 0.5f, TextRule::vibratoRate, Place::upperRow),
         knob ("d", 1, "Depth", 0.35f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
-        knob ("e", 2, "Stereo", 0.0f, TextRule::percent, stereoTip, Place::lowerRow),
+        stereoKnob ("e", 2, 0.0f, Place::lowerRow),
         knob ("f", 3, "Gain", 0.5f, TextRule::gain, "Sets the output gain level.", Place::lowerRow),
-        box ("g", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("h", "LP", 1.0f, TextRule::lowPass, lpTip, Place::cardRight),
+        fxrows::highPassBox ("g", 0.0f).at (Place::cardLeft),
+        fxrows::lowPassBox ("h", 1.0f).at (Place::cardRight),
     };
 }
 
@@ -74,14 +78,14 @@ PanelContent bbpFlangerTable()
     return {
         syncToggle ("k", false, "0010").at (Place::stripLeft),
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
-        knob ("c", 0, "Rate", 0.25f, TextRule::flangerRate, rateTip, Place::upperRow).withText (TextRule::flangerRate, 2),
+        rateKnob ("c", 0, 0.25f, TextRule::flangerRate, Place::upperRow),
         knob ("d", 1, "Depth", 0.5f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
         knob ("e", 2, "FB", 0.85f, TextRule::signedPercent, fbTip, Place::upperRow).withProperty ("cent", 1),
-        knob ("f", 3, "Stereo", 0.0f, TextRule::percent, stereoTip, Place::lowerRow),
+        stereoKnob ("f", 3, 0.0f, Place::lowerRow),
         knob ("g", 4, "Gain", 0.5f, TextRule::gain, "Sets the output gain level.", Place::lowerRow).withProperty ("cent", 1),
-        knob ("h", 5, "Mix", 0.5f, TextRule::percent, mixTip, Place::lowerRow),
-        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("j", "LP", 0.9f, TextRule::lowPass, lpTip, Place::cardRight),
+        fxrows::mixKnob ("h", 5, 0.5f).at (Place::lowerRow),
+        fxrows::highPassBox ("i", 0.0f).at (Place::cardLeft),
+        fxrows::lowPassBox ("j", 0.9f).at (Place::cardRight),
     };
 }
 
@@ -90,14 +94,14 @@ PanelContent flangerTable()
     return {
         syncToggle ("k", false, "0010").at (Place::stripLeft),
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
-        knob ("c", 0, "Rate", 0.2f, TextRule::flangerRate, rateTip, Place::upperRow).withText (TextRule::flangerRate, 2),
+        rateKnob ("c", 0, 0.2f, TextRule::flangerRate, Place::upperRow),
         knob ("d", 1, "Delay", 0.5f, TextRule::chorusDelay, "Sets the delay time.", Place::upperRow),
         knob ("e", 2, "Depth", 0.9f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
         knob ("f", 3, "FB", 0.8f, TextRule::signedPercent, fbTip, Place::lowerRow).withProperty ("cent", 1),
-        knob ("g", 4, "Stereo", 0.0f, TextRule::percent, stereoTip, Place::lowerRow),
-        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
-        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("j", "LP", 0.9f, TextRule::lowPass, lpTip, Place::cardRight),
+        stereoKnob ("g", 4, 0.0f, Place::lowerRow),
+        fxrows::mixKnob ("h", 5, 1.0f).at (Place::lowerRow),
+        fxrows::highPassBox ("i", 0.0f).at (Place::cardLeft),
+        fxrows::lowPassBox ("j", 0.9f).at (Place::cardRight),
     };
 }
 
@@ -109,10 +113,10 @@ PanelContent triChorusTable()
         knob ("d", 1, "Center", 0.5f, TextRule::percent, "Sets the modulation depth of the center signal.", Place::upperRow),
         knob ("e", 2, "Right", 0.5f, TextRule::percent, "Sets the modulation depth of the right signal.", Place::upperRow),
         knob ("f", 3, "Rate", 0.7f, TextRule::triChorusRate, rateTip, Place::lowerRow),
-        knob ("g", 4, "Stereo", 1.0f, TextRule::percent, stereoTip, Place::lowerRow),
-        knob ("h", 5, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
-        box ("i", "HP", 0.0f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("j", "LP", 0.8f, TextRule::lowPass, lpTip, Place::cardRight),
+        stereoKnob ("g", 4, 1.0f, Place::lowerRow),
+        fxrows::mixKnob ("h", 5, 1.0f).at (Place::lowerRow),
+        fxrows::highPassBox ("i", 0.0f).at (Place::cardLeft),
+        fxrows::lowPassBox ("j", 0.8f).at (Place::cardRight),
     };
 }
 
@@ -124,9 +128,9 @@ PanelContent pulseTable()
         knob ("d", 1, "Train", 0.5f, TextRule::plainAmount, "Controls the pulse train.", Place::upperRow),
         knob ("e", 2, "Amp", 0.8f, TextRule::plainAmount, "Adjusts the amp level.", Place::upperRow),
         knob ("f", 3, "Gain", 0.5f, TextRule::gain, "Sets the output gain.", Place::lowerRow).withProperty ("cent", 1),
-        knob ("g", 4, "Mix", 1.0f, TextRule::percent, mixTip, Place::lowerRow),
-        box ("h", "HP", 0.1033f, TextRule::highPass, hpTip, Place::cardLeft),
-        box ("i", "LP", 0.96731f, TextRule::lowPass, lpTip, Place::cardRight),
+        fxrows::mixKnob ("g", 4, 1.0f).at (Place::lowerRow),
+        fxrows::highPassBox ("h", 0.1033f).at (Place::cardLeft),
+        fxrows::lowPassBox ("i", 0.96731f).at (Place::cardRight),
     };
 }
 
@@ -138,7 +142,7 @@ PanelContent envShaperTable()
         knob ("c", 1, "Sustain", 0.5f, TextRule::signedAmount,
               "Increases/Decreases the sustain portion of the incoming signal.", Place::column1)
             .withProperty ("cent", 1),
-        knob ("d", 2, "Mix", 1.0f, TextRule::percent, mixTip, Place::column2),
+        fxrows::mixKnob ("d", 2, 1.0f).at (Place::column2),
     };
 }
 

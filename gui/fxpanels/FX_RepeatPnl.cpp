@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_RepeatPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 
 namespace
@@ -15,7 +16,7 @@ PanelContent repeatTable (const juce::String& volumeTooltip)
         modKnob ("d", 2, "Play Spd", 0.5f, placed, "Sets the playback speed.").withText (TextRule::playSpeed)
             .withProperty ("cent", 1),
         modKnob ("e", 3, "Volume", 0.5f, placed, volumeTooltip).withText (TextRule::volume),
-        modKnob ("f", 4, "Mix", 1.0f, placed, "Adjusts the mix balance.").withText (TextRule::percent),
+        fxrows::mixKnob ("f", 4, 1.0f),
         modKnob ("g", 5, "Pan", 0.5f, placed, "Controls the pan position.").withText (TextRule::pan)
             .withProperty ("cent", 1),
         numberBox ("h", "S", 0.0f, TextRule::repeatHighPass, 0, "Sets the cutoff frequency of the highpass filter."),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_TiltEqPnl.h"
 
+#include "gui/fxpanels/FxHandleShape.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/fxpanels/FxTriggerBox.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -44,13 +45,9 @@ void TiltEqDispPanel::resized()
         const float y = (float) k * hp / 8.0f;
         minor.addLineSegment ({ 1.0f, y, wp + 1.0f, y }, 0.4f);
     }
-    static const float positions[] = { 18.013f,   26.565f,   33.553f,   39.461f,   44.5789f,  49.093f,
-                                       79.696f,   95.2356f,  106.2613f, 114.8134f, 121.801f,  127.7089f,
-                                       132.8266f, 137.3407f, 167.944f,  183.4837f, 194.5094f, 203.0615f,
-                                       210.0491f, 215.957f,  221.0747f, 225.5888f };
-    for (float p : positions)
+    for (float p : minorGridIn256ths)
         minor.addLineSegment ({ p / 256.0f * wp, 1.0f, p / 256.0f * wp, hp + 1.0f }, 0.3f);
-    for (float f : { 0.20755371f, 0.5522684f, 0.8969809f })
+    for (float f : majorGridFractions)
         major.addLineSegment ({ f * wp, 1.0f, f * wp, hp + 1.0f }, 0.6f);
     major.addLineSegment ({ 1.0f, hp / 2.0f + 1.0f, wp + 1.0f, hp / 2.0f + 1.0f }, 0.65f);
     minorGrid.setPath (minor);
@@ -80,16 +77,7 @@ void TiltEqDispPanel::updateHandle()
     handleBox = { x * plot.getWidth() - handleSize / 2.0f, (1.0f - y) * plot.getHeight() - handleSize / 2.0f,
                   handleSize, handleSize };
     handleShown = handleBox.constrainedWithin (plot);
-    juce::Path p;
-    p.addEllipse (handleShown);
-    if (! hovered && ! pressed)
-    {
-        juce::Path ring;
-        juce::PathStrokeType (lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (ring, p);
-        p = ring;
-    }
-    handle.setPath (p);
+    handle.setPath (fxhandle::discOrRing (handleShown, lineWidth, hovered || pressed));
 }
 
 void TiltEqDispPanel::mouseMove (const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FX_TrigEnvPnl.h"
 
+#include "gui/fxpanels/FxCommonRows.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/widgets/MBtnPanel.h"
 #include "gui/widgets/MKnobPanel.h"
@@ -63,7 +64,7 @@ PanelContent trigEnvTable()
             .onChanged (refreshSoon),
         modKnob ("d", 3, "Decay", 0.5f, placed, "Sets the decay time.").withText (TextRule::envelopeDecay)
             .onChanged (refreshSoon),
-        modKnob ("e", 4, "Mix", 1.0f, placed, "Adjusts the mix balance.").withText (TextRule::percent),
+        fxrows::mixKnob ("e", 4, 1.0f),
         numberBox ("f", "S", 0.5f, TextRule::flooredAmount, 0, "Coontrols the envelope shape.").onChanged (refreshSoon),
         numberBox ("g", "R", 0.5f, TextRule::compactGain, 25, "Controls the output gain level.").withProperty ("bi", 1),
         // Bound last, after the boxes.

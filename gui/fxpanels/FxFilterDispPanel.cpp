@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FxFilterDispPanel.h"
 
+#include "gui/fxpanels/FxHandleShape.h"
 #include "model/MasterData.h"
 
 #include <cmath>
@@ -118,17 +119,8 @@ void FxFilterDispPanel::updateHandle()
     handleBox = { x * plot.getWidth() - handleSize / 2.0f, (1.0f - y) * plot.getHeight() - handleSize / 2.0f,
                   handleSize, handleSize };
     // Kept in by half the ring's width, so at the edges the whole ring stays in sight.
-    juce::Path disc;
-    disc.addEllipse (handleBox.constrainedWithin (plot.reduced (lineWidth / 2.0f)));
-    if (! hovered && ! mouseHeld)
-    {
-        // Idle: a ring; hovered or dragged: a filled disc.
-        juce::Path ring;
-        juce::PathStrokeType (lineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (ring, disc);
-        disc = ring;
-    }
-    handle.setPath (disc);
+    handle.setPath (fxhandle::discOrRing (handleBox.constrainedWithin (plot.reduced (lineWidth / 2.0f)), lineWidth,
+                                          hovered || mouseHeld));
 }
 
 void FxFilterDispPanel::mouseMove (const juce::MouseEvent& e)

@@ -26,6 +26,16 @@ public:
         float heightOf (double linearMagnitude) const noexcept;
     };
 
+    // The log-frequency grid both EQ displays draw under the curve, as fractions of the plot
+    // width: the minor lines (40 .. 90 Hz, 200 .. 900 Hz, 2 .. 9 kHz) in 256ths, and the
+    // major ones (100 Hz, 1 kHz, 10 kHz).
+    static constexpr std::array<float, 22> minorGridIn256ths { 18.013f,   26.565f,   33.553f,   39.461f,   44.5789f,
+                                                               49.093f,   79.696f,   95.2356f,  106.2613f, 114.8134f,
+                                                               121.801f,  127.7089f, 132.8266f, 137.3407f, 167.944f,
+                                                               183.4837f, 194.5094f, 203.0615f, 210.0491f, 215.957f,
+                                                               221.0747f, 225.5888f };
+    static constexpr std::array<float, 3> majorGridFractions { 0.20755371f, 0.5522684f, 0.8969809f };
+
     FxResponseDisplay (MasterData& model, int unitId);
 
     // When the flag is up (or force is set): clears it, copies the response (at most

@@ -2,6 +2,7 @@
 #include "gui/modpanels/Mod_NotePanel.h"
 
 #include "gui/looks/ZvLookFonts.h"
+#include "gui/modpanels/ModIconButton.h"
 #include "gui/widgets/EditorServices.h"
 #include "gui/widgets/ZvBinding.h"
 
@@ -99,26 +100,8 @@ Mod_NotePanel::Mod_NotePanel (int id, juce::String title, juce::ValueTree& tree,
     editor.onTextChange = [this] { startTimer (0, storeDelayMs); };
     addAndMakeVisible (editor);
 
-    struct ButtonSetup
-    {
-        AniButton& button;
-        const char* text;
-        bool toggles;
-        const char* tooltip;
-        const char* corners;
-    };
-    for (const auto& s : { ButtonSetup { openButton, "Open", true, "Opens the float window.", "0001" },
-                           ButtonSetup { trashButton, "Trash2", false, "Clear current text.", "0010" } })
-    {
-        setupTextButton (s.button, s.text, s.toggles, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
-                         theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, s.tooltip, *this);
-        s.button.setLookAndFeel (&iconLook.get());
-        s.button.getProperties().set ("cnrflg", s.corners);
-        s.button.onColour = theme->toggleOn;
-        s.button.offColour = theme->darkFill;
-        s.button.onAmount = onColourHoverAmount;
-        s.button.offAmount = offColourHoverAmount;
-    }
+    setupModIconButton (openButton, "Open", true, "Opens the float window.", "0001", iconLook.get(), *this);
+    setupModIconButton (trashButton, "Trash2", false, "Clear current text.", "0010", iconLook.get(), *this);
     openButton.onClick = [this] { toggleWindow(); };
     trashButton.onClick = [this]
     {

@@ -2,6 +2,7 @@
 #include "gui/modpanels/Mod_ShaperPanel.h"
 
 #include "gui/editor/UnitContainers.h"
+#include "gui/modpanels/ModIconButton.h"
 #include "gui/modpanels/ModValueTexts.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
@@ -48,24 +49,8 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, juce::String title, juce::ValueTree& t
         });
     };
 
-    struct ButtonSetup
-    {
-        AniButton& button;
-        const char* text;
-        bool toggles;
-        const char* corners;
-    };
-    for (const auto& s : { ButtonSetup { diceButton, "Dice", false, "0000" }, ButtonSetup { openButton, "Open", true, "0001" } })
-    {
-        setupTextButton (s.button, s.text, s.toggles, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn,
-                         theme->darkFill, theme->toggleTextOn, theme->toggleTextOff, {}, *this);
-        s.button.setLookAndFeel (&iconLook.get());
-        s.button.getProperties().set ("cnrflg", s.corners);
-        s.button.onColour = theme->toggleOn;
-        s.button.offColour = theme->darkFill;
-        s.button.onAmount = onColourHoverAmount;
-        s.button.offAmount = offColourHoverAmount;
-    }
+    setupModIconButton (diceButton, "Dice", false, {}, "0000", iconLook.get(), *this);
+    setupModIconButton (openButton, "Open", true, {}, "0001", iconLook.get(), *this);
     diceButton.onClick = [this] { diceClicked(); };
     openButton.onClick = [this] { openClicked(); };
     applyAccentToButtons();

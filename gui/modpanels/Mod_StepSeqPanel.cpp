@@ -5,6 +5,7 @@
 #include "gui/editor/PluginEditor.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
+#include "gui/modpanels/ModIconButton.h"
 #include "gui/modpanels/ModValueTexts.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
@@ -51,20 +52,8 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, juce::String title, juce::ValueTree&
     range.setRange (0.0, 15.0, 1.0);
     range.setMinAndMaxValues (0.0, 15.0, juce::dontSendNotification);
 
-    auto setUp = [this] (AniButton& b, const char* text, bool toggles, const char* tooltip)
-    {
-        setupTextButton (b, text, toggles, 12.0f, theme->toggleCornerSize, 0, theme->toggleOn, theme->darkFill,
-                         theme->toggleTextOn, theme->toggleTextOff, tooltip, *this);
-        b.setLookAndFeel (&iconLook.get());
-        b.onColour = theme->toggleOn;
-        b.offColour = theme->darkFill;
-        b.onAmount = onColourHoverAmount;
-        b.offAmount = offColourHoverAmount;
-    };
-    setUp (dice, "Dice", false, "Randomizes step values.");
-    setUp (open, "Open", true, "Opens the edit panel.");
-    dice.getProperties().set ("cnrflg", "0000");
-    open.getProperties().set ("cnrflg", "0001");
+    setupModIconButton (dice, "Dice", false, "Randomizes step values.", "0000", iconLook.get(), *this);
+    setupModIconButton (open, "Open", true, "Opens the edit panel.", "0001", iconLook.get(), *this);
     toggle ("b")->getProperties().set ("cnrflg", "0010");
     toggle ("c")->getProperties().set ("cnrflg", "0000");
     toggle ("c")->onClick = [this] { biClicked(); };

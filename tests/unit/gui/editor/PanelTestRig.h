@@ -6,9 +6,12 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
+#include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <dlfcn.h>
 #include <memory>
 #include <vector>
@@ -112,8 +115,107 @@ struct EffectPanelScene
             panel->setBounds (0, 0, panel->getPanelHeight(), 200);
         }
     }
+    // The framing of the pictures: the panel at (4, 4), width x height, in a lane 4 px larger all round.
+    void frame (int width, int height)
+    {
+        lane.setBounds (0, 0, width + 8, height + 8);
+        panel->setBounds (4, 4, width, height);
+    }
+
     FakeLane lane;
     std::unique_ptr<FX_UnitPanelBase> owned;
     Panel* panel = nullptr;
 };
+
+// Effect panels made by the factory for the given unit ids (type = id / 1000), bound and set
+// side by side in one lane, 4 px apart and height px tall, the lane fitted around them. An
+// id the factory makes no panel for leaves a null entry.
+struct PanelRowScene
+{
+    PanelRowScene (Rig& rig, std::initializer_list<int> ids, int height) : lane (0)
+    {
+        rig.editor->addAndMakeVisible (lane);
+        int x = 4;
+        for (int id : ids)
+        {
+            std::unique_ptr<FX_UnitPanelBase> p;
+            createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
+            if (p != nullptr)
+            {
+                lane.addAndMakeVisible (*p);
+                p->setAttaches (p->getUnitTree());
+                p->setBounds (x, 4, p->getPanelHeight(), height);
+                x += p->getPanelHeight() + 4;
+            }
+            panels.push_back (std::move (p));
+        }
+        lane.setBounds (0, 0, x, height + 8);
+    }
+
+    bool allMade() const
+    {
+        return std::all_of (panels.begin(), panels.end(), [] (const auto& p) { return p != nullptr; });
+    }
+
+    FakeLane lane;
+    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
+};
+
+// Records which properties of a tree change, each name once, in the order of their first change.
+struct ChangeLog : juce::ValueTree::Listener
+{
+    explicit ChangeLog (juce::ValueTree t) : tree (t) { tree.addListener (this); }
+    ~ChangeLog() override { tree.removeListener (this); }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& p) override
+    {
+        names.addIfNotAlreadyThere (p.toString());
+    }
+    juce::ValueTree tree;
+    juce::StringArray names;
+};
+
+// A lane and the panels in it drawn at scale over the rack's background; width x height
+// in logical pixels.
+inline juce::Image paintLane (juce::Component& lane, int width, int height, float scale)
+{
+    return zvtest::paint ((int) std::ceil ((float) width * scale), (int) std::ceil ((float) height * scale),
+                          [&] (juce::Graphics& g)
+                          {
+                              g.addTransform (juce::AffineTransform::scale (scale));
+                              lane.paintEntireComponent (g, false);
+                          },
+                          juce::Colour (0xff191a1b));
+}
+
+inline juce::Image paintLane (juce::Component& lane, float scale)
+{
+    return paintLane (lane, lane.getWidth(), lane.getHeight(), scale);
+}
+
+// Writes the image as "<name>-<scale>x.png" into the working folder, for a look; false
+// when the file cannot be opened.
+inline bool writePng (const juce::Image& image, const juce::String& name, float scale)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + "-" + juce::String (scale, 1) + "x.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return true;
+}
+
+// The lane at 1x and 2x, each saved for a look; returns the 1x image.
+inline juce::Image paintLaneAt1xAnd2x (juce::Component& lane, const juce::String& name)
+{
+    juce::Image first;
+    for (float scale : { 1.0f, 2.0f })
+    {
+        auto image = paintLane (lane, scale);
+        writePng (image, name, scale);
+        if (scale == 1.0f)
+            first = image;
+    }
+    return first;
+}
 } // namespace paneltest

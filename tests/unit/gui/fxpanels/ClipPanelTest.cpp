@@ -180,8 +180,7 @@ TEST_F (ClipRender, ModeThreeCurve)
     ClipScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 208);
-    p.setBounds (4, 4, 200, 200);
+    s.frame (200, 200);
     zvtest::pump (400);
     s.modes().getButton (2).triggerClick();
     zvtest::pump (50);
@@ -192,11 +191,7 @@ TEST_F (ClipRender, ModeThreeCurve)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) (208 * scale), (int) (208 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (s.lane, 208, 208, scale);
         auto px = [&] (float X, float Y) { return image.getPixelAt ((int) (X * scale), (int) (Y * scale)); };
         // The curve crosses the centre; its flat top lies 11 % below the area's top at the right.
         EXPECT_TRUE (zvtest::near (px (area.getCentreX() + 0.3f, area.getCentreY()), juce::Colour (0xffc0c0c0), 40));
@@ -204,11 +199,6 @@ TEST_F (ClipRender, ModeThreeCurve)
         EXPECT_GT (px (area.getRight() - 6.0f, top + 0.5f).getBrightness(), 0.6f);
         EXPECT_LT (px (area.getRight() - 6.0f, top + 10.0f).getBrightness(), 0.3f);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "clipper-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "clipper", scale));
     }
 }

@@ -44,15 +44,6 @@ juce::MouseEvent at (juce::Component& c, juce::Point<float> p, juce::Point<float
     return zvtest::mouseAt (c, p, mods, 1, down);
 }
 
-struct ChangeLog : juce::ValueTree::Listener
-{
-    explicit ChangeLog (juce::ValueTree t) : tree (t) { tree.addListener (this); }
-    ~ChangeLog() override { tree.removeListener (this); }
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& p) override { names.add (p.toString()); }
-    juce::ValueTree tree;
-    juce::StringArray names;
-};
-
 // A display whose copy is followed, once, by another publication.
 struct LateProbe : FxResponseDisplay
 {
@@ -369,22 +360,7 @@ struct EqRender : zvtest::LookTest
     // The lane at 1x and 2x, saved for a look; returns the 1x image.
     juce::Image render (juce::Component& lane, const juce::String& name)
     {
-        juce::Image first;
-        for (float scale : { 1.0f, 2.0f })
-        {
-            auto image = zvtest::paint ((int) (lane.getWidth() * scale), (int) (lane.getHeight() * scale), [&] (juce::Graphics& g)
-            {
-                g.addTransform (juce::AffineTransform::scale (scale));
-                lane.paintEntireComponent (g, false);
-            }, juce::Colour (0xff191a1b));
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + "-" + juce::String (scale, 1) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-            if (scale == 1.0f)
-                first = image;
-        }
-        return first;
+        return paneltest::paintLaneAt1xAnd2x (lane, name);
     }
 };
 

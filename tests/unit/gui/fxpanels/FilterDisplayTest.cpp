@@ -334,11 +334,7 @@ TEST_F (FilterFamilyRender, CurvesHandlesReadoutAndDuckerLabels)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) (990 * scale), (int) (208 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (lane, 990, 208, scale);
         auto inLane = [&] (FX_UnitPanelBase& p, juce::Rectangle<int> r)
         { return (r + p.getPosition()).toFloat().transformedBy (juce::AffineTransform::scale (scale)).toNearestInt(); };
         for (auto* d : { &delay->getDisplay(), &biquad->getDisplay() })
@@ -354,10 +350,6 @@ TEST_F (FilterFamilyRender, CurvesHandlesReadoutAndDuckerLabels)
         const auto ducker = delay->getDuckerBox().toNearestInt().withHeight (16);
         EXPECT_GT (countNear (image, inLane (*delay, ducker), juce::Colour (0xffeeeeee), 60), (int) (10 * scale * scale));
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("filterfamily-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "filterfamily", scale));
     }
 }

@@ -183,8 +183,7 @@ TEST_F (FormantRender, BigLetter)
     FormantScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 258);
-    p.setBounds (4, 4, 200, 250);
+    s.frame (200, 250);
     zvtest::pump (400);
     p.updatePowerState();
     rig.data->fxValues.publish (key + 51, 3.0f);
@@ -194,11 +193,7 @@ TEST_F (FormantRender, BigLetter)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) (208 * scale), (int) (258 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (s.lane, 208, 258, scale);
         // The "O" ring: lit on its left stroke, dark in its middle.
         const float midY = glyph.getCentreY();
         float lit = 0.0f;
@@ -208,10 +203,6 @@ TEST_F (FormantRender, BigLetter)
         EXPECT_LT (image.getPixelAt ((int) (glyph.getCentreX() * scale), (int) (midY * scale)).getBrightness(), 0.2f);
         EXPECT_GT (glyph.getHeight(), 18.0f);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("formant-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "formant", scale));
     }
 }

@@ -285,8 +285,7 @@ TEST_F (LofiRender, CoarseStaircase)
     LofiScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 270, 258);
-    p.setBounds (4, 4, 262, 250);
+    s.frame (262, 250);
     zvtest::pump (400);
     p.updatePowerState();
     rig.data->fxValues.publish (key + 51, 1500.0f);
@@ -298,11 +297,7 @@ TEST_F (LofiRender, CoarseStaircase)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) (270 * scale), (int) (258 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (s.lane, 270, 258, scale);
         // The staircase's flat runs are lit; few levels give few distinct heights.
         const auto& path = p.getDisplay().getStaircase().getPath();
         std::set<int> heights;
@@ -325,10 +320,6 @@ TEST_F (LofiRender, CoarseStaircase)
         EXPECT_GE (heights.size(), 2u);
         EXPECT_LE (heights.size(), 8u);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("lofi-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "lofi", scale));
     }
 }

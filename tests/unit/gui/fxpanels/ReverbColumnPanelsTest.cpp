@@ -260,8 +260,7 @@ TEST_F (ColumnRender, BothPanels)
         EffectPanelScene<FX_ReverbColumnPnl> s (rig, type);
         ASSERT_NE (s.panel, nullptr);
         auto& p = *s.panel;
-        s.lane.setBounds (0, 0, 279, 258);
-        p.setBounds (4, 4, 271, 250);
+        s.frame (271, 250);
         zvtest::pump (400);
         p.getPositionSelector().getButton (1).triggerClick();
         zvtest::pump (50);
@@ -272,11 +271,7 @@ TEST_F (ColumnRender, BothPanels)
                           + p.getPositionSelector().getPosition().toFloat() + juce::Point<float> (4.0f, 4.0f);
         for (float scale : { 1.0f, 2.0f })
         {
-            auto image = zvtest::paint ((int) (279 * scale), (int) (258 * scale), [&] (juce::Graphics& g)
-            {
-                g.addTransform (juce::AffineTransform::scale (scale));
-                s.lane.paintEntireComponent (g, false);
-            }, juce::Colour (0xff191a1b));
+            auto image = paneltest::paintLane (s.lane, 279, 258, scale);
             // Header text: some lit pixels across its middle row.
             float lit = 0.0f;
             for (float x = header.getX(); x < header.getRight(); x += 0.5f)
@@ -287,12 +282,7 @@ TEST_F (ColumnRender, BothPanels)
             // The lit "Post" button: the theme's on colour at its left edge.
             EXPECT_GT (image.getPixelAt ((int) ((post.getX() + 2.0f) * scale), (int) (post.getCentreY() * scale)).getBrightness(), 0.7f);
 
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-                juce::String (type == 43 ? "tremverb-" : "modverb-") + juce::String (scale, 1) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            ASSERT_TRUE (paneltest::writePng (image, type == 43 ? "tremverb" : "modverb", scale));
         }
     }
 }

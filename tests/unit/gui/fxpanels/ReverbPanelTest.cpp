@@ -137,20 +137,12 @@ TEST_F (ReverbRender, CaptionsFollowPower)
     EffectPanelScene<FX_RvrbPnl> s (rig, 41);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 208);
-    p.setBounds (4, 4, 200, 200);
+    s.frame (200, 200);
     zvtest::pump (400);
     auto captionPixels = [&] (float scale, const juce::String& name)
     {
-        auto image = zvtest::paint ((int) (208 * scale), (int) (208 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + "-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        auto image = paneltest::paintLane (s.lane, 208, 208, scale);
+        paneltest::writePng (image, name, scale);
         // The caption row of the ducker box, above the two boxes.
         const auto area = p.getAreas().duckerBox.withHeight (p.getAreas().sensBox.getY() - p.getAreas().duckerBox.getY())
                               .translated (4, 4);

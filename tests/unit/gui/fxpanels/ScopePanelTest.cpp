@@ -260,8 +260,7 @@ TEST_F (ScopeRender, Tracing)
     ScopeScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 208, 258);
-    p.setBounds (4, 4, 200, 250);
+    s.frame (200, 250);
     zvtest::pump (400);
     p.updatePowerState();
     rig.data->scopeQueues.getQueue (p.getQueueIndex()).writeBlock (sine (0.4f).data());
@@ -270,11 +269,7 @@ TEST_F (ScopeRender, Tracing)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) (208 * scale), (int) (258 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (s.lane, 208, 258, scale);
         // The trace peaks 0.4 x the height above the middle and dips as far below it.
         for (auto [sample, sign] : { std::pair { 128.0f / 3.0f, -1.0f }, std::pair { 128.0f, 1.0f } })
         {
@@ -287,10 +282,6 @@ TEST_F (ScopeRender, Tracing)
         }
         EXPECT_LT (image.getPixelAt ((int) ((view.getX() + 20.0f) * scale), (int) ((view.getY() + 3.0f) * scale)).getBrightness(), 0.2f);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("scope-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "scope", scale));
     }
 }

@@ -61,15 +61,6 @@ std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
     return knobs;
 }
 
-struct WriteLog : juce::ValueTree::Listener
-{
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override
-    {
-        names.addIfNotAlreadyThere (id.toString());
-    }
-    juce::StringArray names;
-};
-
 int actionsOf (juce::UndoManager& undo, std::function<void()> change)
 {
     undo.beginNewTransaction();
@@ -248,13 +239,15 @@ TEST (SweepPanels, SyncTogglesWriteOnlyTheirPropertyAndSwitchTheRateText)
         EXPECT_EQ (sync->getProperties()["cnrflg"].toString(), "0010");
         auto* rate = knobsOf (p)[0];
         const bool wasOn = sync->getToggleState();
-        WriteLog log;
-        p.getUnitTree().addListener (&log);
-        rig.undo.beginNewTransaction();
-        sync->triggerClick();
-        zvtest::pump (20);
-        p.getUnitTree().removeListener (&log);
-        EXPECT_EQ (log.names, juce::StringArray (row.sync));
+        juce::StringArray written;
+        {
+            ChangeLog log (p.getUnitTree());
+            rig.undo.beginNewTransaction();
+            sync->triggerClick();
+            zvtest::pump (20);
+            written = log.names;
+        }
+        EXPECT_EQ (written, juce::StringArray (row.sync));
         EXPECT_NE ((bool) p.getUnitTree()[row.sync], wasOn);
         // The text follows the toggle when next built; the value stays.
         const double v = rate->knob.getValue();
@@ -532,24 +525,10 @@ TEST (TrePanWaveDisplay, MarkerResizeNarrowAndRunning)
 TEST (SweepPanels, RenderedInALane)
 {
     Rig rig;
-    FakeLane lane (0);
-    rig.editor->addAndMakeVisible (lane);
-    const int height = 220;
-    const int ids[] = { 19100, 18100, 16100, 22100, 22101 };
-    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
-    int x = 4;
-    for (int id : ids)
-    {
-        std::unique_ptr<FX_UnitPanelBase> p;
-        createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
-        ASSERT_NE (p, nullptr);
-        lane.addAndMakeVisible (*p);
-        p->setAttaches (p->getUnitTree());
-        p->setBounds (x, 4, p->getPanelHeight(), height);
-        x += p->getPanelHeight() + 4;
-        panels.push_back (std::move (p));
-    }
-    lane.setBounds (0, 0, x, height + 8);
+    PanelRowScene row (rig, { 19100, 18100, 16100, 22100, 22101 }, 220);
+    ASSERT_TRUE (row.allMade());
+    auto& lane = row.lane;
+    auto& panels = row.panels;
     panels[4]->getUnitTree().setProperty ("a", false, nullptr);
     auto& running = dynamic_cast<FX_TrePanPnl&> (*panels[3]);
     const int base = 22100 * 100;
@@ -563,12 +542,7 @@ TEST (SweepPanels, RenderedInALane)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        auto image = zvtest::paint ((int) std::ceil ((float) lane.getWidth() * scale),
-                                    (int) std::ceil ((float) lane.getHeight() * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (lane, scale);
         // Light wave pixels in the running display, none in the one that is off.
         auto lightIn = [&] (juce::Rectangle<int> r, juce::Colour c)
         {
@@ -587,11 +561,6 @@ TEST (SweepPanels, RenderedInALane)
         EXPECT_GT (lightIn (displayOf (3), juce::Colour (0xff909090)), 100);
         EXPECT_EQ (lightIn (displayOf (4), juce::Colour (0xffe0e0e0)), 0);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxsweep-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "fxsweep", scale));
     }
 }

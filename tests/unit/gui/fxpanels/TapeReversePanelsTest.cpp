@@ -392,23 +392,10 @@ TEST (TapeReversePanels, LayoutsPowerAndLowLanes)
 TEST (TapeReversePanels, RenderedInALane)
 {
     Rig rig;
-    FakeLane lane (0);
-    rig.editor->addAndMakeVisible (lane);
-    const int height = 220;
-    std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
-    int x = 4;
-    for (int id : { tapeId, reverseId, tapeId + 1 })
-    {
-        std::unique_ptr<FX_UnitPanelBase> p;
-        createUnitPanel (p, id, id / 1000, rig.unit ("F", id), rig.undo, *rig.data, lane);
-        ASSERT_NE (p, nullptr);
-        lane.addAndMakeVisible (*p);
-        p->setAttaches (p->getUnitTree());
-        p->setBounds (x, 4, p->getPanelHeight(), height);
-        x += p->getPanelHeight() + 4;
-        panels.push_back (std::move (p));
-    }
-    lane.setBounds (0, 0, x, height + 8);
+    PanelRowScene row (rig, { tapeId, reverseId, tapeId + 1 }, 220);
+    ASSERT_TRUE (row.allMade());
+    auto& lane = row.lane;
+    auto& panels = row.panels;
     panels[2]->getUnitTree().setProperty ("a", false, nullptr);
     panels[0]->getUnitTree().setProperty ("d0", true, nullptr);
     auto& reverse = dynamic_cast<FX_ReversePnl&> (*panels[1]);
@@ -422,12 +409,7 @@ TEST (TapeReversePanels, RenderedInALane)
 
     for (float scale : { 1.0f, 2.0f })
     {
-        auto image = zvtest::paint ((int) std::ceil ((float) lane.getWidth() * scale),
-                                    (int) std::ceil ((float) lane.getHeight() * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (lane, scale);
         // The lit reverse icon: pink pixels inside the trigger.
         const auto trig = reverse.getTrigger().button.getBounds() + reverse.getTrigger().getPosition() + reverse.getPosition();
         int pink = 0;
@@ -436,11 +418,6 @@ TEST (TapeReversePanels, RenderedInALane)
                 pink += zvtest::near (image.getPixelAt (xx, yy), juce::Colour (0xffd83473), 40) ? 1 : 0;
         EXPECT_GT (pink, 20) << scale;
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxtrigger-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "fxtrigger", scale));
     }
 }

@@ -284,16 +284,6 @@ TEST (TrigEnvPanel, HeldTriggerMacrosAndInitializeWithUndo)
     EXPECT_EQ ((int) unit["h1"], 20100);
 }
 
-// Records which properties of a tree change.
-struct ChangeLog : juce::ValueTree::Listener
-{
-    explicit ChangeLog (juce::ValueTree t) : tree (t) { tree.addListener (this); }
-    ~ChangeLog() override { tree.removeListener (this); }
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& p) override { names.addIfNotAlreadyThere (p.toString()); }
-    juce::ValueTree tree;
-    juce::StringArray names;
-};
-
 TEST (RepeatPanel, TextsSyncKeysAndLayout)
 {
     Rig rig;
@@ -493,25 +483,8 @@ struct TriggerRender : zvtest::LookTest
     juce::Image render (EffectPanelScene<Panel>& s, const juce::String& name)
     {
         auto& p = *s.panel;
-        s.lane.setBounds (0, 0, p.getPanelHeight() + 8, 208);
-        p.setBounds (4, 4, p.getPanelHeight(), 200);
-        juce::Image first;
-        for (float scale : { 1.0f, 2.0f })
-        {
-            auto image = zvtest::paint ((int) (s.lane.getWidth() * scale), (int) (208 * scale), [&] (juce::Graphics& g)
-            {
-                g.addTransform (juce::AffineTransform::scale (scale));
-                s.lane.paintEntireComponent (g, false);
-            }, juce::Colour (0xff191a1b));
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-                name + "-" + juce::String (scale, 1) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-            if (scale == 1.0f)
-                first = image;
-        }
-        return first;
+        s.frame (p.getPanelHeight(), 200);
+        return paneltest::paintLaneAt1xAnd2x (s.lane, name);
     }
 };
 

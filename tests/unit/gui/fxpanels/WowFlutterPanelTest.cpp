@@ -171,8 +171,7 @@ TEST_F (WowRender, CurveAndDot)
     WowScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    s.lane.setBounds (0, 0, 156, 208);
-    p.setBounds (4, 4, 148, 200);
+    s.frame (148, 200);
     zvtest::pump (400);
     p.resized();
     p.updatePowerState();
@@ -182,17 +181,8 @@ TEST_F (WowRender, CurveAndDot)
                      + p.getDisplay().getPosition().toFloat() + juce::Point<float> (4.0f, 4.0f);
     for (float scale : { 1.0f, 2.0f })
     {
-        auto image = zvtest::paint ((int) (156 * scale), (int) (208 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            s.lane.paintEntireComponent (g, false);
-        }, juce::Colour (0xff191a1b));
+        auto image = paneltest::paintLane (s.lane, 156, 208, scale);
         EXPECT_GT (image.getPixelAt ((int) (dot.x * scale), (int) (dot.y * scale)).getBrightness(), 0.95f);
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "wowflutter-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (paneltest::writePng (image, "wowflutter", scale));
     }
 }
