@@ -6,6 +6,8 @@
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
+#include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
@@ -160,6 +162,16 @@ struct PanelRowScene
     FakeLane lane;
     std::vector<std::unique_ptr<FX_UnitPanelBase>> panels;
 };
+
+// The knob panels of a table panel, in table order.
+inline std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
+{
+    std::vector<MKnobPanel*> knobs;
+    for (int i = 0; i < p.getNumControls(); ++i)
+        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
+            knobs.push_back (k);
+    return knobs;
+}
 
 // Records which properties of a tree change, each name once, in the order of their first change.
 struct ChangeLog : juce::ValueTree::Listener

@@ -58,21 +58,6 @@ const std::vector<PanelRow>& panelRows()
     return rows;
 }
 
-std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
-{
-    std::vector<MKnobPanel*> knobs;
-    for (int i = 0; i < p.getNumControls(); ++i)
-        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
-            knobs.push_back (k);
-    return knobs;
-}
-
-struct WriteLog : juce::ValueTree::Listener
-{
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override { names.addIfNotAlreadyThere (id.toString()); }
-    juce::StringArray names;
-};
-
 struct Scene
 {
     Scene (Rig& rig, const PanelRow& row) : lane (0)
@@ -165,12 +150,11 @@ TEST (EffectPanels, DefaultsUndoInitializePowerMacrosAndKeys)
 
         // Power off writes only "a"; knobs grey, selectors and labels hide.
         p.resized();
-        WriteLog log;
-        tree.addListener (&log);
+        ChangeLog log (tree);
         p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
         p.updatePowerState();
         zvtest::pump (150);
-        tree.removeListener (&log);
+        log.tree.removeListener (&log);
         EXPECT_EQ (log.names, juce::StringArray ("a"));
         EXPECT_FALSE ((bool) tree["a"]);
         EXPECT_FALSE (p.getLabelPath().isVisible());
@@ -200,10 +184,9 @@ TEST (EffectPanels, PhaserSyncChangesOnlyItsPropertyAndTheRateText)
     auto* rate = dynamic_cast<MKnobPanel*> (p.findControl ("c"));
     ASSERT_NE (sync, nullptr);
     ASSERT_NE (rate, nullptr);
-    WriteLog log;
-    p.getUnitTree().addListener (&log);
+    ChangeLog log (p.getUnitTree());
     sync->setToggleState (true, juce::sendNotificationSync);
-    p.getUnitTree().removeListener (&log);
+    log.tree.removeListener (&log);
     EXPECT_EQ (log.names, juce::StringArray ("j"));
     EXPECT_EQ (rate->knob.getTextFromValue (0.4), "1");
     EXPECT_NEAR ((double) p.getUnitTree()["c0"], 0.4, 1e-6);

@@ -98,21 +98,6 @@ double knobDefault (int type, const char* letter)
     return defaults.at ({ type, letter });
 }
 
-std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
-{
-    std::vector<MKnobPanel*> knobs;
-    for (int i = 0; i < p.getNumControls(); ++i)
-        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
-            knobs.push_back (k);
-    return knobs;
-}
-
-struct WriteLog : juce::ValueTree::Listener
-{
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& id) override { names.addIfNotAlreadyThere (id.toString()); }
-    juce::StringArray names;
-};
-
 using Scene = EffectPanelScene<FX_TablePnl>;
 } // namespace
 
@@ -217,12 +202,11 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
 
         // Power off writes only "a": knobs grey, the label drawable hides.
         p.resized();
-        WriteLog log;
-        tree.addListener (&log);
+        ChangeLog log (tree);
         p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
         p.updatePowerState();
         zvtest::pump (100);
-        tree.removeListener (&log);
+        log.tree.removeListener (&log);
         EXPECT_EQ (log.names, juce::StringArray ("a"));
         EXPECT_FALSE (p.getLabelPath().isVisible());
         for (auto* k : knobs)

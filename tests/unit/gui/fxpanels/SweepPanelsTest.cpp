@@ -52,15 +52,6 @@ const std::vector<SweepRow>& rows()
     return r;
 }
 
-std::vector<MKnobPanel*> knobsOf (FX_TablePnl& p)
-{
-    std::vector<MKnobPanel*> knobs;
-    for (int i = 0; i < p.getNumControls(); ++i)
-        if (auto* k = dynamic_cast<MKnobPanel*> (p.getControl (i)))
-            knobs.push_back (k);
-    return knobs;
-}
-
 int actionsOf (juce::UndoManager& undo, std::function<void()> change)
 {
     undo.beginNewTransaction();
