@@ -11,17 +11,6 @@
 
 namespace
 {
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isEmpty())
-        return;
-    auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 // Visible with every parent up to the editor (offscreen nothing is "showing").
 bool shownIn (const juce::Component& c, const juce::Component& editor)
 {
@@ -116,9 +105,9 @@ TEST (EditorScreenshot, RoutingViewIsLiveWithASine)
     const auto inEditor = editor->getLocalPoint (&display, juce::Point<float> (peak.x, 0.6f * (float) display.getHeight()));
     const auto c = shot.getPixelAt (juce::roundToInt (inEditor.x), juce::roundToInt (inEditor.y));
     EXPECT_GT ((int) c.getGreen(), (int) c.getRed() + 10) << c.toDisplayString (true);
-    savePng (shot, "editor-1x.png");
-    savePng (render (*editor, 2.0f), "editor-2x.png");
-    savePng (render (view, 2.0f), "editor-routing-2x.png");
+    zvtest::keepPng (shot, "editor-1x.png");
+    zvtest::keepPng (render (*editor, 2.0f), "editor-2x.png");
+    zvtest::keepPng (render (view, 2.0f), "editor-routing-2x.png");
 
     running = false;
     audio.join();

@@ -514,15 +514,9 @@ TEST (FxRack, EditorScreenshotWithThreeLanes)
     EXPECT_TRUE (panel->isVisible());
     EXPECT_GT (panel->getWidth(), 24);
 
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isNotEmpty())
+    if (juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {}).isNotEmpty())
         for (float scale : { 1.0f, 2.0f })
-        {
-            auto file = juce::File (dir).getChildFile ("fxrack-" + juce::String ((int) scale) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (render (*editor, scale), out);
-        }
+            zvtest::keepPng (render (*editor, scale), "fxrack-" + juce::String ((int) scale) + "x.png");
     base.reset();
 }
 

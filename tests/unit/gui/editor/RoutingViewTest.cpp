@@ -39,17 +39,6 @@ void setParam (AudioPluginAudioProcessor& p, const char* id, float v)
     pump (ZvSliderAttachment::pollMs * 3);
 }
 
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isEmpty())
-        return;
-    juce::File file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 juce::Image render (juce::Component& c, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt (c.getWidth() * scale), juce::roundToInt (c.getHeight() * scale), true);
@@ -157,7 +146,7 @@ TEST (AnalyserDisplay, GridAndSpectrumOfASine)
     juce::Thread::sleep (30);
     display.refreshSpectrum();
     image = paintComponent (display);
-    savePng (image, "analyser-display.png");
+    zvtest::keepPng (image, "analyser-display.png");
     // The spectrum's highest point lies at the 1 kHz position of the spectrum (ten octaves
     // from 20 Hz across the width), a little left of the grid's 1K line.
     const auto bounds = display.getSpectrumFill().getPath().getBounds();
@@ -436,6 +425,6 @@ TEST (RoutingView, LayoutBandViewAndEditors)
     view.refreshFromModel();
     EXPECT_FLOAT_EQ (view.analyser.divider (0).getPosition(), 0.25f);
 
-    savePng (render (view, 1.0f), "routing-1x.png");
-    savePng (render (view, 2.0f), "routing-2x.png");
+    zvtest::keepPng (render (view, 1.0f), "routing-1x.png");
+    zvtest::keepPng (render (view, 2.0f), "routing-2x.png");
 }

@@ -12,18 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-template <typename T>
-void collect (juce::Component& c, std::vector<T*>& out)
-{
-    if (auto* t = dynamic_cast<T*> (&c))
-        out.push_back (t);
-    for (auto* child : c.getChildren())
-        collect (*child, out);
-}
-} // namespace
-
 TEST (ShifterReadoutsInEditor, LaneOfSevenWithAudioRunning)
 {
     AudioPluginAudioProcessor p;
@@ -62,14 +50,14 @@ TEST (ShifterReadoutsInEditor, LaneOfSevenWithAudioRunning)
     zvtest::pump (300);
 
     std::vector<FX_TablePnl*> panels;
-    collect (*editor, panels);
+    zvtest::collect (*editor, panels);
     ASSERT_EQ (panels.size(), 7u);
     std::vector<FX_PchShftrPnl*> pitch;
     std::vector<FX_FrqShftrPnl*> shift;
     std::vector<FX_OdDistPnl*> od;
-    collect (*editor, pitch);
-    collect (*editor, shift);
-    collect (*editor, od);
+    zvtest::collect (*editor, pitch);
+    zvtest::collect (*editor, shift);
+    zvtest::collect (*editor, od);
     ASSERT_EQ (pitch.size(), 1u);
     ASSERT_EQ (shift.size(), 1u);
     ASSERT_EQ (od.size(), 1u);

@@ -8,18 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-template <typename T>
-void collect (juce::Component& c, std::vector<T*>& out)
-{
-    if (auto* t = dynamic_cast<T*> (&c))
-        out.push_back (t);
-    for (auto* child : c.getChildren())
-        collect (*child, out);
-}
-} // namespace
-
 TEST (ModPanelsInEditor, RackBuildsThePanelsOfALoadedState)
 {
     AudioPluginAudioProcessor p;
@@ -37,7 +25,7 @@ TEST (ModPanelsInEditor, RackBuildsThePanelsOfALoadedState)
     zvtest::pump (2200);
 
     std::vector<Mod_ContentPanel*> panels;
-    collect (*editor, panels);
+    zvtest::collect (*editor, panels);
     ASSERT_EQ (panels.size(), 7u);
     for (auto* panel : panels)
     {
@@ -45,7 +33,7 @@ TEST (ModPanelsInEditor, RackBuildsThePanelsOfALoadedState)
         EXPECT_FALSE (panel->getDisplayBackgroundPath().isEmpty()) << panel->getUnitId();
     }
     std::vector<Mod_LfoPanel*> lfo;
-    collect (*editor, lfo);
+    zvtest::collect (*editor, lfo);
     ASSERT_EQ (lfo.size(), 1u);
     EXPECT_TRUE (lfo[0]->display.isVisible());
     EXPECT_FALSE (lfo[0]->display.getWavePath().isEmpty());

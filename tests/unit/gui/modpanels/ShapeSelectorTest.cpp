@@ -181,16 +181,6 @@ juce::Image render (juce::Component& c, float scale)
     return im;
 }
 
-void keepForLooking (const juce::Image& im, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isEmpty())
-        return;
-    juce::File file (juce::File (dir).getChildFile (name));
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (im, out);
-}
 } // namespace
 
 TEST (ShapeSelector, GridAndSelectorDrawTheirIcons)
@@ -204,7 +194,7 @@ TEST (ShapeSelector, GridAndSelectorDrawTheirIcons)
         for (float scale : { 1.0f, 2.0f })
         {
             const auto im = render (grid, scale);
-            keepForLooking (im, "selector-grid-" + juce::String (c.mode) + "-" + juce::String ((int) scale) + "x.png");
+            zvtest::keepPng (im, "selector-grid-" + juce::String (c.mode) + "-" + juce::String ((int) scale) + "x.png");
             for (int k = 0; k < c.cells; ++k)
             {
                 const auto r = grid.getButton (k).getBounds().toFloat() * scale;
@@ -222,7 +212,7 @@ TEST (ShapeSelector, GridAndSelectorDrawTheirIcons)
         owner.setBounds (0, 0, 60, 24);
         owner.getComboBox().setSelectedId (3, juce::dontSendNotification);
         const auto im = render (owner, 2.0f);
-        keepForLooking (im, "selector-" + juce::String (c.mode) + "-2x.png");
+        zvtest::keepPng (im, "selector-" + juce::String (c.mode) + "-2x.png");
         int lit = 0;
         for (int y = 0; y < im.getHeight(); ++y)
             for (int x = 0; x < im.getWidth() * 3 / 4; ++x)

@@ -18,17 +18,6 @@ namespace
 {
 constexpr int unitId = 17100;
 
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isEmpty())
-        return;
-    auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 juce::Image render (juce::Component& c, float scale)
 {
     juce::Image image (juce::Image::RGB, juce::roundToInt ((float) c.getWidth() * scale),
@@ -279,7 +268,7 @@ TEST (StepSeqPanel, NewUnitDiceAndLayoutInTheEditor)
     EXPECT_EQ ((int) unit.getProperty ("k"), 0);
 
     for (float scale : { 1.0f, 2.0f })
-        savePng (render (*p, scale), scale == 1.0f ? "stepseq-panel-1x.png" : "stepseq-panel-2x.png");
+        zvtest::keepPng (render (*p, scale), scale == 1.0f ? "stepseq-panel-1x.png" : "stepseq-panel-2x.png");
 }
 
 TEST (StepSeqPanel, EditorLinksShapesRangeAndClose)
@@ -390,8 +379,8 @@ TEST (StepSeqPanel, EditorLinksShapesRangeAndClose)
     zvtest::pump (60);
     s.processor.masterData.unitValues.publish (unitId * 100 + 50, 2.0f);
     zvtest::pump (150);
-    savePng (render (*s.editor, 1.0f), "stepseq-editor-open-1x.png");
-    savePng (render (*ed, 2.0f), "stepseq-editor-2x.png");
+    zvtest::keepPng (render (*s.editor, 1.0f), "stepseq-editor-open-1x.png");
+    zvtest::keepPng (render (*ed, 2.0f), "stepseq-editor-2x.png");
 
     // Close: the editor goes, Open goes off and the display, range and Dice come back.
     ed->close.triggerClick();

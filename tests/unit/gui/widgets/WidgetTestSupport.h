@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace zvtest
 {
 inline void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -21,6 +23,28 @@ bool pumpUntil (Condition&& condition, int maxMs = 3000)
         pump (10);
     }
     return true;
+}
+
+// Keeps a test's picture for a look when ZV_PNG_DIR names a folder; otherwise does nothing.
+inline void keepPng (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
+    if (dir.isEmpty())
+        return;
+    auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// Every component of type T in the tree under c, c included, depth first.
+template <typename T>
+void collect (juce::Component& c, std::vector<T*>& out)
+{
+    if (auto* t = dynamic_cast<T*> (&c))
+        out.push_back (t);
+    for (auto* child : c.getChildren())
+        collect (*child, out);
 }
 
 // A mouse event at a point of a component, as the framework would deliver it.
