@@ -38,13 +38,13 @@ FX_BiquadPnl::FX_BiquadPnl (int id, juce::String title, juce::ValueTree tree, ju
     display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("c"))->knob,
                                                    static_cast<MKnobPanel*> (findControl ("d"))->knob);
     addAndMakeVisible (*display);
-    // With the first power update: ask for a publication, so the curve shows without a change.
-    juce::Component::SafePointer<FX_BiquadPnl> self (this);
-    juce::Timer::callAfterDelay (300, [self]
-    {
-        if (self != nullptr)
-            self->display->requestPublication();
-    });
+}
+
+void FX_BiquadPnl::lateStart()
+{
+    FX_TablePnl::lateStart();
+    // After the first power update: ask for a publication, so the curve shows without a change.
+    display->requestPublication();
 }
 
 FX_BiquadPnl::~FX_BiquadPnl()

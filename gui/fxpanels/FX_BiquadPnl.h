@@ -34,6 +34,7 @@ public:
 
 protected:
     void layoutExtras() override;
+    void lateStart() override;
 
 private:
     juce::Rectangle<int> displayArea;

@@ -22,14 +22,14 @@ FX_FltDlPnl::FX_FltDlPnl (int id, juce::String title, juce::ValueTree tree, juce
     display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("p"))->knob,
                                                    static_cast<MKnobPanel*> (findControl ("q"))->knob);
     addAndMakeVisible (*display);
+}
+
+void FX_FltDlPnl::lateStart()
+{
+    FX_DelayPnl::lateStart();
     // After the first power update: ask the engine to publish its filter once more, so a
     // freshly opened panel gets a curve even when no filter setting changes.
-    juce::Component::SafePointer<FX_FltDlPnl> self (this);
-    juce::Timer::callAfterDelay (300, [self]
-    {
-        if (self != nullptr)
-            self->display->requestPublication();
-    });
+    display->requestPublication();
 }
 
 FX_FltDlPnl::~FX_FltDlPnl()

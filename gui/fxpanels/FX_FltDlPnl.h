@@ -22,6 +22,7 @@ public:
 
 protected:
     void layoutColumn (juce::Rectangle<int> column, juce::Path& background) override;
+    void lateStart() override;
 
 private:
     juce::Rectangle<int> displayArea;

@@ -159,17 +159,13 @@ FX_TiltEqPnl::FX_TiltEqPnl (int id, juce::String title, juce::ValueTree tree, ju
     presetExtension = ".fxtlt";
     addAndMakeVisible (display);
     display.toBehind (getControl (0));
+}
 
+void FX_TiltEqPnl::lateStart()
+{
+    FX_TablePnl::lateStart();
     // A new panel asks the engine for a publication rather than wait for a change.
-    juce::Component::SafePointer<FX_TiltEqPnl> self (this);
-    juce::Timer::callAfterDelay (300, [self, id, &m]
-    {
-        if (self != nullptr)
-        {
-            self->updatePowerState();
-            m.fxValues.resetIfPresent (id * 100 + 60, 0.0f);
-        }
-    });
+    getModel().fxValues.resetIfPresent (getUnitId() * 100 + 60, 0.0f);
 }
 
 juce::Slider& FX_TiltEqPnl::centreKnob() const { return static_cast<MKnobPanel*> (getControl (0))->knob; }

@@ -62,6 +62,7 @@ public:
 
 protected:
     void layoutExtras() override;
+    void lateStart() override;
 
 private:
     TiltEqDispPanel display;
