@@ -26,6 +26,16 @@ struct Bands
     }
 };
 
+void expectSameBands (const Bands& a, const Bands& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (a.low[ch], b.low[ch]);
+        EXPECT_EQ (a.mid[ch], b.mid[ch]);
+        EXPECT_EQ (a.high[ch], b.high[ch]);
+    }
+}
+
 // Runs a stereo signal through the splitter in blocks the way the engine does:
 // main block in, high band into S1, mid into S2, low into S3.
 Bands runSplit (BandSplitter& splitter, const std::vector<float> (&in)[2], int blockSize,
@@ -308,12 +318,7 @@ TEST (BandSplitter, StatesFlushToExactZeroAndMatchAFreshSplitter)
     std::vector<float> probe[2] = { noise (4096, 5), noise (4096, 6) };
     const auto a = runSplit (used, probe, 512, true, 100.0f, 2000.0f);
     const auto b = runSplit (fresh, probe, 512, true, 100.0f, 2000.0f);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        EXPECT_EQ (a.low[ch], b.low[ch]);
-        EXPECT_EQ (a.mid[ch], b.mid[ch]);
-        EXPECT_EQ (a.high[ch], b.high[ch]);
-    }
+    expectSameBands (a, b);
 }
 
 TEST (BandSplitter, ResetClearsStatesButKeepsCutoffs)
@@ -355,12 +360,7 @@ TEST (BandSplitter, CrossoversAreTakenInOrder)
         std::vector<float> probe[2] = { noise (4096, 12), noise (4096, 13) };
         const auto a = runSplit (swapped, probe, 512, true, 5000.0f, 500.0f);
         const auto b = runSplit (ordered, probe, 512, true, 500.0f, 5000.0f);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            EXPECT_EQ (a.low[ch], b.low[ch]);
-            EXPECT_EQ (a.mid[ch], b.mid[ch]);
-            EXPECT_EQ (a.high[ch], b.high[ch]);
-        }
+        expectSameBands (a, b);
 
         // A 1.5 kHz tone, between the two, comes out of the mid band.
         const int n = (int) rate;
