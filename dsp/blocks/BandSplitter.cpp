@@ -11,6 +11,8 @@ namespace
 {
 constexpr float flushLevel = 1.0e-8f;
 constexpr float minCutoffHz = 1.0f;
+// The longest stretch over which a gliding cutoff's coefficients move linearly.
+constexpr size_t glideStretch = 32;
 
 // Tiny values flush to exact zero; a non-finite state (an overload that slipped
 // through) restarts from silence instead of keeping the channel dead.
@@ -28,7 +30,7 @@ inline size_t commonLength (size_t a, size_t b, size_t c, int n) noexcept
 
 BandCrossover::BandCrossover() noexcept
 {
-    cutoff.reset (glideSteps);
+    cutoff.reset (glideSamples);
     updateCoefficients (cutoff.getCurrentValue());
 }
 
@@ -40,8 +42,8 @@ void BandCrossover::prepare (const juce::dsp::ProcessSpec& newSpec) noexcept
     inverseRate = 1.0f / sampleRate;
     omegaScale = juce::MathConstants<float>::twoPi * inverseRate;
 
-    glideSteps = static_cast<int> (std::floor (static_cast<double> (sampleRate) * 0.0008));
-    cutoff.reset (glideSteps);
+    glideSamples = static_cast<int> (std::floor (static_cast<double> (sampleRate) * glideSeconds));
+    cutoff.reset (glideSamples);
     // A cutoff kept from a higher rate may lie beyond this rate's limit.
     cutoff.setCurrentAndTargetValue (clampCutoff (cutoff.getTargetValue()));
     updateCoefficients (cutoff.getCurrentValue());
@@ -64,7 +66,7 @@ float BandCrossover::clampCutoff (float hz) const noexcept
 
 void BandCrossover::updateCoefficients (float hz) noexcept
 {
-    coefficientsAt = -1.0f; // advanceCutoff marks a settled cutoff after this
+    coefficientsAt = hz;
     // Rational approximations of sin and cos ([7/6] and [6/6] Pade), good to a
     // few 1e-5 in the coefficient up to 0.45 of the sample rate.
     const float w = hz * omegaScale;
@@ -83,21 +85,61 @@ void BandCrossover::updateCoefficients (float hz) noexcept
     h = (a + 1.0f) * 0.5f;
 }
 
-void BandCrossover::advanceCutoff (float cutoffHz) noexcept
+BandCrossover::Ramp BandCrossover::rampTo (float hz, size_t numSamples) noexcept
 {
-    const float target = clampCutoff (cutoffHz);
-    // A cutoff that stands still keeps its coefficients (the same value would give the
-    // same ones): no rational approximations on every block.
-    if (! cutoff.isSmoothing() && target == cutoff.getTargetValue() && coefficientsAt == target)
-        return;
-    cutoff.setTargetValue (target);
-    const float next = cutoff.getNextValue();
-    updateCoefficients (next);
-    coefficientsAt = cutoff.isSmoothing() ? -1.0f : next;
+    const float from = a;
+    updateCoefficients (hz);
+    return { from, (a - from) / static_cast<float> (numSamples) };
+}
+
+BandCrossover::Ramp BandCrossover::holdAt (float hz) noexcept
+{
+    // Standing still, the coefficients are those of the last stretch; they are worked
+    // out again only where they stand for another cutoff (after a snap, say).
+    if (coefficientsAt != hz)
+        updateCoefficients (hz);
+    return { a, 0.0f };
+}
+
+size_t BandCrossover::nextStretch (BandCrossover& upper, BandCrossover* lower, size_t remaining,
+                                   Ramp& upperRamp, Ramp& lowerRamp) noexcept
+{
+    const bool gliding = upper.cutoff.isSmoothing() || (lower != nullptr && lower->cutoff.isSmoothing());
+    const size_t n = gliding ? juce::jmin (remaining, glideStretch) : remaining;
+    float high = gliding ? upper.cutoff.skip (static_cast<int> (n)) : upper.cutoff.getCurrentValue();
+    if (lower == nullptr)
+    {
+        upperRamp = gliding ? upper.rampTo (high, n) : upper.holdAt (high);
+        return n;
+    }
+    float low = gliding ? lower->cutoff.skip (static_cast<int> (n)) : lower->cutoff.getCurrentValue();
+    // In order even where the two cross: min and max move on without a jump.
+    if (low > high)
+        std::swap (low, high);
+    upperRamp = gliding ? upper.rampTo (high, n) : upper.holdAt (high);
+    lowerRamp = gliding ? lower->rampTo (low, n) : lower->holdAt (low);
+    return n;
 }
 
 namespace
 {
+// A coefficient over one stretch: fixed, or moving linearly to the stretch's end.
+struct Coefficient
+{
+    float a0, da;
+
+    template <bool Gliding>
+    float at (size_t i) const noexcept
+    {
+        if constexpr (Gliding)
+            return a0 + da * static_cast<float> (i + 1);
+        else
+            return a0;
+    }
+};
+
+inline float lowPassGain (float a) noexcept { return (a + 1.0f) * 0.5f; }
+
 // The recursions of one crossover for one sample: the all-pass and the squared one-pole
 // low-pass; s holds s1, s2, s3. Both channels run in one loop, so their recursions
 // overlap instead of waiting on each other.
@@ -127,122 +169,9 @@ inline float allPassStep (float x, float a, float& s) noexcept
     return y;
 }
 
-template <int C>
-void twoWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
-             const juce::dsp::AudioBlock<float>& high, size_t n, float a, float h, float (&state)[2][3]) noexcept
-{
-    const float* x[C];
-    float* lo[C];
-    float* hi[C];
-    float s[C][3];
-    for (int ch = 0; ch < C; ++ch)
-    {
-        x[ch] = in.getChannelPointer ((size_t) ch);
-        lo[ch] = low.getChannelPointer ((size_t) ch);
-        hi[ch] = high.getChannelPointer ((size_t) ch);
-        std::copy (state[ch], state[ch] + 3, s[ch]);
-    }
-    for (size_t i = 0; i < n; ++i)
-        for (int ch = 0; ch < C; ++ch)
-        {
-            float l, hb;
-            crossoverStep (x[ch][i], a, h, s[ch], l, hb);
-            lo[ch][i] = l;
-            hi[ch][i] = hb;
-        }
-    for (int ch = 0; ch < C; ++ch)
-        for (int k = 0; k < 3; ++k)
-        {
-            flush (s[ch][k]);
-            state[ch][k] = s[ch][k];
-        }
-}
-
-// Crossover A, then B on A's low part, then B's all-pass on the high band, sample by
-// sample: the same arithmetic as three passes over the block, in one.
-template <int C>
-void threeWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
-               const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t n,
-               float aA, float hA, float aB, float hB, float (&stateA)[2][3], float (&stateB)[2][3],
-               float (&apState)[2]) noexcept
-{
-    const float* x[C];
-    float *lo[C], *mi[C], *hi[C];
-    float sA[C][3], sB[C][3], p[C];
-    for (int ch = 0; ch < C; ++ch)
-    {
-        x[ch] = in.getChannelPointer ((size_t) ch);
-        lo[ch] = low.getChannelPointer ((size_t) ch);
-        mi[ch] = mid.getChannelPointer ((size_t) ch);
-        hi[ch] = high.getChannelPointer ((size_t) ch);
-        std::copy (stateA[ch], stateA[ch] + 3, sA[ch]);
-        std::copy (stateB[ch], stateB[ch] + 3, sB[ch]);
-        p[ch] = apState[ch];
-    }
-    for (size_t i = 0; i < n; ++i)
-        for (int ch = 0; ch < C; ++ch)
-        {
-            float lowA, highA, lowB, midB;
-            crossoverStep (x[ch][i], aA, hA, sA[ch], lowA, highA);
-            crossoverStep (lowA, aB, hB, sB[ch], lowB, midB);
-            lo[ch][i] = lowB;
-            mi[ch][i] = midB;
-            hi[ch][i] = allPassStep (highA, aB, p[ch]);
-        }
-    for (int ch = 0; ch < C; ++ch)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            flush (sA[ch][k]);
-            flush (sB[ch][k]);
-            stateA[ch][k] = sA[ch][k];
-            stateB[ch][k] = sB[ch][k];
-        }
-        flush (p[ch]);
-        apState[ch] = p[ch];
-    }
-}
-
-template <int C>
-void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t n, float aA, float aB, int sections,
-                     float (&state)[2][2]) noexcept
-{
-    float* x[C];
-    float s[C][2];
-    for (int ch = 0; ch < C; ++ch)
-    {
-        x[ch] = block.getChannelPointer ((size_t) ch);
-        s[ch][0] = state[ch][0];
-        s[ch][1] = state[ch][1];
-    }
-    if (sections == 2)
-    {
-        for (size_t i = 0; i < n; ++i)
-            for (int ch = 0; ch < C; ++ch)
-                x[ch][i] = allPassStep (allPassStep (x[ch][i], aA, s[ch][0]), aB, s[ch][1]);
-    }
-    else
-    {
-        for (size_t i = 0; i < n; ++i)
-            for (int ch = 0; ch < C; ++ch)
-                x[ch][i] = allPassStep (x[ch][i], aA, s[ch][0]);
-    }
-    for (int ch = 0; ch < C; ++ch)
-        for (int k = 0; k < 2; ++k)
-        {
-            flush (s[ch][k]);
-            state[ch][k] = s[ch][k];
-        }
-}
-
 #if defined(__SSE2__)
 // Both channels of a stereo block in the two low lanes of one SSE register: the same
 // arithmetic as the scalar steps, lane by lane, with every state held in a register.
-struct Stereo
-{
-    __m128 v;
-};
-
 inline __m128 loadPair (const float* a, const float* b, size_t i) noexcept
 {
     return _mm_unpacklo_ps (_mm_load_ss (a + i), _mm_load_ss (b + i));
@@ -294,19 +223,20 @@ inline __m128 allPassStep (__m128 x, __m128 a, __m128& s) noexcept
     return y;
 }
 
-template <>
-void twoWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
-                const juce::dsp::AudioBlock<float>& high, size_t n, float a, float h, float (&state)[2][3]) noexcept
+template <bool Gliding>
+void twoWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+                   const juce::dsp::AudioBlock<float>& high, size_t from, size_t n, Coefficient c,
+                   float (&state)[2][3]) noexcept
 {
-    const float *x0 = in.getChannelPointer (0), *x1 = in.getChannelPointer (1);
-    float *lo0 = low.getChannelPointer (0), *lo1 = low.getChannelPointer (1);
-    float *hi0 = high.getChannelPointer (0), *hi1 = high.getChannelPointer (1);
-    const __m128 av = _mm_set1_ps (a), hv = _mm_set1_ps (h);
+    const float *x0 = in.getChannelPointer (0) + from, *x1 = in.getChannelPointer (1) + from;
+    float *lo0 = low.getChannelPointer (0) + from, *lo1 = low.getChannelPointer (1) + from;
+    float *hi0 = high.getChannelPointer (0) + from, *hi1 = high.getChannelPointer (1) + from;
     __m128 s1 = statePair (state, 0), s2 = statePair (state, 1), s3 = statePair (state, 2);
     for (size_t i = 0; i < n; ++i)
     {
+        const float a = c.at<Gliding> (i);
         __m128 l, hb;
-        crossoverStep (loadPair (x0, x1, i), av, hv, s1, s2, s3, l, hb);
+        crossoverStep (loadPair (x0, x1, i), _mm_set1_ps (a), _mm_set1_ps (lowPassGain (a)), s1, s2, s3, l, hb);
         storePair (lo0, lo1, i, l);
         storePair (hi0, hi1, i, hb);
     }
@@ -318,25 +248,26 @@ void twoWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::A
             flush (v);
 }
 
-template <>
-void threeWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
-                  const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t n,
-                  float aA, float hA, float aB, float hB, float (&stateA)[2][3], float (&stateB)[2][3],
-                  float (&apState)[2]) noexcept
+template <bool Gliding>
+void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+                     const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t from,
+                     size_t n, Coefficient cA, Coefficient cB, float (&stateA)[2][3], float (&stateB)[2][3],
+                     float (&apState)[2]) noexcept
 {
-    const float *x0 = in.getChannelPointer (0), *x1 = in.getChannelPointer (1);
-    float *lo0 = low.getChannelPointer (0), *lo1 = low.getChannelPointer (1);
-    float *mi0 = mid.getChannelPointer (0), *mi1 = mid.getChannelPointer (1);
-    float *hi0 = high.getChannelPointer (0), *hi1 = high.getChannelPointer (1);
-    const __m128 a1 = _mm_set1_ps (aA), h1 = _mm_set1_ps (hA), a2 = _mm_set1_ps (aB), h2 = _mm_set1_ps (hB);
+    const float *x0 = in.getChannelPointer (0) + from, *x1 = in.getChannelPointer (1) + from;
+    float *lo0 = low.getChannelPointer (0) + from, *lo1 = low.getChannelPointer (1) + from;
+    float *mi0 = mid.getChannelPointer (0) + from, *mi1 = mid.getChannelPointer (1) + from;
+    float *hi0 = high.getChannelPointer (0) + from, *hi1 = high.getChannelPointer (1) + from;
     __m128 sA1 = statePair (stateA, 0), sA2 = statePair (stateA, 1), sA3 = statePair (stateA, 2);
     __m128 sB1 = statePair (stateB, 0), sB2 = statePair (stateB, 1), sB3 = statePair (stateB, 2);
     __m128 p = _mm_setr_ps (apState[0], apState[1], 0.0f, 0.0f);
     for (size_t i = 0; i < n; ++i)
     {
+        const float aA = cA.at<Gliding> (i), aB = cB.at<Gliding> (i);
+        const __m128 a2 = _mm_set1_ps (aB);
         __m128 lowA, highA, lowB, midB;
-        crossoverStep (loadPair (x0, x1, i), a1, h1, sA1, sA2, sA3, lowA, highA);
-        crossoverStep (lowA, a2, h2, sB1, sB2, sB3, lowB, midB);
+        crossoverStep (loadPair (x0, x1, i), _mm_set1_ps (aA), _mm_set1_ps (lowPassGain (aA)), sA1, sA2, sA3, lowA, highA);
+        crossoverStep (lowA, a2, _mm_set1_ps (lowPassGain (aB)), sB1, sB2, sB3, lowB, midB);
         storePair (lo0, lo1, i, lowB);
         storePair (mi0, mi1, i, midB);
         storePair (hi0, hi1, i, allPassStep (highA, a2, p));
@@ -362,20 +293,20 @@ void threeWay<2> (const juce::dsp::AudioBlock<const float>& in, const juce::dsp:
     }
 }
 
-template <>
-void allPassCascade<2> (const juce::dsp::AudioBlock<float>& block, size_t n, float aA, float aB, int sections,
-                        float (&state)[2][2]) noexcept
+template <bool Gliding>
+void allPassCascadeStereo (const juce::dsp::AudioBlock<float>& block, size_t from, size_t n, Coefficient cA,
+                           Coefficient cB, int sections, float (&state)[2][2]) noexcept
 {
-    float *x0 = block.getChannelPointer (0), *x1 = block.getChannelPointer (1);
-    const __m128 a1 = _mm_set1_ps (aA), a2 = _mm_set1_ps (aB);
+    float *x0 = block.getChannelPointer (0) + from, *x1 = block.getChannelPointer (1) + from;
     __m128 s1 = _mm_setr_ps (state[0][0], state[1][0], 0.0f, 0.0f);
     __m128 s2 = _mm_setr_ps (state[0][1], state[1][1], 0.0f, 0.0f);
     if (sections == 2)
         for (size_t i = 0; i < n; ++i)
-            storePair (x0, x1, i, allPassStep (allPassStep (loadPair (x0, x1, i), a1, s1), a2, s2));
+            storePair (x0, x1, i, allPassStep (allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1),
+                                               _mm_set1_ps (cB.at<Gliding> (i)), s2));
     else
         for (size_t i = 0; i < n; ++i)
-            storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), a1, s1));
+            storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1));
     alignas (16) float lanes[2][4];
     _mm_store_ps (lanes[0], s1);
     _mm_store_ps (lanes[1], s2);
@@ -387,40 +318,168 @@ void allPassCascade<2> (const juce::dsp::AudioBlock<float>& block, size_t n, flo
         }
 }
 #endif
+
+template <int C, bool Gliding>
+void twoWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+             const juce::dsp::AudioBlock<float>& high, size_t from, size_t n, Coefficient c,
+             float (&state)[2][3]) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (C == 2)
+        return twoWayStereo<Gliding> (in, low, high, from, n, c, state);
+#endif
+    const float* x[C];
+    float* lo[C];
+    float* hi[C];
+    float s[C][3];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = in.getChannelPointer ((size_t) ch) + from;
+        lo[ch] = low.getChannelPointer ((size_t) ch) + from;
+        hi[ch] = high.getChannelPointer ((size_t) ch) + from;
+        std::copy (state[ch], state[ch] + 3, s[ch]);
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float a = c.at<Gliding> (i), h = lowPassGain (a);
+        for (int ch = 0; ch < C; ++ch)
+        {
+            float l, hb;
+            crossoverStep (x[ch][i], a, h, s[ch], l, hb);
+            lo[ch][i] = l;
+            hi[ch][i] = hb;
+        }
+    }
+    for (int ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 3; ++k)
+        {
+            flush (s[ch][k]);
+            state[ch][k] = s[ch][k];
+        }
+}
+
+// Crossover A, then B on A's low part, then B's all-pass on the high band, sample by
+// sample: the same arithmetic as three passes over the block, in one.
+template <int C, bool Gliding>
+void threeWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
+               const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t from,
+               size_t n, Coefficient cA, Coefficient cB, float (&stateA)[2][3], float (&stateB)[2][3],
+               float (&apState)[2]) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (C == 2)
+        return threeWayStereo<Gliding> (in, low, mid, high, from, n, cA, cB, stateA, stateB, apState);
+#endif
+    const float* x[C];
+    float *lo[C], *mi[C], *hi[C];
+    float sA[C][3], sB[C][3], p[C];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = in.getChannelPointer ((size_t) ch) + from;
+        lo[ch] = low.getChannelPointer ((size_t) ch) + from;
+        mi[ch] = mid.getChannelPointer ((size_t) ch) + from;
+        hi[ch] = high.getChannelPointer ((size_t) ch) + from;
+        std::copy (stateA[ch], stateA[ch] + 3, sA[ch]);
+        std::copy (stateB[ch], stateB[ch] + 3, sB[ch]);
+        p[ch] = apState[ch];
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float aA = cA.at<Gliding> (i), hA = lowPassGain (aA);
+        const float aB = cB.at<Gliding> (i), hB = lowPassGain (aB);
+        for (int ch = 0; ch < C; ++ch)
+        {
+            float lowA, highA, lowB, midB;
+            crossoverStep (x[ch][i], aA, hA, sA[ch], lowA, highA);
+            crossoverStep (lowA, aB, hB, sB[ch], lowB, midB);
+            lo[ch][i] = lowB;
+            mi[ch][i] = midB;
+            hi[ch][i] = allPassStep (highA, aB, p[ch]);
+        }
+    }
+    for (int ch = 0; ch < C; ++ch)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            flush (sA[ch][k]);
+            flush (sB[ch][k]);
+            stateA[ch][k] = sA[ch][k];
+            stateB[ch][k] = sB[ch][k];
+        }
+        flush (p[ch]);
+        apState[ch] = p[ch];
+    }
+}
+
+template <int C, bool Gliding>
+void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t from, size_t n, Coefficient cA,
+                     Coefficient cB, int sections, float (&state)[2][2]) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (C == 2)
+        return allPassCascadeStereo<Gliding> (block, from, n, cA, cB, sections, state);
+#endif
+    float* x[C];
+    float s[C][2];
+    for (int ch = 0; ch < C; ++ch)
+    {
+        x[ch] = block.getChannelPointer ((size_t) ch) + from;
+        s[ch][0] = state[ch][0];
+        s[ch][1] = state[ch][1];
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float aA = cA.at<Gliding> (i), aB = cB.at<Gliding> (i);
+        for (int ch = 0; ch < C; ++ch)
+            x[ch][i] = sections == 2 ? allPassStep (allPassStep (x[ch][i], aA, s[ch][0]), aB, s[ch][1])
+                                     : allPassStep (x[ch][i], aA, s[ch][0]);
+    }
+    for (int ch = 0; ch < C; ++ch)
+        for (int k = 0; k < 2; ++k)
+        {
+            flush (s[ch][k]);
+            state[ch][k] = s[ch][k];
+        }
+}
+
+// Calls run (channels, gliding) with both as compile-time constants, for one or two
+// channels (none: nothing to do).
+template <typename Run>
+void dispatch (size_t channels, bool gliding, Run&& run) noexcept
+{
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    if (channels == 2)
+        gliding ? run (Two {}, std::true_type {}) : run (Two {}, std::false_type {});
+    else if (channels == 1)
+        gliding ? run (One {}, std::true_type {}) : run (One {}, std::false_type {});
+}
 } // namespace
+
+namespace
+{
+Coefficient coefficientOf (float a0, float da) noexcept { return { a0, da }; }
+}
 
 void BandCrossover::split (const juce::dsp::AudioBlock<const float>& in,
                            const juce::dsp::AudioBlock<float>& low,
                            const juce::dsp::AudioBlock<float>& high,
                            float cutoffHz, int numSamples) noexcept
 {
-    advanceCutoff (cutoffHz);
+    cutoff.setTargetValue (clampCutoff (cutoffHz));
 
     const auto channels = juce::jmin (in.getNumChannels(), low.getNumChannels(), high.getNumChannels(), size_t { 2 });
     const auto n = commonLength (in.getNumSamples(), low.getNumSamples(), high.getNumSamples(), numSamples);
-    if (channels == 2)
-        twoWay<2> (in, low, high, n, a, h, state);
-    else if (channels == 1)
-        twoWay<1> (in, low, high, n, a, h, state);
-}
-
-void BandCrossover::allPass (const juce::dsp::AudioBlock<float>& block, float (&apState)[2], int numSamples) const noexcept
-{
-    const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
-    const auto n = juce::jmin (block.getNumSamples(), static_cast<size_t> (juce::jmax (0, numSamples)));
-
-    for (size_t ch = 0; ch < channels; ++ch)
+    for (size_t from = 0; from < n;)
     {
-        float* x = block.getChannelPointer (ch);
-        float s = apState[ch];
-        for (size_t i = 0; i < n; ++i)
+        Ramp r, unused;
+        const auto count = nextStretch (*this, nullptr, n - from, r, unused);
+        dispatch (channels, r.da != 0.0f, [&] (auto c, auto gliding)
         {
-            const float u = x[i] - a * s;
-            x[i] = a * u + s;
-            s = u;
-        }
-        flush (s);
-        apState[ch] = s;
+            twoWay<decltype (c)::value, decltype (gliding)::value> (in, low, high, from, count,
+                                                                    coefficientOf (r.a0, r.da), state);
+        });
+        from += count;
     }
 }
 
@@ -470,30 +529,47 @@ void BandSplitter::split3 (const juce::dsp::ProcessContextReplacing<float>& cont
                            float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept
 {
     const auto& in = context.getInputBlock();
-    upper.advanceCutoff (upperCutoffHz);
-    lower.advanceCutoff (lowerCutoffHz);
+    upper.cutoff.setTargetValue (upper.clampCutoff (upperCutoffHz));
+    lower.cutoff.setTargetValue (lower.clampCutoff (lowerCutoffHz));
 
     const auto channels = juce::jmin (juce::jmin (in.getNumChannels(), low.getNumChannels(), high.getNumChannels()),
                                       mid.getNumChannels(), size_t { 2 });
     const auto n = juce::jmin (commonLength (in.getNumSamples(), low.getNumSamples(), high.getNumSamples(), numSamples),
                                mid.getNumSamples());
-    if (channels == 2)
-        threeWay<2> (in, low, mid, high, n, upper.a, upper.h, lower.a, lower.h, upper.state, lower.state, allPassState);
-    else if (channels == 1)
-        threeWay<1> (in, low, mid, high, n, upper.a, upper.h, lower.a, lower.h, upper.state, lower.state, allPassState);
+    for (size_t from = 0; from < n;)
+    {
+        BandCrossover::Ramp rA, rB;
+        const auto count = BandCrossover::nextStretch (upper, &lower, n - from, rA, rB);
+        dispatch (channels, rA.da != 0.0f || rB.da != 0.0f, [&] (auto c, auto gliding)
+        {
+            threeWay<decltype (c)::value, decltype (gliding)::value> (in, low, mid, high, from, count,
+                                                                      coefficientOf (rA.a0, rA.da),
+                                                                      coefficientOf (rB.a0, rB.da), upper.state,
+                                                                      lower.state, allPassState);
+        });
+        from += count;
+    }
 }
 
 void BandSplitter::allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz,
                                 int numSamples) noexcept
 {
-    upper.advanceCutoff (upperCutoffHz);
-    lower.advanceCutoff (lowerCutoffHz);
+    upper.cutoff.setTargetValue (upper.clampCutoff (upperCutoffHz));
+    lower.cutoff.setTargetValue (lower.clampCutoff (lowerCutoffHz));
     const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
     const auto n = juce::jmin (block.getNumSamples(), static_cast<size_t> (juce::jmax (0, numSamples)));
-    if (channels == 2)
-        allPassCascade<2> (block, n, upper.a, lower.a, 2, sumState);
-    else if (channels == 1)
-        allPassCascade<1> (block, n, upper.a, lower.a, 2, sumState);
+    for (size_t from = 0; from < n;)
+    {
+        BandCrossover::Ramp rA, rB;
+        const auto count = BandCrossover::nextStretch (upper, &lower, n - from, rA, rB);
+        dispatch (channels, rA.da != 0.0f || rB.da != 0.0f, [&] (auto c, auto gliding)
+        {
+            allPassCascade<decltype (c)::value, decltype (gliding)::value> (block, from, count,
+                                                                            coefficientOf (rA.a0, rA.da),
+                                                                            coefficientOf (rB.a0, rB.da), 2, sumState);
+        });
+        from += count;
+    }
 }
 
 void BandSplitter::takeSumStatesFrom (const BandSplitter& bands, bool threeBands) noexcept
@@ -509,11 +585,19 @@ void BandSplitter::takeSumStatesFrom (const BandSplitter& bands, bool threeBands
 
 void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept
 {
-    upper.advanceCutoff (cutoffHz);
+    upper.cutoff.setTargetValue (upper.clampCutoff (cutoffHz));
     const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
     const auto n = juce::jmin (block.getNumSamples(), static_cast<size_t> (juce::jmax (0, numSamples)));
-    if (channels == 2)
-        allPassCascade<2> (block, n, upper.a, 0.0f, 1, sumState);
-    else if (channels == 1)
-        allPassCascade<1> (block, n, upper.a, 0.0f, 1, sumState);
+    for (size_t from = 0; from < n;)
+    {
+        BandCrossover::Ramp rA, unused;
+        const auto count = BandCrossover::nextStretch (upper, nullptr, n - from, rA, unused);
+        dispatch (channels, rA.da != 0.0f, [&] (auto c, auto gliding)
+        {
+            allPassCascade<decltype (c)::value, decltype (gliding)::value> (block, from, count,
+                                                                            coefficientOf (rA.a0, rA.da),
+                                                                            coefficientOf (0.0f, 0.0f), 1, sumState);
+        });
+        from += count;
+    }
 }

@@ -1,7 +1,10 @@
 // First-order crossovers whose bands add up to an all-pass of the input, so the
 // lanes' bands recombine with a flat magnitude response. The low band is the
 // square of a one-pole low-pass, the high band the all-pass minus the low band.
-// Cutoffs glide linearly, one step per call, over floor (0.0008 x rate) calls.
+// A change of cutoff glides linearly in Hz over a fixed time, the same at every block
+// size; while it glides the coefficients are worked out every 32 samples at most and
+// move linearly from sample to sample in between, so automation sounds the same at
+// any block size and does not zipper at large ones.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -10,6 +13,9 @@
 class BandCrossover
 {
 public:
+    // How long a change of cutoff takes, the same at every block size.
+    static constexpr double glideSeconds = 0.05;
+
     BandCrossover() noexcept;
 
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
@@ -22,19 +28,16 @@ public:
                 const juce::dsp::AudioBlock<float>& high,
                 float cutoffHz, int numSamples) noexcept;
 
-    // First-order all-pass with this crossover's current coefficient, in place.
-    void allPass (const juce::dsp::AudioBlock<float>& block, float (&state)[2], int numSamples) const noexcept;
-
-    // One glide step towards cutoffHz and the coefficients for it: what split does
-    // before it filters, for callers that run the recursions themselves.
-    void advanceCutoff (float cutoffHz) noexcept;
-
     // Jumps to a cutoff with no glide (for a restart from silence).
     void snapCutoff (float hz) noexcept;
 
+    // Where the glide towards the caller's cutoff stands, and its target.
     float getCurrentCutoff() const noexcept { return cutoff.getCurrentValue(); }
     float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
-    int getGlideBlocks() const noexcept { return glideSteps; }
+    // The cutoff the filter runs at: in three bands the higher (crossover A) or the
+    // lower (B) of the two glides.
+    float getSplitCutoff() const noexcept { return coefficientsAt; }
+    int getGlideSamples() const noexcept { return glideSamples; }
     float getAllPassCoefficient() const noexcept { return a; }
     float getLowPassGain() const noexcept { return h; }
     float getState (int channel, int index) const noexcept { return state[channel & 1][index % 3]; }
@@ -45,6 +48,22 @@ public:
 
 private:
     friend class BandSplitter;
+
+    // The all-pass coefficient over one stretch of samples: a0 + da x (i + 1) at its
+    // sample i, so the stretch ends on the coefficient worked out for its end.
+    struct Ramp
+    {
+        float a0 = 0.0f, da = 0.0f;
+    };
+
+    // The next stretch of at most `remaining` samples and the coefficients over it: the
+    // whole rest while the cutoffs stand still, at most 32 samples while they glide. With
+    // `lower` (three bands) the split cutoffs are the two glides in order.
+    static size_t nextStretch (BandCrossover& upper, BandCrossover* lower, size_t remaining,
+                               Ramp& upperRamp, Ramp& lowerRamp) noexcept;
+    Ramp rampTo (float hz, size_t numSamples) noexcept;
+    Ramp holdAt (float hz) noexcept;
+
     float clampCutoff (float hz) const noexcept;
     void updateCoefficients (float hz) noexcept;
 
@@ -55,9 +74,9 @@ private:
     float omega = 0.0f;
     float a = 0.0f;
     float h = 0.0f;
+    float coefficientsAt = 0.0f; // the cutoff a and h stand for
     float state[2][3] {};
-    int glideSteps = 35;
-    float coefficientsAt = -1.0f; // the settled cutoff a and h were computed for, or -1
+    int glideSamples = (int) (glideSeconds * 44100.0);
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> cutoff { 1000.0f };
 };
 
@@ -79,9 +98,12 @@ public:
                  const juce::dsp::AudioBlock<float>& high,
                  float cutoffHz, int numSamples) noexcept;
 
-    // Three bands: A splits at the upper cutoff, B splits A's low part at the lower
-    // cutoff, and the high band runs through B's all-pass so all three share the
-    // same phase. The cutoffs are not reordered.
+    // Three bands: A splits at the higher cutoff, B splits A's low part at the lower
+    // one, and the high band runs through B's all-pass so all three share the same
+    // phase. Automation may put the lower crossover above the upper one: the split then
+    // takes the two in order, so Lo always gets what lies below both, Mid what lies
+    // between and Hi what lies above (where the analyser's two dividers stand). The
+    // stored values stay as they are, and the glides pass through the crossing smoothly.
     void split3 (const juce::dsp::ProcessContextReplacing<float>& context,
                  const juce::dsp::AudioBlock<float>& low,
                  const juce::dsp::AudioBlock<float>& mid,

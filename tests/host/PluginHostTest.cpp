@@ -211,3 +211,50 @@ TEST (BuiltVst2, AnswersSpeakerArrangementQueries)
     std::string report;
     EXPECT_TRUE (zvhost::queryVst2SpeakerArrangements (*p, report)) << report;
 }
+
+// The lower crossover automated by the host, one value per block, across its whole range
+// for 4 s under a 40 Hz and a 700 Hz tone at -18 dBFS: the output's largest step stays that
+// of the tones (times the split's 0.96) at a small and a large block size. Coefficients
+// that jumped at every block boundary gave steps of 1.9x the tones' at 1024 samples.
+TEST_P (BuiltPlugin, AutomatedCrossoverDoesNotZipper)
+{
+    const double rate = 48000;
+    for (int block : { 64, 1024 })
+    {
+        SCOPED_TRACE (block);
+        auto p = load();
+        ASSERT_NE (p, nullptr);
+        ASSERT_TRUE (p->prepare (rate, block));
+        const int preRoll = (int) (0.5 * rate), sweep = (int) (4.0 * rate), total = preRoll + sweep + (int) (0.5 * rate);
+        std::vector<std::vector<float>> buffer (3, std::vector<float> ((size_t) block));
+        float* channels[3] = { buffer[0].data(), buffer[1].data(), buffer[2].data() };
+        const float level = std::pow (10.0f, -18.0f / 20.0f);
+        float inStep = 0.0f, outStep = 0.0f, lastIn = 0.0f, lastOut = 0.0f;
+        for (int start = 0; start + block <= total; start += block)
+        {
+            if (start >= preRoll)
+                p->setParameter (0, 0.97f * std::min (1.0f, (float) (start - preRoll) / (float) sweep));
+            for (int i = 0; i < block; ++i)
+            {
+                const double t = (start + i) / rate;
+                buffer[0][(size_t) i] = buffer[1][(size_t) i]
+                    = level * (float) (std::sin (2.0 * M_PI * 40.0 * t) + std::sin (2.0 * M_PI * 700.0 * t));
+                buffer[2][(size_t) i] = 0.0f;
+            }
+            const auto in = buffer[0];
+            p->process (channels, 3, block);
+            for (int i = 0; i < block; ++i)
+            {
+                if (start + i > preRoll)
+                {
+                    inStep = std::max (inStep, std::abs (in[(size_t) i] - lastIn));
+                    outStep = std::max (outStep, std::abs (buffer[0][(size_t) i] - lastOut));
+                }
+                lastIn = in[(size_t) i];
+                lastOut = buffer[0][(size_t) i];
+            }
+        }
+        p->release();
+        EXPECT_LT (outStep / inStep, 1.05f);
+    }
+}

@@ -26,6 +26,16 @@ struct Bands
     }
 };
 
+void expectSameBands (const Bands& a, const Bands& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (a.low[ch], b.low[ch]);
+        EXPECT_EQ (a.mid[ch], b.mid[ch]);
+        EXPECT_EQ (a.high[ch], b.high[ch]);
+    }
+}
+
 // Runs a stereo signal through the splitter in blocks the way the engine does:
 // main block in, high band into S1, mid into S2, low into S3.
 Bands runSplit (BandSplitter& splitter, const std::vector<float> (&in)[2], int blockSize,
@@ -160,7 +170,7 @@ const AllPassCase allPassCases[] = {
     { false, 0.0f, 5000.0f },
     { true, 200.0f, 2000.0f },
     { true, 1000.0f, 1000.0f }, // equal cutoffs
-    { true, 5000.0f, 500.0f },  // lower above upper: not reordered
+    { true, 5000.0f, 500.0f },  // lower above upper: split in order
 };
 
 class BandSplitterRate : public ::testing::TestWithParam<double>
@@ -217,43 +227,49 @@ TEST_P (BandSplitterRate, BandsSumToFirstOrderAllPass)
     }
 }
 
-TEST_P (BandSplitterRate, CutoffGlideTakesFixedNumberOfBlocks)
+TEST_P (BandSplitterRate, CutoffGlideTakesFixedTime)
 {
     const double rate = GetParam();
-    const int expectedBlocks = (int) std::floor (rate * 0.0008);
+    const int glide = (int) std::floor (rate * 0.05);
 
-    for (int blockSize : { 1, 64, 512 })
+    for (int blockSize : { 1, 32, 64, 512, 2048 })
     {
         SCOPED_TRACE (testing::Message() << "block " << blockSize);
         BandSplitter splitter;
         prepareAt (splitter, rate, blockSize);
-        EXPECT_EQ (splitter.crossoverA().getGlideBlocks(), expectedBlocks);
+        EXPECT_EQ (splitter.crossoverA().getGlideSamples(), glide);
 
         std::vector<float> in[2] = { noise (blockSize, 1), noise (blockSize, 2) };
         runSplit (splitter, in, blockSize, true, 1000.0f, 1000.0f);
         ASSERT_EQ (splitter.crossoverA().getCurrentCutoff(), 1000.0f);
 
-        // Upward and downward glides of different sizes, and a change in mid-glide
-        // that starts a full-length glide again from where the cutoff is.
-        int k = 0;
-        for (auto [lower, upper, blocksBeforeChange] : { std::tuple { 150.0f, 6000.0f, expectedBlocks },
-                                                         std::tuple { 120.0f, 300.0f, expectedBlocks / 3 },
-                                                         std::tuple { 8000.0f, 9000.0f, expectedBlocks } })
+        // Upward and downward glides of different sizes, and a change in mid-glide that
+        // starts a full-length glide again from where the cutoff is; the cutoffs checked
+        // between blocks against a straight line in time.
+        for (auto [lower, upper, samplesBeforeChange] : { std::tuple { 150.0f, 6000.0f, glide + 3 * blockSize },
+                                                          std::tuple { 120.0f, 300.0f, glide / 3 },
+                                                          std::tuple { 8000.0f, 9000.0f, glide + blockSize } })
         {
             const float startA = splitter.crossoverA().getCurrentCutoff();
             const float startB = splitter.crossoverB().getCurrentCutoff();
-            for (k = 1; k <= blocksBeforeChange; ++k)
+            // A glide of one-sample steps adds up its rounding: 1e-4 of the cutoff.
+            auto near = [] (float from, float to) { return 2e-4f * std::max (std::abs (from), std::abs (to)) + 0.01f; };
+            for (int elapsed = blockSize; elapsed - blockSize < samplesBeforeChange; elapsed += blockSize)
             {
                 runSplit (splitter, in, blockSize, true, lower, upper);
+                const float done = (float) std::min (1.0, elapsed / (double) glide);
                 const float a = splitter.crossoverA().getCurrentCutoff();
                 const float b = splitter.crossoverB().getCurrentCutoff();
-                EXPECT_NEAR (a, startA + (upper - startA) * k / expectedBlocks, 1e-4f * std::abs (upper - startA) + 0.01f);
-                EXPECT_NEAR (b, startB + (lower - startB) * k / expectedBlocks, 1e-4f * std::abs (lower - startB) + 0.01f);
-                if (k < expectedBlocks)
+                ASSERT_NEAR (a, startA + (upper - startA) * done, near (startA, upper)) << elapsed;
+                ASSERT_NEAR (b, startB + (lower - startB) * done, near (startB, lower)) << elapsed;
+                if (elapsed < glide)
                 {
-                    EXPECT_NE (a, upper) << "block " << k;
-                    EXPECT_NE (b, lower) << "block " << k;
+                    ASSERT_NE (a, upper) << elapsed;
+                    ASSERT_NE (b, lower) << elapsed;
                 }
+                // In order all along: the filters run where the glides are.
+                ASSERT_EQ (splitter.crossoverA().getSplitCutoff(), a);
+                ASSERT_EQ (splitter.crossoverB().getSplitCutoff(), b);
             }
         }
         EXPECT_EQ (splitter.crossoverA().getCurrentCutoff(), 9000.0f);
@@ -302,12 +318,7 @@ TEST (BandSplitter, StatesFlushToExactZeroAndMatchAFreshSplitter)
     std::vector<float> probe[2] = { noise (4096, 5), noise (4096, 6) };
     const auto a = runSplit (used, probe, 512, true, 100.0f, 2000.0f);
     const auto b = runSplit (fresh, probe, 512, true, 100.0f, 2000.0f);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        EXPECT_EQ (a.low[ch], b.low[ch]);
-        EXPECT_EQ (a.mid[ch], b.mid[ch]);
-        EXPECT_EQ (a.high[ch], b.high[ch]);
-    }
+    expectSameBands (a, b);
 }
 
 TEST (BandSplitter, ResetClearsStatesButKeepsCutoffs)
@@ -326,6 +337,73 @@ TEST (BandSplitter, ResetClearsStatesButKeepsCutoffs)
     for (int ch = 0; ch < 2; ++ch)
         for (size_t i = 0; i < 512; ++i)
             ASSERT_TRUE (out.low[ch][i] == 0.0f && out.mid[ch][i] == 0.0f && out.high[ch][i] == 0.0f);
+}
+
+// Automation may put the lower crossover above the upper one. The split then takes the
+// two frequencies in order (what lies between them is the mid band), the glides keep the
+// caller's values, and a glide through the crossing keeps the split cutoffs in order and
+// moving without a jump.
+TEST (BandSplitter, CrossoversAreTakenInOrder)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        BandSplitter swapped, ordered;
+        prepareAt (swapped, rate);
+        prepareAt (ordered, rate);
+        settle (swapped, true, 5000.0f, 500.0f);
+        settle (ordered, true, 500.0f, 5000.0f);
+        EXPECT_EQ (swapped.crossoverB().getCurrentCutoff(), 5000.0f);
+        EXPECT_EQ (swapped.crossoverA().getSplitCutoff(), 5000.0f);
+        EXPECT_EQ (swapped.crossoverB().getSplitCutoff(), 500.0f);
+
+        std::vector<float> probe[2] = { noise (4096, 12), noise (4096, 13) };
+        const auto a = runSplit (swapped, probe, 512, true, 5000.0f, 500.0f);
+        const auto b = runSplit (ordered, probe, 512, true, 500.0f, 5000.0f);
+        expectSameBands (a, b);
+
+        // A 1.5 kHz tone, between the two, comes out of the mid band.
+        const int n = (int) rate;
+        std::vector<float> tone[2] = { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+        for (int i = 0; i < n; ++i)
+            tone[0][(size_t) i] = tone[1][(size_t) i] = (float) std::sin (2.0 * pi * 1500.0 * i / rate);
+        const auto bands = runSplit (swapped, tone, 512, true, 5000.0f, 500.0f);
+        double mid = 0.0, low = 0.0, high = 0.0;
+        for (int i = n / 2; i < n; ++i)
+        {
+            mid += bands.mid[0][(size_t) i] * (double) bands.mid[0][(size_t) i];
+            low += bands.low[0][(size_t) i] * (double) bands.low[0][(size_t) i];
+            high += bands.high[0][(size_t) i] * (double) bands.high[0][(size_t) i];
+        }
+        EXPECT_GT (std::sqrt (mid / (n / 2)), 0.7 * std::sqrt (0.5)); // 0.83 of the tone (before: 0.008)
+        EXPECT_GT (mid, 4.0 * (low + high));
+    }
+
+    // The lower crossover glides from below the upper one to above it, in blocks of 64.
+    const double rate = 48000.0;
+    const int block = 64;
+    BandSplitter splitter;
+    prepareAt (splitter, rate, block);
+    settle (splitter, true, 200.0f, 1000.0f);
+    const float perBlock = (5000.0f - 200.0f) / splitter.crossoverB().getGlideSamples() * block;
+    std::vector<float> in[2] = { noise (block, 14), noise (block, 15) };
+    float lastHigh = splitter.crossoverA().getSplitCutoff(), lastLow = splitter.crossoverB().getSplitCutoff();
+    bool crossed = false;
+    for (int b = 0; b < splitter.crossoverB().getGlideSamples() / block + 4; ++b)
+    {
+        runSplit (splitter, in, block, true, 5000.0f, 1000.0f);
+        const float high = splitter.crossoverA().getSplitCutoff(), low = splitter.crossoverB().getSplitCutoff();
+        ASSERT_LE (low, high) << b;
+        ASSERT_LE (splitter.crossoverB().getAllPassCoefficient(), splitter.crossoverA().getAllPassCoefficient()) << b;
+        ASSERT_LE (std::abs (high - lastHigh), perBlock * 1.001f) << b;
+        ASSERT_LE (std::abs (low - lastLow), perBlock * 1.001f) << b;
+        crossed = crossed || splitter.crossoverB().getCurrentCutoff() > 1000.0f;
+        lastHigh = high;
+        lastLow = low;
+    }
+    EXPECT_TRUE (crossed);
+    EXPECT_EQ (lastHigh, 5000.0f);
+    EXPECT_EQ (lastLow, 1000.0f);
 }
 
 //==============================================================================
