@@ -7,7 +7,6 @@
 
 ZvLimiter::ZvLimiter()
 {
-    attack.recompute();
     release.recompute();
 }
 
@@ -21,7 +20,6 @@ void ZvLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     numChannels = juce::jlimit (1, 2, (int) spec.numChannels);
     maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
-    attack.setSampleRate ((float) sampleRate);
     release.setSampleRate ((float) sampleRate);
     for (auto& r : ring)
         r.assign ((size_t) ringSize, 0.0f);
@@ -39,10 +37,14 @@ void ZvLimiter::clear() noexcept
 {
     for (auto& r : ring)
         std::fill (r.begin(), r.end(), 0.0f);
-    holdCounter = 0;
     writeIndex = 0;
-    heldPeak = threshold;
     envelope = threshold;
+    queueFront = queueLength = 0;
+    sampleCount = 0;
+    released = threshold;
+    releasedRing.fill (threshold);
+    releasedSum = (double) threshold * (lookahead + 1);
+    untilResum = lookahead + 1;
 }
 
 void ZvLimiter::reset()
@@ -64,7 +66,6 @@ void ZvLimiter::setThreshold (float db) noexcept
 void ZvLimiter::setLookahead (double seconds) noexcept
 {
     lookahead = juce::jlimit (0, ringSize - 1, (int) std::floor (seconds * sampleRate));
-    attack.setTime ((float) seconds);
 }
 
 void ZvLimiter::setParameters (float thresholdV, float releaseV) noexcept
@@ -100,23 +101,44 @@ void ZvLimiter::processChunk (juce::dsp::AudioBlock<float> block) noexcept
         det[i] = d;
     }
 
-    const float t = threshold, a = attack.coefficient, r = release.coefficient;
-    float g = envelope, peak = heldPeak;
-    int hold = holdCounter, w = writeIndex;
+    constexpr int mask = ringSize - 1;
+    const float t = threshold, r = release.coefficient;
+    const int window = lookahead + 1;
+    float g = envelope, e = released;
+    double sum = releasedSum;
+    int w = writeIndex;
     for (int i = 0; i < n; ++i)
     {
         const float c = juce::jmax (t, det[i]);
-        // The peak is held until its own sample has left the ring: one sample longer
-        // than the look-ahead, or the release would start on that very sample.
-        if (++hold > lookahead || c > peak)
+        const std::uint32_t now = sampleCount++;
+        if (queueLength > 0 && now - queueAt[(size_t) queueFront] > (std::uint32_t) lookahead)
         {
-            peak = c;
-            hold = 0;
+            queueFront = (queueFront + 1) & mask;
+            --queueLength;
         }
-        g = peak > g ? (g - peak) * a + peak : (g - peak) * r + peak;
+        while (queueLength > 0 && queueLevel[(size_t) ((queueFront + queueLength - 1) & mask)] <= c)
+            --queueLength;
+        queueLevel[(size_t) ((queueFront + queueLength) & mask)] = c;
+        queueAt[(size_t) ((queueFront + queueLength) & mask)] = now;
+        ++queueLength;
+        const float peak = queueLevel[(size_t) queueFront];
+
+        // Rises at once, falls with the release; the window's average of it then rises
+        // over the look-ahead and never stands below any level still in the window.
+        e = peak >= e ? peak : (e - peak) * r + peak;
+        sum += (double) e - (double) releasedRing[(size_t) ((w - window) & mask)];
+        releasedRing[(size_t) w] = e;
+        if (--untilResum <= 0)
+        {
+            sum = 0.0;
+            for (int k = 0; k < window; ++k)
+                sum += releasedRing[(size_t) ((w - k) & mask)];
+            untilResum = window;
+        }
+        g = (float) (sum / window);
         gain[(size_t) i] = (t == g) ? 1.0f : t / juce::jmax (t, g);
 
-        const int readAt = (w - lookahead) & (ringSize - 1);
+        const int readAt = (w - lookahead) & mask;
         for (int ch = 0; ch < channels; ++ch)
         {
             float* x = block.getChannelPointer ((size_t) ch);
@@ -125,11 +147,11 @@ void ZvLimiter::processChunk (juce::dsp::AudioBlock<float> block) noexcept
             x[i] = line[(size_t) readAt];
             line[(size_t) w] = in;
         }
-        w = (w + 1) & (ringSize - 1);
+        w = (w + 1) & mask;
     }
     envelope = std::isfinite (g) ? dspcore::flushTiny (g) : t;
-    heldPeak = peak;
-    holdCounter = hold;
+    released = std::isfinite (e) ? e : t;
+    releasedSum = sum;
     writeIndex = w;
 
     for (int ch = 0; ch < channels; ++ch)

@@ -1,7 +1,8 @@
-// Look-ahead peak limiter: the signal waits L samples in a ring while a held peak of
-// max (threshold, |input|) drives a gain envelope whose attack spans the look-ahead,
-// so the gain is down before the peak leaves the ring. Input gain before, dry/wet mix
-// with the dry path delayed by L after.
+// Look-ahead peak limiter: the signal waits L samples in a ring. The largest
+// max (threshold, |input|) of the L + 1 samples in the ring, released with the release
+// time, is averaged over the same L + 1 samples: each peak is met by a ramp that starts
+// as it enters and reaches it exactly as it leaves, and no sample leaves with a gain
+// above threshold / |sample|. Input gain before, dry/wet mix with the dry path delayed by L after.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -9,6 +10,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 // One-pole coefficient e^(-1 / (time fs)) for an envelope time in seconds.
@@ -85,7 +88,7 @@ private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     Ramp thresholdRamp { 0.961f }, releaseRamp { 0.5f };
     juce::SmoothedValue<float> inputGain { 1.0f };
-    FastEnvelope attack { 44100.0f, 0.001f }, release { 44100.0f, 0.01f };
+    FastEnvelope release { 44100.0f, 0.01f };
     DryWetStage dryWet { BlockDryWetMixer::MixingRule::squareRoot3dB, ringSize };
     std::vector<float> ring[2];
     std::vector<float> detector, gain;
@@ -93,8 +96,20 @@ private:
     double sampleRate = 44100.0;
     float thresholdDb = 0.0f, threshold = 1.0f;
     int lookahead = 44;
-    int holdCounter = 0;
-    float heldPeak = 1.0f, envelope = 1.0f;
+    float envelope = 1.0f;
     int writeIndex = 0;
+
+    // The window's largest level: a queue of levels that fall from front to back, each
+    // with the sample count it came in at (a later, larger level drops the ones before it).
+    std::array<float, ringSize> queueLevel {};
+    std::array<std::uint32_t, ringSize> queueAt {};
+    int queueFront = 0, queueLength = 0;
+    std::uint32_t sampleCount = 0;
+    // That level, released: the value now, its ring (by write index) and its running sum
+    // over the window, summed afresh once per window so that rounding cannot build up.
+    float released = 1.0f;
+    std::array<float, ringSize> releasedRing {};
+    double releasedSum = 0.0;
+    int untilResum = 0;
     int numChannels = 2, maxBlock = 0;
 };

@@ -1,6 +1,7 @@
 // A real latent effect in a lane: the oversampled ladder reports its delay, the lane aligns
 // its dry share to it, and a half-mixed impulse comes out as one peak at that delay.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/blocks/Oversampler2x.h"
 #include "engines/FxEngineFactory.h"
 #include "tests/support/TestEngines.h"
 
@@ -30,11 +31,7 @@ TEST (LatentEffectLane, HalfMixedLadderGivesOneAlignedPeak)
         const auto start = r.samples (0.5);
         const auto out = r.run (start + 2048, [&] (juce::int64 i) { return i == start ? 0.5f : 0.0f; });
 
-        // One half-band IIR stage: transition 0.06 and -70 dB up, 0.075 and -60 dB down.
-        juce::dsp::Oversampling<float> reference (2);
-        reference.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.06f, -70.0f, 0.075f, -60.0f);
-        reference.initProcessing (256);
-        const int latency = (int) reference.getLatencyInSamples();
+        const int latency = Oversampler2x::filterLatency;
         ASSERT_GT (latency, 0);
         EXPECT_EQ (r.engine->getLaneLatency (0), latency);
         EXPECT_EQ (r.latency, latency);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <set>
 
 using namespace fxrig;
@@ -14,15 +15,6 @@ using namespace fxrig;
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
-
-int juceOversamplerLatency (int channels)
-{
-    using OS = juce::dsp::Oversampling<float>;
-    OS os ((size_t) channels);
-    os.addOversamplingStage (OS::filterHalfBandPolyphaseIIR, 0.06f, -70.0f, 0.075f, -60.0f);
-    os.initProcessing (512);
-    return (int) os.getLatencyInSamples();
-}
 
 std::unique_ptr<ZvFxEngineBase> makeType (Rig& rig, int type, std::initializer_list<std::pair<const char*, juce::var>> props,
                                           double rate, int block = 512)
@@ -40,11 +32,11 @@ std::unique_ptr<ZvFxEngineBase> makeType (Rig& rig, int type, std::initializer_l
 } // namespace
 
 //==============================================================================
-// The reported latency is the oversampler's, truncated; a mix of 0.5 on an impulse
+// The reported latency is the oversampler's; a mix of 0.5 on an impulse
 // gives one peak, where dry and wet meet. From 192 kHz up nothing is oversampled.
 TEST (Oversampled, LatencyIsTheOversamplersAndMixHalfShowsOneAlignedPeak)
 {
-    const int expected = juceOversamplerLatency (2);
+    const int expected = Oversampler2x::filterLatency;
     ASSERT_GT (expected, 0);
     struct Case { int type; std::initializer_list<std::pair<const char*, juce::var>> props; };
     const Case cases[] = {
@@ -77,6 +69,115 @@ TEST (Oversampled, LatencyIsTheOversamplersAndMixHalfShowsOneAlignedPeak)
     Rig rig;
     EXPECT_EQ (makeType (rig, 33, {}, 48000.0)->getLatencySamples(), expected);
     EXPECT_EQ (makeType (rig, 33, {}, 192000.0)->getLatencySamples(), 0);
+}
+
+namespace
+{
+std::complex<double> responseAt (const float* h, int n, double hz, double rate)
+{
+    std::complex<double> acc {};
+    for (int i = 0; i < n; ++i)
+        acc += (double) h[i] * std::polar (1.0, -twoPi * hz / rate * i);
+    return acc;
+}
+
+
+// JUCE's first-order TPT low-pass at cutoff hz, as the wet paths' sliders run it.
+std::complex<double> tptLowPass (double cutoff, double hz, double rate)
+{
+    const double g = std::tan (juce::MathConstants<double>::pi * juce::jmin (cutoff, 0.49 * rate) / rate);
+    const auto z1 = std::polar (1.0, -twoPi * hz / rate);
+    return g * (1.0 + z1) / ((1.0 + g) + (g - 1.0) * z1);
+}
+} // namespace
+
+// Dry and wet meet in phase across the audible band: a small impulse (the shapers'
+// linear region) through each unit at half mix (equal dry and wet weights) gives, up to
+// 18 kHz, the response of dry + k x wet within 0.5 dB, where the wet part is only its own
+// small-signal gain k and, for the clipper and the wavefolder, their open 20 Hz high-pass
+// and 21 kHz low-pass; none of it depends on the oversampler. The overdrive's wet part
+// has no filter: its response must be flat and the reported delay's own. The ladder, as a
+// high-pass at its lowest cutoff, from 1 kHz.
+TEST (Oversampled, HalfMixIsFlatAcrossTheAudibleBand)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::initializer_list<std::pair<const char*, juce::var>> props;
+        double from, wetGain;
+        bool sliderFilters;
+    };
+    const Case cases[] = {
+        { "overdrive, drive 0", 31, { { "b", 0 }, { "e", 0.63f } }, 20.0, 1.0, false },
+        { "saturation, drive 0", 31, { { "b", 2 }, { "e", 0.63f } }, 20.0, 1.0, false },
+        { "clipper curve 2", 30, { { "b", 1 }, { "e", 0.63f } }, 20.0, 1.0, true },
+        { "clipper curve 3", 30, { { "b", 2 }, { "e", 0.63f } }, 20.0, 1.0, true },
+        { "clipper curve 4", 30, { { "b", 3 }, { "e", 0.63f } }, 20.0, 0.9 * 1.570796, true },
+        { "wavefolder", 32, { { "d", 0.63f } }, 20.0, 32.0 * 1.9342 * 0.025, true },
+        { "ladder high-pass", 25, {}, 1000.0, 1.0, false },
+    };
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate));
+            const int n = (int) (rate * 0.25);
+            auto b = signal (2, n, [] (int, int i) { return i == 0 ? 0.01f : 0.0f; });
+            int latency = 0;
+            Rig rig;
+            if (c.type == 25)
+            {
+                ZvLadder ladder;
+                ladder.prepare ({ rate, 512, 2 });
+                ladder.setMode (2);
+                ladder.setCutoffTarget (0.00001f);
+                ladder.setResonance (0.0f);
+                ladder.setDrive (0.0f);
+                ladder.setWet (0.5f);
+                auto silence = signal (2, (int) rate, [] (int, int) { return 0.0f; });
+                juce::dsp::AudioBlock<float> block (silence);
+                ladder.process (juce::dsp::ProcessContextReplacing<float> (block)); // the cutoff glides down
+                for (int start = 0; start < n; start += 512)
+                {
+                    juce::dsp::AudioBlock<float> all (b);
+                    auto sub = all.getSubBlock ((size_t) start, (size_t) juce::jmin (512, n - start));
+                    ladder.process (juce::dsp::ProcessContextReplacing<float> (sub));
+                }
+                latency = ladder.getLatencySamples();
+            }
+            else
+            {
+                auto e = makeType (rig, c.type, c.props, rate);
+                auto silence = signal (2, (int) (rate * 0.3), [] (int, int) { return 0.0f; });
+                runInBlocks (*e, silence, 512); // the mix ramp settles
+                runInBlocks (*e, b, 512);
+                latency = e->getLatencySamples();
+            }
+            const float* h = b.getReadPointer (0);
+            // Measured over the expected shape, normalised at 1 kHz.
+            auto expected = [&] (double hz) {
+                std::complex<double> wet = c.wetGain;
+                if (c.sliderFilters)
+                    wet *= (1.0 - tptLowPass (20.0, hz, rate)) * tptLowPass (21000.0, hz, rate);
+                return 1.0 + wet;
+            };
+            auto relative = [&] (double hz) { return responseAt (h, n, hz, rate) / expected (hz); };
+            const double reference = std::abs (relative (1000.0));
+            ASSERT_GT (reference, 0.001);
+            double worstDb = 0.0, worstHz = 0.0, worstPhase = 0.0;
+            for (double hz = c.from; hz <= 18000.0; hz *= std::pow (2.0, 1.0 / 12.0))
+            {
+                const auto r = relative (hz);
+                if (const double d = 20.0 * std::log10 (std::abs (r) / reference); std::abs (d) > std::abs (worstDb))
+                    worstDb = d, worstHz = hz;
+                if (! c.sliderFilters && c.type != 25)
+                    worstPhase = std::max (worstPhase, std::abs (std::arg (r * std::polar (1.0, twoPi * hz / rate * latency))));
+            }
+            auto at = [&] (double hz) { return 20.0 * std::log10 (std::abs (relative (hz)) / reference); };
+            EXPECT_LE (std::abs (worstDb), 0.5) << worstDb << " dB at " << worstHz << " Hz; at 10, 15, 16 kHz: " << at (10000.0)
+                                                << ", " << at (15000.0) << ", " << at (16000.0) << " dB";
+            EXPECT_LT (worstPhase, 0.01) << "phase off the reported delay's";
+        }
 }
 
 // From 192 kHz up every rate-dependent part runs at the host rate (nothing oversampled).

@@ -308,6 +308,195 @@ TEST (Limiter, ClickAndRecovery)
 //==============================================================================
 namespace
 {
+// Click pairs over a quiet low sine: a full-scale click, then a slightly smaller one of
+// the other sign a fraction of a millisecond to a few milliseconds later, every 40 ms.
+juce::AudioBuffer<float> clickPairs (double rate, int n)
+{
+    const double gapsMs[] { 0.3, 0.7, 1.0, 1.4, 1.9, 2.5, 3.5, 5.0 };
+    const float seconds[] { 0.95f, 0.8f, 0.6f };
+    auto b = signal (2, n, [rate] (int, int i) { return 0.05f * (float) std::sin (twoPi * 80.0 * i / rate); });
+    const int every = (int) (0.04 * rate);
+    for (int k = 0, at = every; at < n - every; ++k, at += every)
+    {
+        const int second = at + (int) (gapsMs[k % 8] * 0.001 * rate);
+        for (int c = 0; c < 2; ++c)
+        {
+            b.setSample (c, at, 1.0f);
+            b.setSample (c, second, -seconds[(k / 8) % 3]);
+        }
+    }
+    return b;
+}
+
+// Drum-like material: decaying noise bursts of random height (up to +3.5 dB over full
+// scale) at random spacings of 3 to 80 ms, with single-sample clicks on some onsets.
+juce::AudioBuffer<float> transients (double rate, int n, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> b (2, n);
+    b.clear();
+    for (int at = 0; at < n;)
+    {
+        const float height = 0.1f + 1.4f * random.nextFloat();
+        const double decay = 0.001 + 0.02 * random.nextDouble();
+        const int length = juce::jmin (n - at, (int) (6.0 * decay * rate));
+        for (int i = 0; i < length; ++i)
+        {
+            const float env = height * (float) std::exp (-i / (decay * rate));
+            for (int c = 0; c < 2; ++c)
+                b.addSample (c, at + i, env * (random.nextFloat() * 2.0f - 1.0f));
+        }
+        if (random.nextInt (3) == 0)
+            b.setSample (random.nextInt (2), at, random.nextBool() ? height : -height);
+        at += (int) ((0.003 + 0.077 * random.nextDouble()) * rate);
+    }
+    return b;
+}
+
+float limiterCeiling (float thresholdV)
+{
+    return std::pow (10.0f, (6.0f * juce::jlimit (0.00001f, 0.999999f, thresholdV) - 6.0f) / 20.0f);
+}
+} // namespace
+
+// Every sample leaves the look-ahead with a gain that keeps it at or below the ceiling:
+// click pairs (the second within the look-ahead of the first) and random transients, at
+// every release, at three rates and several block sizes, with the input gain at +4.8 dB.
+TEST (Limiter, HoldsTheCeilingOnClickPairsAndTransientsAtEveryRelease)
+{
+    const float releases[] { 0.0f, 0.05f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1.0f };
+    const int blocks[] { 32, 256, 1000, 2048 };
+    double worstDb = -100.0;
+    juce::String worstCase;
+    int run = 0;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (float thresholdV : { 0.84f, 0.3f })
+            for (float release : releases)
+                for (int material = 0; material < 2; ++material, ++run)
+                {
+                    const int block = blocks[run % 4];
+                    Rig rig;
+                    constexpr int id = 40005;
+                    auto e = rig.make<LimiterEngine> (id, { { "b", thresholdV }, { "c", 0.7f }, { "d", release } }, rate, block);
+                    // The threshold glides in over floor (0.0008 fs) blocks; measured after that.
+                    const int settled = ((int) std::floor (0.0008 * rate) + 1) * block;
+                    const int n = settled + (int) (rate * 0.8);
+                    auto out = material == 0 ? clickPairs (rate, n) : transients (rate, n, 100 + run);
+                    runInBlocks (*e, out, block);
+                    const double overDb = 20.0 * std::log10 (peak (out, settled, n) / limiterCeiling (thresholdV));
+                    if (overDb > worstDb)
+                    {
+                        worstDb = overDb;
+                        worstCase = (material == 0 ? "click pairs" : "transients") + juce::String (" at ") + juce::String (rate)
+                                    + " Hz, release " + juce::String (release) + ", threshold " + juce::String (thresholdV);
+                    }
+                }
+    EXPECT_LE (worstDb, 0.01) << "worst peak over the ceiling: " << worstDb << " dB (" << worstCase << ")";
+}
+
+namespace
+{
+// The gain computer the limiter had before its look-ahead became exact: the peak of
+// max (T, |x|) held for the look-ahead, a one-pole attack that covers 99 % of a step
+// within it and the one-pole release. On material whose level holds still it must agree
+// with the limiter now.
+struct HeldPeakGain
+{
+    float t, attack, release;
+    int lookahead;
+    int hold = 0;
+    float peak, g;
+
+    HeldPeakGain (float threshold, double rate, double releaseSeconds)
+        : t (threshold), attack ((float) std::pow (0.01, 1.0 / (0.002 * rate))),
+          release ((float) std::pow (0.01, 1.0 / (releaseSeconds * rate))), lookahead ((int) std::floor (0.002 * rate)),
+          peak (threshold), g (threshold)
+    {
+    }
+
+    float next (float level)
+    {
+        const float c = juce::jmax (t, level);
+        if (++hold > lookahead || c > peak)
+        {
+            peak = c;
+            hold = 0;
+        }
+        g = peak > g ? (g - peak) * attack + peak : (g - peak) * release + peak;
+        return t / juce::jmax (t, g);
+    }
+};
+} // namespace
+
+// Steady levels and a step down from a held level: the settled gain (the static curve)
+// and the release after the step match the earlier gain computer. The release runs with
+// the same time but may come back up to one and a half look-aheads later: it starts as
+// the last loud sample leaves (the earlier one let go of its held peak anywhere within
+// the look-ahead), and the average over the window follows it by part of another.
+TEST (Limiter, StaticCurveAndReleaseMatchTheEarlierGainComputerOnSteadyLevels)
+{
+    for (double rate : { 44100.0, 96000.0 })
+        for (float releaseV : { 0.0f, 0.3f, 0.5f, 0.8f })
+            for (float overDb : { -3.0f, 2.0f, 6.0f, 12.0f })
+            {
+                SCOPED_TRACE (juce::String (rate) + " Hz, release " + juce::String (releaseV) + ", level "
+                              + juce::String (overDb) + " dB over");
+                constexpr float thresholdV = 0.7f;
+                ZvLimiter core;
+                core.prepare ({ rate, 256, 2 });
+                auto perBlock = [&] {
+                    core.setParameters (thresholdV, releaseV);
+                    core.setMix (1.0f);
+                };
+                // The threshold glides into place, and the envelope releases onto it.
+                runConstant (core, 0.0f, 0.0f, (int) ((0.3 + 2.0 * ZvLimiter::releaseSeconds (releaseV)) * rate), 256, perBlock);
+                const float t = limiterCeiling (thresholdV);
+                ASSERT_NEAR (core.getThreshold(), t, 1e-6f);
+
+                const float loud = t * std::pow (10.0f, overDb / 20.0f), quiet = 0.5f * t;
+                const int hold = (int) (0.5 * rate), n = hold + (int) (ZvLimiter::releaseSeconds (releaseV) * 3.0 * rate) + 2000;
+                auto in = signal (2, n, [&] (int c, int i) { return (i < hold ? loud : quiet) * (c == 0 ? 1.0f : -0.5f); });
+                auto out = in;
+                for (int start = 0; start < n; start += 256)
+                {
+                    perBlock();
+                    juce::dsp::AudioBlock<float> whole (out);
+                    auto sub = whole.getSubBlock ((size_t) start, (size_t) juce::jmin (256, n - start));
+                    core.process (juce::dsp::ProcessContextReplacing<float> (sub));
+                }
+                const int l = core.getLatencySamples();
+                HeldPeakGain earlier (t, rate, ZvLimiter::releaseSeconds (releaseV));
+                // The gain worked out as a sample comes in is the one the sample leaving then gets.
+                std::vector<float> earlierGain ((size_t) n);
+                for (int i = 0; i < n; ++i)
+                    earlierGain[(size_t) i] = earlier.next (std::abs (in.getSample (0, i)));
+                auto gainAt = [&] (int i) { return out.getSample (0, i) / in.getSample (0, i - l); };
+
+                // Static: the settled gain, within 0.01 dB (a long release stalls that close
+                // to its target in single precision).
+                auto db = [] (float g) { return 20.0f * std::log10 (g); };
+                EXPECT_NEAR (db (gainAt (hold - 100)), db (earlierGain[(size_t) hold - 100]), 0.01f);
+                EXPECT_NEAR (db (gainAt (hold - 100)), db (juce::jmin (1.0f, t / loud)), 0.01f);
+                // Release: the sample at which the gain has come 90 % of the way back.
+                if (overDb <= 0.0f)
+                    continue;
+                const float from = juce::jmin (1.0f, t / loud), target = from + 0.9f * (1.0f - from);
+                auto recovered = [&] (auto&& g) {
+                    for (int i = hold + l; i < n; ++i)
+                        if (g (i) >= target)
+                            return i;
+                    return n;
+                };
+                const int now = recovered (gainAt), before = recovered ([&] (int i) { return earlierGain[(size_t) i]; });
+                ASSERT_LT (before, n);
+                EXPECT_GE (now, before);
+                EXPECT_LE (now, before + l + l / 2);
+            }
+}
+
+//==============================================================================
+namespace
+{
 // 200 Hz bursts that decay, four per second.
 juce::AudioBuffer<float> drumLoop (double rate, int n)
 {

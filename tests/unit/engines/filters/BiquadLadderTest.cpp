@@ -106,11 +106,7 @@ TEST (LadderUnit, LatencyIsTheOversamplersAndPowerOffPassesTheAlignedDry)
         SCOPED_TRACE (rate);
         Rig rig;
         auto e = rig.make<LadderEngine> (ladderId, { { "c0", 1.0f } }, rate, 256);
-        // One half-band IIR stage: transition 0.06 and -70 dB up, 0.075 and -60 dB down.
-        juce::dsp::Oversampling<float> reference (2);
-        reference.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.06f, -70.0f, 0.075f, -60.0f);
-        reference.initProcessing (256);
-        const int expected = rate < 192000.0 ? (int) reference.getLatencyInSamples() : 0;
+        const int expected = rate < 192000.0 ? Oversampler2x::filterLatency : 0;
         EXPECT_EQ (e->getLatencySamples(), expected);
         if (rate < 192000.0)
             EXPECT_GT (expected, 0);
