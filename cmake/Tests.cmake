@@ -40,10 +40,17 @@ set_tests_properties(zvhost.cli.bad_command zvhost.cli.missing_plugin zvhost.cli
 # A real host that no one here wrote.
 find_program(ARDOUR_LUA NAMES ardour7-lua ardour8-lua)
 if(ARDOUR_LUA)
-  add_test(NAME ardour.vst3 COMMAND bash "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh"
-    vst3 "${ZV_VST3_BUNDLE}" "${CMAKE_BINARY_DIR}/ardour-test-vst3")
-  add_test(NAME ardour.vst2 COMMAND bash "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh"
-    vst2 "$<TARGET_FILE:ZvKaldo3_VST>" "${CMAKE_BINARY_DIR}/ardour-test-vst2")
+  # Ardour's scratch folder is a temporary one, removed afterwards.
+  foreach(format IN ITEMS vst3 vst2)
+    if(format STREQUAL "vst3")
+      set(zv_plugin "${ZV_VST3_BUNDLE}")
+    else()
+      set(zv_plugin "$<TARGET_FILE:ZvKaldo3_VST>")
+    endif()
+    add_test(NAME ardour.${format} COMMAND bash -c
+      "d=$(mktemp -d) && trap 'rm -rf \"$d\"' EXIT && bash \"$1\" ${format} \"$2\" \"$d\""
+      _ "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh" "${zv_plugin}")
+  endforeach()
   set_tests_properties(ardour.vst3 ardour.vst2 PROPERTIES LABELS ardour TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
@@ -60,9 +67,10 @@ endif()
 
 # The editor opened by a host under the virtual display (skipped without one). With no
 # settings file yet it opens at the default scale 0.7 of the 1276 x 836 design.
-add_test(NAME zvhost.editor COMMAND zvhost editor "${ZV_VST3_BUNDLE}" --seconds 1.5)
+add_test(NAME zvhost.editor COMMAND bash -c
+  "d=$(mktemp -d) && trap 'rm -rf \"$d\"' EXIT && XDG_CONFIG_HOME=\"$d\" \"$1\" editor \"$2\" --seconds 1.5"
+  _ "$<TARGET_FILE:zvhost>" "${ZV_VST3_BUNDLE}")
 set_tests_properties(zvhost.editor PROPERTIES LABELS "host;gui" SKIP_RETURN_CODE 77
-  ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/editor"
   PASS_REGULAR_EXPRESSION "editor: 893 x 585")
 
 # Every include points down the layers (dsp < model < modulation < engines < core < gui).
@@ -71,6 +79,6 @@ set_tests_properties(layers.includes PROPERTIES LABELS unit)
 
 # The demo's "Init" preset: the default state written as a preset file named after itself.
 add_test(NAME zvhost.save_preset COMMAND bash -c
-  "rm -rf \"$1\" && \"$2\" save-preset \"$3\" \"$1/Init.zvkld3fr\" && grep -q '<ZVKALDO3FREE pluginVersion=\"1.02\" pname=\"Init\">' \"$1/Init.zvkld3fr\" && \"$2\" save-preset \"$3\" \"$1/Init.zvkld3fr\" | grep -q 'kept the existing'"
-  _ "${CMAKE_BINARY_DIR}/save-preset-test" "$<TARGET_FILE:zvhost>" "${ZV_VST3_BUNDLE}")
+  "d=$(mktemp -d) && trap 'rm -rf \"$d\"' EXIT && \"$1\" save-preset \"$2\" \"$d/Init.zvkld3fr\" && grep -q '<ZVKALDO3FREE pluginVersion=\"1.02\" pname=\"Init\">' \"$d/Init.zvkld3fr\" && \"$1\" save-preset \"$2\" \"$d/Init.zvkld3fr\" | grep -q 'kept the existing'"
+  _ "$<TARGET_FILE:zvhost>" "${ZV_VST3_BUNDLE}")
 set_tests_properties(zvhost.save_preset PROPERTIES LABELS host)

@@ -69,7 +69,7 @@ void AnalyzDispPanel::buildGrid()
                 vertical (decade * (float) m, 0.3f * s);
 
     g.setColour (juce::Colour (0xff707070));
-    g.setFont (13.5f * s);
+    g.setFont (zvEmbedded (juce::Font (13.5f * s)));
     const std::pair<const char*, float> labels[] = { { "100", 100.0f }, { "1K", 1000.0f }, { "10K", 10000.0f } };
     for (auto& [text, hz] : labels)
         g.drawText (text, juce::Rectangle<float> (gridX (ws, hz) + 4.0f * s, 0.915f * hs, 0.05f * ws, 0.05f * hs).toNearestInt(),

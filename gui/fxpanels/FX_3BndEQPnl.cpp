@@ -34,7 +34,7 @@ void EqPosComp::resized()
     if (letterOutline.isEmpty() && w > 0.0f && h > 0.0f)
     {
         juce::GlyphArrangement glyphs;
-        auto font = zvFont ("Medium", 0.85f * h).boldened();
+        const auto font = zvFont ("Medium", 0.85f * h);
         glyphs.addFittedText (font, band == 0 ? "L" : band == 1 ? "M" : "H", 0.0f, 0.0f, w, h,
                               juce::Justification::centred, 1, 0.8f);
         glyphs.createPath (letterOutline);

@@ -3,6 +3,13 @@
 
 using namespace juce;
 
+ZvCLAF_Base::ZvCLAF_Base()
+{
+    // Whatever the default look is while ours are in use, JUCE's own default texts are drawn
+    // with the embedded face.
+    zvEmbedDefaultSans();
+}
+
 void ZvCLAF_Base::drawStyledText (Graphics& g, const String& text, const String& typefaceName, Rectangle<float> area,
                                   float pointHeight, Colour colour, int justification, float minimumHorizontalScale)
 {

@@ -10,7 +10,7 @@
 class ZvCLAF_Base : public juce::LookAndFeel_V4
 {
 public:
-    ZvCLAF_Base() = default;
+    ZvCLAF_Base();
 
     // One fitted line of text in a typeface word and a point height; nothing for empty text.
     static void drawStyledText (juce::Graphics&, const juce::String& text, const juce::String& typefaceName,

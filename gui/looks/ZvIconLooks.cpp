@@ -320,8 +320,7 @@ void ZvCLAF_VerticalLabel::drawLabel (Graphics& g, Label& label)
     if (W1 <= 0.0f || H1 <= 0.0f || text.isEmpty())
         return;
 
-    auto font = zvFont (propText (label, "fontface", "SemiBold"), w * (float) prop (label, "fontsize", 0.6));
-    font.setBold (true);
+    const auto font = zvFont (propText (label, "fontface", "SemiBold"), w * (float) prop (label, "fontsize", 0.6));
 
     GlyphArrangement glyphs;
     glyphs.addFittedText (font, text, 0.5f - 4.5f * W1, 0.5f, 10.0f * W1, H1, label.getJustificationType(), 1, 0.01f);

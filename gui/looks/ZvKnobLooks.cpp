@@ -40,7 +40,7 @@ void ZvValueBubbleLook::drawBubble (Graphics& g, BubbleComponent&, const Point<f
     g.strokePath (p, PathStrokeType (1.0f, PathStrokeType::mitered, PathStrokeType::butt));
 }
 
-Font ZvValueBubbleLook::getSliderPopupFont (Slider&) { return Font ("Medium", 14.0f, Font::plain); }
+Font ZvValueBubbleLook::getSliderPopupFont (Slider&) { return zvEmbedded (Font ("Medium", 14.0f, Font::plain)); }
 int ZvValueBubbleLook::getSliderPopupPlacement (Slider&) { return BubbleComponent::below; }
 
 //==============================================================================

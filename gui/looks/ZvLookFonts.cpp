@@ -2,6 +2,9 @@
 #include "gui/looks/ZvLookFonts.h"
 #include "ZvFontData.h"
 
+#include <map>
+#include <mutex>
+
 ZvFace zvFaceForName (const juce::String& name) noexcept
 {
     if (name == "Thin" || name == "Light" || name == "Regular")
@@ -65,11 +68,68 @@ float heightToPoints (ZvFace face)
 }
 }
 
+namespace
+{
+// An embedded face under a typeface word: a font built on it keeps the word as its name
+// (the looks read it) and needs no lookup by name.
+class NamedFace final : public juce::Typeface
+{
+public:
+    NamedFace (const juce::String& name, juce::Typeface::Ptr embedded)
+        : Typeface (name, "Regular"), face (std::move (embedded))
+    {
+    }
+
+    float getAscent() const override { return face->getAscent(); }
+    float getDescent() const override { return face->getDescent(); }
+    float getHeightToPointsFactor() const override { return face->getHeightToPointsFactor(); }
+    float getStringWidth (const juce::String& text) override { return face->getStringWidth (text); }
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override
+    {
+        face->getGlyphPositions (text, glyphs, xOffsets);
+    }
+    bool getOutlineForGlyph (int glyph, juce::Path& path) override { return face->getOutlineForGlyph (glyph, path); }
+    juce::EdgeTable* getEdgeTableForGlyph (int glyph, const juce::AffineTransform& transform, float fontHeight) override
+    {
+        return face->getEdgeTableForGlyph (glyph, transform, fontHeight);
+    }
+    bool isHinted() const override { return face->isHinted(); }
+
+private:
+    const juce::Typeface::Ptr face;
+};
+
+juce::Typeface::Ptr namedFace (const juce::String& name)
+{
+    // Few names exist (the typeface words the looks use), so each is kept for the process.
+    static std::mutex lock;
+    static std::map<juce::String, juce::Typeface::Ptr> faces;
+    const std::lock_guard<std::mutex> hold (lock);
+    auto& face = faces[name];
+    if (face == nullptr)
+        face = new NamedFace (name, zvTypeface (zvFaceForName (name)));
+    return face;
+}
+}
+
+juce::Font zvEmbedded (const juce::Font& font)
+{
+    auto name = font.getTypefaceName();
+    if (name.isEmpty())
+        name = juce::Font::getDefaultSansSerifFontName();
+    juce::Font embedded (namedFace (name));
+    embedded.setHeight (font.getHeight());
+    embedded.setHorizontalScale (font.getHorizontalScale());
+    embedded.setExtraKerningFactor (font.getExtraKerningFactor());
+    embedded.setUnderline (font.isUnderlined());
+    return embedded;
+}
+
 juce::Font zvFont (const juce::String& typefaceName, float pointHeight)
 {
-    // Measured with our own face, so the size is right even before the default look is set.
-    return juce::Font (typefaceName, juce::jmax (0.0f, pointHeight) / heightToPoints (zvFaceForName (typefaceName)),
-                       juce::Font::plain);
+    // Measured with our own face, so the size is right whichever look is the default.
+    return zvEmbedded (juce::Font (typefaceName, juce::jmax (0.0f, pointHeight) / heightToPoints (zvFaceForName (typefaceName)),
+                                   juce::Font::plain));
 }
 
 float zvPointHeight (const juce::Font& font)
@@ -81,4 +141,11 @@ void zvSetDefaultLook (juce::LookAndFeel* look)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (look);
     juce::Typeface::clearTypefaceCache();
+    zvEmbedDefaultSans();
+}
+
+void zvEmbedDefaultSans()
+{
+    // Changes (and drops the cached typefaces) only the first time for a look.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (zvTypeface (ZvFace::Medium));
 }

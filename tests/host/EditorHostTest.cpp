@@ -5,6 +5,7 @@
 #include "HostedPlugin.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
+#include "tests/support/PictureFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -186,12 +187,7 @@ TEST (EditorScreenshot, DynamicsAndDelayPanelsWithNoise)
         EXPECT_GT (countPixels (shot.image, gateDisplay, barGrey), 10);
         EXPECT_GT (countPixels (shot.image, compDisplay, white), 4);
         EXPECT_GT (countPixels (shot.image, compDisplay, barGrey), 10);
-        const auto file2 = juce::File::getCurrentWorkingDirectory().getChildFile (
-            juce::String ("dynamics-delays-") + scale + "x.png");
-        file2.deleteFile();
-        juce::FileOutputStream out (file2);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (shot.image, out);
+        EXPECT_TRUE (zvtest::keepPng (shot.image, juce::String ("dynamics-delays-") + scale + "x.png"));
     }
 }
 
@@ -229,12 +225,7 @@ TEST (EditorScreenshot, TapeDelayAndWowFlutterDotsMove)
         EXPECT_GT (countPixels (shot.image, wowDisplay, white), 4) << seconds;
         tape.push_back (centroid (shot.image, tapeDisplay));
         wow.push_back (centroid (shot.image, wowDisplay));
-        const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (
-            juce::String ("tape-wowflutter-") + seconds + "s.png");
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        if (stream.openedOk())
-            juce::PNGImageFormat().writeImageToStream (shot.image, stream);
+        EXPECT_TRUE (zvtest::keepPng (shot.image, juce::String ("tape-wowflutter-") + seconds + "s.png"));
     }
     EXPECT_GT (tape[0].getDistanceFrom (tape[1]), 1.0f);
     EXPECT_GT (wow[0].getDistanceFrom (wow[1]), 1.0f);

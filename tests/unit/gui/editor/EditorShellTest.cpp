@@ -134,6 +134,38 @@ TEST (EditorWindow, ContentIsLaidOutAtTheDesignSizeAndScaledByOneTransform)
     }
 }
 
+// The window shows nothing of the host's colour: every pixel of the editor is painted,
+// at the default and other scales (fractional ones included).
+TEST (EditorWindow, PaintsEveryPixelOfItsWindow)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (const float scale : { 0.5f, 0.7f, 1.0f, 1.5f, 2.0f })
+    {
+        e.setSize (juce::roundToInt (1276.0f * scale), juce::roundToInt (836.0f * scale));
+        const auto w = e.getWidth(), h = e.getHeight();
+        // Painted over two host colours: a pixel that shows either is left unpainted.
+        juce::Image over[2];
+        int i = 0;
+        for (const auto host : { juce::Colour (0xffff00ff), juce::Colour (0xff00ff00) })
+            over[i++] = zvtest::paint (w, h, [&e] (juce::Graphics& g) { e.paintEntireComponent (g, false); }, host);
+
+        int unpaintedEdge = 0, unpaintedInside = 0;
+        juce::String firstUnpainted;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (over[0].getPixelAt (x, y) != over[1].getPixelAt (x, y))
+                {
+                    const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    ++(edge ? unpaintedEdge : unpaintedInside);
+                    if (firstUnpainted.isEmpty())
+                        firstUnpainted = juce::String (x) + "," + juce::String (y);
+                }
+        EXPECT_EQ (unpaintedEdge, 0) << "scale " << scale << " (" << w << " x " << h << "), first at " << firstUnpainted;
+        EXPECT_EQ (unpaintedInside, 0) << "scale " << scale << ", first at " << firstUnpainted;
+    }
+}
+
 TEST (EditorWindow, DeferredBuildAndCloseWithinTheFirstSecond)
 {
     {

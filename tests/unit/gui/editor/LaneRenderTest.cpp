@@ -1,5 +1,5 @@
 // A lane of unit panels drawn offscreen at 1x and 2x: strips, bodies, a folded unit and
-// the scope trace where they belong. Writes lane-1x.png and lane-2x.png into the working
+// the scope trace where they belong. Keeps lane-1x.png and lane-2x.png in the picture
 // folder for a look.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
@@ -126,10 +126,6 @@ TEST_F (LaneRender, UnitsFoldedAndUnfoldedAt1xAnd2x)
                     ++traced;
         EXPECT_GT (traced, s.getWidth() / 2);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("lane-" + juce::String (scale) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (zvtest::keepPng (image, "lane-" + juce::String (scale) + "x.png"));
     }
 }

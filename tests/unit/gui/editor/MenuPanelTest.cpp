@@ -9,6 +9,7 @@
 
 #include "tests/support/TemporaryHome.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
+#include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ struct FakeEditor : Component, ZvPresetActions
     std::vector<int> chosen;
     std::vector<bool> undoRedo;
 };
-
-void savePng (const Image& image, const String& name)
-{
-    auto folder = File::getCurrentWorkingDirectory().getChildFile ("screenshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name);
-    file.deleteFile();
-    FileOutputStream out (file);
-    PNGImageFormat().writeImageToStream (image, out);
-}
 
 Image render (Component& c, float scale)
 {
@@ -171,7 +162,7 @@ TEST_F (MenuPanelTest, PicturesOfTheBarAndTheAboutBox)
     for (float scale : { 1.0f, 2.0f })
     {
         const auto image = render (bar, scale);
-        savePng (image, "preset-bar-" + String ((int) scale) + "x.png");
+        EXPECT_TRUE (zvtest::keepPng (image, "preset-bar-" + String ((int) scale) + "x.png"));
         // Button fill inside the preset button, between its caption and its edge.
         EXPECT_TRUE (zvtest::near (image.getPixelAt ((int) (110 * scale), (int) (8 * scale)), Colour (0xff424547)));
     }
@@ -181,7 +172,7 @@ TEST_F (MenuPanelTest, PicturesOfTheBarAndTheAboutBox)
     ZvMessageWindow about (ZvPresetActions::aboutText(), Colour (0xffdddddd));
     about.setSize (700, 280);
     for (float scale : { 1.0f, 2.0f })
-        savePng (render (about, scale), "about-" + String ((int) scale) + "x.png");
+        EXPECT_TRUE (zvtest::keepPng (render (about, scale), "about-" + String ((int) scale) + "x.png"));
 }
 
 //==============================================================================

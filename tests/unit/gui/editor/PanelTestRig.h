@@ -204,17 +204,11 @@ inline juce::Image paintLane (juce::Component& lane, float scale)
     return paintLane (lane, lane.getWidth(), lane.getHeight(), scale);
 }
 
-// Writes the image as "<name>-<scale>x.png" into the working folder, for a look; false
-// when the file cannot be opened.
+// Keeps the image as "<name>-<scale>x.png" in the picture folder, for a look; false when it
+// cannot be written.
 inline bool writePng (const juce::Image& image, const juce::String& name, float scale)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name + "-" + juce::String (scale, 1) + "x.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (! out.openedOk())
-        return false;
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return true;
+    return zvtest::keepPng (image, name + "-" + juce::String (scale, 1) + "x.png");
 }
 
 // The lane at 1x and 2x, each saved for a look; returns the 1x image.

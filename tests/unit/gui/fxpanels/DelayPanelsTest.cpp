@@ -410,12 +410,7 @@ TEST_F (DelayRender, SimpleModAndTape)
                        0.5f)
                 << type;
             const juce::String names[] = { "simpledelay", "", "", "moddelay", "tapedelay" };
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-                names[type - 10] + "-" + juce::String (scale, 1) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            ASSERT_TRUE (zvtest::keepPng (image, names[type - 10] + "-" + juce::String (scale, 1) + "x.png"));
         }
     }
 }

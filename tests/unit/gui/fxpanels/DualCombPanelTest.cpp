@@ -176,11 +176,6 @@ TEST_F (DualCombRender, CardLabelsAndToggles)
         EXPECT_NE (px (first.getX() + 4, first.getCentreY()), px (second.getX() + 4, second.getCentreY()));
         EXPECT_TRUE (zvtest::near (px (p.getRight() - 2, p.getBottom() - 3), juce::Colour (0xff4b4a4a), 6));
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "dualcomb-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (zvtest::keepPng (image, "dualcomb-" + juce::String (scale, 1) + "x.png"));
     }
 }

@@ -475,12 +475,8 @@ TEST_F (DynRender, GateAndCompressor)
             EXPECT_GT (image.getPixelAt ((int) (dot.x * scale), (int) (dot.y * scale)).getBrightness(), 0.95f) << type;
             const auto barPixel = image.getPixelAt ((int) (bar.x * scale), (int) (bar.y * scale));
             EXPECT_NEAR (barPixel.getRed(), 0xa0, 6) << type;
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-                juce::String (type == 38 ? "gate-" : "compressor-") + juce::String (scale, 1) + "x.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            ASSERT_TRUE (zvtest::keepPng (image, juce::String (type == 38 ? "gate-" : "compressor-")
+                                                     + juce::String (scale, 1) + "x.png"));
         }
     }
 }

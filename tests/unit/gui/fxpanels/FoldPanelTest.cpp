@@ -162,11 +162,6 @@ TEST_F (FoldRender, FullDrive)
             }
         EXPECT_GT (lit, 50);
         EXPECT_EQ (wrongSide, 0);
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fold-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (zvtest::keepPng (image, "fold-" + juce::String (scale, 1) + "x.png"));
     }
 }

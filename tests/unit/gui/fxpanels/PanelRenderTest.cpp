@@ -98,12 +98,7 @@ TEST_F (PanelRender, SixPanelsInALane)
                     ++light;
         EXPECT_EQ (light, 0);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxpanels-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (zvtest::keepPng (image, "fxpanels-" + juce::String (scale, 1) + "x.png"));
     }
 }
 
@@ -184,11 +179,6 @@ TEST_F (PanelRender, KnobColumnAndReadoutPanelsInALane)
         EXPECT_LT (px (od.getX() + 24 + 5 + 160, stripY).getBrightness(), 0.3f); // Satu
         EXPECT_GT (lightIn ({ od.getX() + 32, od.getY() + 25, 140, 22 }), 5);
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (
-            "fxpanels-readouts-" + juce::String (scale, 1) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (zvtest::keepPng (image, "fxpanels-readouts-" + juce::String (scale, 1) + "x.png"));
     }
 }

@@ -81,6 +81,57 @@ TEST_F (LookTest, StyledTextDrawsInTheNamedFace)
     EXPECT_NEAR (draw ("Macro", "Medium"), regular, regular * 0.01f);
 }
 
+// Whichever look is the default, our fonts, JUCE's default sans-serif (its own widgets' text)
+// and the fallback for missing glyphs are outlined with the embedded faces, never with a
+// font of the machine (the suite runs with none installed).
+TEST (LookFonts, TextComesFromTheEmbeddedFacesUnderAnyDefaultLook)
+{
+    auto outline = [] (const Font& font)
+    {
+        GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, "Rag 10k", 0.0f, 0.0f);
+        Path p;
+        glyphs.createPath (p);
+        return p.toString();
+    };
+
+    ZvShared<ZvCLAF_Base> ours;
+    LookAndFeel_V4 foreign;
+    const struct { const char* name; std::function<void()> setUp; } defaults[] = {
+        { "ours", [&] { zvSetDefaultLook (&ours.get()); } },
+        { "JUCE's own", [] { zvSetDefaultLook (nullptr); } },
+        // another look set as the default, then one of ours built
+        { "a foreign look", [&]
+          {
+              LookAndFeel::setDefaultLookAndFeel (&foreign);
+              Typeface::clearTypefaceCache();
+              ZvCLAF_Base laterLook;
+          } },
+    };
+    for (auto& d : defaults)
+    {
+        d.setUp();
+        const struct { Font font; ZvFace face; } cases[] = {
+            { zvFont ("Bold", 20.0f), ZvFace::Bold },
+            { zvFont ("SemiBold", 9.0f), ZvFace::SemiBold },
+            { zvFont ("Regular", 13.0f), ZvFace::Regular },
+            { zvFont ("Numb", 11.0f), ZvFace::Medium },
+            { Font (17.0f), ZvFace::Medium },
+            { Font (12.0f, Font::bold), ZvFace::Medium },
+            { Font(), ZvFace::Medium },
+            { Font (Font::getFallbackFontName(), Font::getFallbackFontStyle(), 10.0f), ZvFace::Medium },
+        };
+        for (auto& c : cases)
+        {
+            const auto expected = outline (Font (zvTypeface (c.face)).withHeight (c.font.getHeight()));
+            EXPECT_EQ (outline (c.font), expected) << d.name << ": " << c.font.getTypefaceName() << " "
+                                                   << c.font.getTypefaceStyle() << " " << c.font.getHeight();
+        }
+        EXPECT_FALSE (outline (zvFont ("Medium", 12.0f)).isEmpty()) << d.name;
+    }
+    zvSetDefaultLook (nullptr);
+}
+
 //==============================================================================
 TEST (ColorTheme, DerivedColoursAreShadesOfTheirSources)
 {

@@ -133,11 +133,7 @@ TEST (GateSeqPanel, DiscOnThePlayingStep)
     for (float scale : { 1.0f, 2.0f })
     {
         auto image = g.panel->createComponentSnapshot (g.panel->getLocalBounds(), true, scale);
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (
-            scale == 1.0f ? "gatepanel-1x.png" : "gatepanel-2x.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, scale == 1.0f ? "gatepanel-1x.png" : "gatepanel-2x.png"));
     }
     g.panel->getTitleBar().powerButton.triggerClick();
     zvtest::pump (20);

@@ -54,10 +54,7 @@ TEST (ModPanelsSnapshot, SevenPanelsDrawTheirBodies)
     {
         auto image = strip.createComponentSnapshot (strip.getLocalBounds(), true, scale);
         const auto name = scale == 1.0f ? "modpanels-1x.png" : "modpanels-2x.png";
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (name));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, name));
 
         // The dark display strip of the LFO under its wave, not the grey body.
         const auto& lfo = static_cast<Mod_LfoPanel&> (*panels[0]);

@@ -172,10 +172,7 @@ TEST (NotePanel, FloatingWindowOpensCentredAndEveryCloseRestoresThePanel)
         // A picture of the editor with the window open, for a look.
         zvtest::pump (50);
         auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile ("notepad-window.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, "notepad-window.png"));
         // The window's black text area inside its grey frame.
         const auto inner = editor.getLocalPoint (&p.floatPanel, juce::Point<int> (20, 60));
         EXPECT_LT (image.getPixelAt (inner.x, inner.y).getBrightness(), 0.05f);

@@ -107,11 +107,7 @@ TEST (ShaperInEditor, EditorOpensAtItsSizeChangesNoSampleAndCloses)
     for (float scale : { 1.0f, 2.0f })
     {
         auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (
-            scale == 1.0f ? "shaper-editor-1x.png" : "shaper-editor-2x.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, scale == 1.0f ? "shaper-editor-1x.png" : "shaper-editor-2x.png"));
         // A marker of the light point colour at P1 (x 0.25, y 1).
         const auto p1 = editor->getLocalPoint (&window->shapeEditor, window->shapeEditor.point (1).getBounds().getCentre());
         const auto c = image.getPixelAt ((int) (p1.x * scale), (int) (p1.y * scale));

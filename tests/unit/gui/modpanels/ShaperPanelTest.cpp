@@ -336,11 +336,7 @@ TEST (ShaperPanel, SnapshotWithTheNotepad)
     for (float scale : { 1.0f, 2.0f })
     {
         auto image = s.host.createComponentSnapshot (area, true, scale);
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (
-            scale == 1.0f ? "shaper-notepad-1x.png" : "shaper-notepad-2x.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, scale == 1.0f ? "shaper-notepad-1x.png" : "shaper-notepad-2x.png"));
 
         auto px = [&] (juce::Component& c, juce::Point<float> p)
         {

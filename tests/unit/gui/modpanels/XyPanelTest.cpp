@@ -200,11 +200,7 @@ TEST (XyPanel, SnapshotShowsPadHandleAndDot)
     for (float scale : { 1.0f, 2.0f })
     {
         auto image = x.panel->createComponentSnapshot (x.panel->getLocalBounds(), true, scale);
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (
-            scale == 1.0f ? "xypanel-1x.png" : "xypanel-2x.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (zvtest::keepPng (image, scale == 1.0f ? "xypanel-1x.png" : "xypanel-2x.png"));
 
         auto at = [&] (juce::Point<float> p)
         { return image.getPixelAt ((int) ((float) pad.getX() + p.x) * scale, (int) ((float) pad.getY() + p.y) * scale); };

@@ -112,16 +112,8 @@ TEST (LiveArc, FollowsAnAssignedLfoWhileTheProcessorRuns)
                 outside += first.getPixelAt (x, y) != second.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (outside, 0);
 
-    if (const char* dir = std::getenv ("ZV_WIDGET_PNG_DIR"))
-    {
-        for (auto [name, image] : { std::pair { "live-arc-1.png", first }, std::pair { "live-arc-2.png", second } })
-        {
-            juce::FileOutputStream out (juce::File (dir).getChildFile (name));
-            out.setPosition (0);
-            out.truncate();
-            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2), out);
-        }
-    }
+    for (auto [name, image] : { std::pair { "live-arc-1.png", first }, std::pair { "live-arc-2.png", second } })
+        EXPECT_TRUE (zvtest::keepPng (image.rescaled (image.getWidth() * 2, image.getHeight() * 2), name));
 
     rateKnob.stopTimer();
     p.releaseResources();

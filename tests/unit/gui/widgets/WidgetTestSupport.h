@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tests/support/PictureFolder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -23,18 +25,6 @@ bool pumpUntil (Condition&& condition, int maxMs = 3000)
         pump (10);
     }
     return true;
-}
-
-// Keeps a test's picture for a look when ZV_PNG_DIR names a folder; otherwise does nothing.
-inline void keepPng (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("ZV_PNG_DIR", {});
-    if (dir.isEmpty())
-        return;
-    auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 // Every component of type T in the tree under c, c included, depth first.
