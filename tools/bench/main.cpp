@@ -168,7 +168,7 @@ void reactivationPhase (const char* name, AudioPluginAudioProcessor& p, const Op
     juce::AudioBuffer<float> buffer (3, o.block);
     juce::MidiBuffer midi;
     juce::Random rng (7);
-    std::vector<double> pairUs, blockUs;
+    std::vector<double> pairUs, pairCpuUs, blockUs;
     auto process = [&]
     {
         for (int ch = 0; ch < 3; ++ch)
@@ -184,8 +184,10 @@ void reactivationPhase (const char* name, AudioPluginAudioProcessor& p, const Op
     for (int k = 0; k < pairs; ++k)
     {
         const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
         p.releaseResources();
         p.prepareToPlay (o.rate, o.block);
+        pairCpuUs.push_back ((threadCpuSeconds() - c0) * 1.0e6);
         pairUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - t0).count());
         for (int b = 0; b < blocksBetween; ++b)
             process();
@@ -196,10 +198,15 @@ void reactivationPhase (const char* name, AudioPluginAudioProcessor& p, const Op
         std::sort (v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double pairMedian = median (pairUs), blockMedian = median (blockUs);
-    std::printf ("%-34s release + prepare: median %9.1f us, slowest %9.1f us  (%.1f process blocks of %.1f us)\n", name,
-                 pairMedian, *std::max_element (pairUs.begin(), pairUs.end()), pairMedian / std::max (blockMedian, 1e-9),
-                 blockMedian);
+    // The first pair is shown apart: it may be the first to touch memory the engines
+    // allocated. On a machine loaded beyond its cores the wall clock of the slowest pair
+    // also counts the time the thread waited for a core; its CPU time does not.
+    const std::vector<double> later (pairUs.begin() + 1, pairUs.end()), laterCpu (pairCpuUs.begin() + 1, pairCpuUs.end());
+    const double pairMedian = median (later), blockMedian = median (blockUs);
+    std::printf ("%-34s release + prepare: first %8.1f us (%.1f us of CPU); then median %6.1f us, slowest %8.1f us"
+                 " (%.1f us of CPU) = %.1f process blocks of %.1f us\n",
+                 name, pairUs[0], pairCpuUs[0], pairMedian, *std::max_element (later.begin(), later.end()),
+                 *std::max_element (laterCpu.begin(), laterCpu.end()), pairMedian / std::max (blockMedian, 1e-9), blockMedian);
 }
 
 } // namespace
