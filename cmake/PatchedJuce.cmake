@@ -1,13 +1,15 @@
 # The plug-in's format wrappers are compiled from a copy of the installed JUCE modules
-# with the changes in cmake/patches applied (fixes a newer JUCE already has, and the
-# MIDI controller parameters of the VST3 wrapper cut to one set for all channels).
+# with the changes in cmake/patches applied (fixes a newer JUCE already has, the MIDI
+# controller parameters of the VST3 wrapper cut to one set for all channels, and its
+# parameter-change notice after a state load posted rather than sent from the host's call).
 # The copy is made at configure time and redone whenever JUCE or a patch changes; a patch
 # that no longer applies stops the configuration, since the fix must then be looked at
 # again for that JUCE.
 
 set(ZV_JUCE_PATCHES
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-input-mapping.patch"
-  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-midi-cc-parameters.patch")
+  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-midi-cc-parameters.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-async-param-restart.patch")
 set(ZV_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set(ZV_PATCHED_JUCE_MODULES "${ZV_PATCHED_JUCE_DIR}/modules")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZV_JUCE_PATCHES})

@@ -6,7 +6,7 @@ include(GoogleTest)
 file(GLOB_RECURSE ZV_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/tests/unit/*.cpp")
 add_executable(zv_unit_tests ${ZV_UNIT_TEST_SOURCES} tests/support/TestMain.cpp)
-target_sources(zv_unit_tests PRIVATE tests/support/AllocationCounter.cpp)
+target_sources(zv_unit_tests PRIVATE tests/support/AllocationCounter.cpp tests/support/ThreadCallCounter.cpp)
 target_include_directories(zv_unit_tests PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(zv_unit_tests PRIVATE zv_plugin_lib GTest::gtest)
 target_compile_definitions(zv_unit_tests PRIVATE ZV_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -1,6 +1,7 @@
 // The spectrum analyser: the audio thread hands the input to a one-channel FIFO, this thread
 // cuts it into 4096-sample frames overlapping by half, and keeps the mean magnitude of the
-// last four frames for the editor's display.
+// last four frames for the editor's display. The thread starts with the first editor and
+// lives as long as the analyser.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -38,40 +39,44 @@ public:
         averages.clear();
     }
 
-    ~Analyser() override { stopThread (1000); }
+    ~Analyser() override { stop(); }
 
-    // Sizes the FIFO to one second at the new rate and empties it. The thread must not read
-    // the FIFO while it changes, so a running thread is stopped first; the caller starts it
-    // again (see setup).
-    void configure (double newSampleRate)
+    // Audio side (prepareToPlay, never at the same time as pushSamples): asks for an empty
+    // FIFO of one second at the new rate. It neither waits, allocates nor touches the
+    // thread, since hosts re-activate plug-ins on their audio thread: the worker resizes
+    // and empties the FIFO itself, and the feed is dropped until it has.
+    void prepare (double newSampleRate)
     {
-        stopThread (1000);
         sampleRate.store ((float) newSampleRate);
-        const int size = juce::jmax (fftSize + 1, (int) newSampleRate);
-        if (fifoBuffer.getNumSamples() != size || fifoBuffer.getNumChannels() != 1)
-            fifoBuffer.setSize (1, size);
-        fifoBuffer.clear();
-        // Capacity and storage change together, so no write can pass the storage's end.
-        fifo.setTotalSize (size);
-        fifo.reset();
+        const auto size = (juce::uint32) juce::jmax (fftSize + 1, (int) newSampleRate);
+        const auto generation = (request.load (std::memory_order_relaxed) >> 32) + 1;
+        request.store (generation << 32 | size, std::memory_order_release);
     }
 
-    // configure, then start the thread when it is not running.
-    void setup (double newSampleRate)
+    // Message thread: starts the worker unless it runs. It then runs, idle while nothing is
+    // fed, until the analyser is destroyed.
+    void start()
     {
-        configure (newSampleRate);
         if (! isThreadRunning())
             startThread (juce::Thread::Priority::normal);
     }
 
+    // Message thread: ends the worker, waiting at most a second.
     void stop() { stopThread (1000); }
+
+    // True once the worker has set the FIFO up as the last prepare asked.
+    bool isReady() const
+    {
+        const auto r = request.load (std::memory_order_relaxed);
+        return r != 0 && applied.load (std::memory_order_acquire) == r;
+    }
 
     // Audio thread: never blocks or allocates; a block that does not fit whole is dropped.
     void pushSamples (const juce::AudioBuffer<Type>& buffer, int numChannels)
     {
         const int n = buffer.getNumSamples();
         numChannels = juce::jmin (numChannels, buffer.getNumChannels());
-        if (numChannels < 1 || n <= 0 || fifoBuffer.getNumSamples() != fifo.getTotalSize() || fifo.getFreeSpace() < n)
+        if (numChannels < 1 || n <= 0 || ! isReady() || fifo.getFreeSpace() < n)
             return;
         int s1, n1, s2, n2;
         fifo.prepareToWrite (n, s1, n1, s2, n2);
@@ -89,7 +94,7 @@ public:
         // Wake the thread only when it has a frame to take: one signal (a system call) per
         // frame rather than per block.
         if (fifo.getNumReady() >= fftSize)
-            wakeUp.signal();
+            notify();
     }
 
     int getNumReady() const { return fifo.getNumReady(); }
@@ -102,10 +107,23 @@ public:
     {
         while (! threadShouldExit())
         {
-            if (fifo.getNumReady() >= fftSize)
+            // The audio side writes nothing while a request is pending (see prepare), and
+            // this thread is the FIFO's only reader: the FIFO is free to change here.
+            if (const auto r = request.load (std::memory_order_acquire); r != applied.load (std::memory_order_relaxed))
+            {
+                const auto size = (int) (r & 0xffffffffu);
+                if (fifoBuffer.getNumSamples() != size || fifoBuffer.getNumChannels() != 1)
+                    fifoBuffer.setSize (1, size);
+                fifoBuffer.clear();
+                // Capacity and storage change together, so no write can pass the storage's end.
+                fifo.setTotalSize (size);
+                fifo.reset();
+                applied.store (r, std::memory_order_release);
+            }
+            else if (fifo.getNumReady() >= fftSize)
                 processFrame();
             else
-                wakeUp.wait (100);
+                wait (100);
         }
     }
 
@@ -171,7 +189,6 @@ private:
         spectrumReady.store (true);
     }
 
-    juce::WaitableEvent wakeUp;
     juce::CriticalSection lock;
     std::atomic<float> sampleRate { 0.0f };
     juce::dsp::FFT fft { fftOrder };
@@ -183,6 +200,9 @@ private:
 
     juce::AbstractFifo fifo { 1 };
     juce::AudioBuffer<Type> fifoBuffer;
+    // The last FIFO set-up asked for by prepare and the last one the worker made, each a
+    // generation count (high half) and a size (low half); 0 before the first prepare.
+    std::atomic<juce::uint64> request { 0 }, applied { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Analyser)
 };

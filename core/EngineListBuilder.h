@@ -71,9 +71,14 @@ public:
         buildAndPublish (true);
     }
 
-    // Prepares every engine alive (message thread, audio stopped) and keeps the spec for new ones.
+    // Prepares every engine alive (audio stopped) and keeps the spec for new ones. With the
+    // spec unchanged every engine is prepared for it already, and the owner resets the ones
+    // it runs: a host's deactivate and re-activate, which may come on its audio thread, then
+    // neither waits for the lock nor allocates. (Only this caller writes spec and prepared.)
     void prepareAll (const juce::dsp::ProcessSpec& s)
     {
+        if (prepared && s == spec)
+            return;
         const juce::ScopedLock sl (lock);
         spec = s;
         prepared = true;

@@ -127,7 +127,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     for (size_t i = 0; i < scratchStorage.size(); ++i)
         masterData.scratch[i + 1] = juce::dsp::AudioBlock<float> (scratchStorage[i]);
 
-    analyser.setup (spec.sampleRate);
+    analyser.prepare (spec.sampleRate);
 
     masterMixer->prepare (spec);
     masterMixer->reset();
@@ -143,7 +143,10 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     engine->prepare (spec);
 }
 
-void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }
+// Nothing to give back: hosts deactivate and re-activate plug-ins on their audio thread
+// (Ardour does when it finds an input bus unconnected), so this must not stop a thread or
+// free what the next prepareToPlay would build again.
+void AudioPluginAudioProcessor::releaseResources() {}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

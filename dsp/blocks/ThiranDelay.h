@@ -23,11 +23,16 @@ public:
         mask = size - 1;
     }
 
-    // Message thread: sizes the rings for the channels, clears them.
+    // Sizes the rings for the channels, clears them. Rings for as many channels are kept,
+    // so that a re-prepare (a host's re-activation, which may come on its audio thread)
+    // allocates nothing.
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
-        rings.assign (spec.numChannels, std::vector<float> ((size_t) size, 0.0f));
-        last.assign (spec.numChannels, 0.0f);
+        if (rings.size() != spec.numChannels)
+        {
+            rings.assign (spec.numChannels, std::vector<float> ((size_t) size, 0.0f));
+            last.assign (spec.numChannels, 0.0f);
+        }
         reset();
     }
 

@@ -36,6 +36,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     canUndoValue.addListener (this);
     canRedoValue.addListener (this);
 
+    // The analyser's worker starts with the first editor, here on the message thread, and
+    // then lives as long as the processor.
+    processor.analyser.start();
     processor.setEditorOpen (true);
 
     // The preset and menu commands act through this window.

@@ -3,7 +3,9 @@
 #   1. Ardour's own plug-in scanner indexes the plug-in; its cache entry must show our
 #      name, vendor and I/O.
 #   2. A headless Ardour Lua session (Dummy backend playing sine waves) puts the plug-in
-#      on a stereo track and checks that non-silent, finite audio comes out of it.
+#      on a stereo track and checks that non-silent, finite audio comes out of it, that
+#      no process cycle of its first second overran, and that a user preset saved and
+#      loaded through Ardour brings a changed parameter back (without hanging Ardour).
 #
 # Usage: run-ardour-test.sh vst3 <path to "ZV-KALDO3 free.vst3" bundle> <scratch dir>
 #        run-ardour-test.sh vst2 <path to the VST2 .so> <scratch dir>
@@ -179,16 +181,20 @@ echo "ardour $format scan: ok ($(attr name) by $(attr vendor)$(attr creator); $(
 
 session_log="$work/session.log"
 set +e
-timeout 90 "$ARDOUR_LUA" "$here/session-test.lua" "$format" "$EXPECT_NAME" "$work/session" \
+timeout -k 10 90 "$ARDOUR_LUA" "$here/session-test.lua" "$format" "$EXPECT_NAME" "$work/session" \
     >"$session_log" 2>&1
 rc=$?
 set -e
 if [[ $rc -ne 0 ]] || ! grep -q '^PASS: ' "$session_log"; then
     show_log "Ardour Lua session output" "$session_log"
-    [[ $rc -eq 124 ]] && fail "the Ardour session timed out after 90 s"
+    if [[ $rc -eq 124 || $rc -eq 137 ]]; then
+        grep -q '^preset: loading' "$session_log" && ! grep -q '^preset: load_preset returned' "$session_log" &&
+            fail "Ardour hung in load_preset of the plug-in's user preset (killed after 90 s)"
+        fail "the Ardour session timed out after 90 s"
+    fi
     fail "audio through the plug-in in an Ardour session (exit $rc)"
 fi
 t2=$(date +%s%N)
-grep -E '^(plug-in|insert|input|output)[ :]' "$session_log" | sed 's/^/  /'
+grep -E '^(plug-in|insert|input|output|start-up|preset)[ :]' "$session_log" | sed 's/^/  /'
 echo "ardour $format process: ok ($(secs "$t1" "$t2") s)"
 echo "PASS [ardour $format]"

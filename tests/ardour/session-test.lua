@@ -4,16 +4,22 @@
 -- Creates a session on the Dummy backend, whose capture ports play sine waves,
 -- puts the plug-in on a stereo audio track between two "ZV Test Probe" processors
 -- (zv_probe.lua, installed in the user scripts folder by run-ardour-test.sh), runs
--- the engine for two and a half seconds of audio and checks what came out of the plug-in.
+-- the engine for three seconds of audio and checks what came out of the plug-in, that no
+-- process cycle of the plug-in's first second overran, and that a user preset saved and
+-- loaded through Ardour brings a changed parameter back.
 
 local format, plugin_name, session_dir = arg[1], arg[2], arg[3]
 assert (format and plugin_name and session_dir, "usage: session-test.lua <vst3|vst2> <plug-in name> <session dir>")
 
 local rate = 48000
-local warmup = 0.5     -- seconds of audio before measuring
+local warmup = 1       -- seconds of audio before measuring; the start-up cycles are timed
 local seconds = 2      -- seconds of audio measured
 local silence_db = -80  -- a default-settings plug-in fed a -18 dBFS sine stays far above this
 local runaway_db = 40   -- far above any sane gain; catches blown-up filters that are still finite
+-- Longest plug-in run of one process cycle in the first second. A cycle lasts 21 ms at
+-- Ardour's default 1024 samples and the plug-in needs well under 1 ms of it; a stall of the
+-- audio thread at start-up (a thread stopped or started, a big allocation) shows far above.
+local startup_cycle_us = 5000
 
 local function fail (msg)
 	io.stdout:flush ()
@@ -132,9 +138,21 @@ local function run_engine (what, count)
 	end
 end
 
--- Let the plug-in settle, then measure the peaks of the following seconds only, so that
--- output which dies away after a first burst is caught.
+-- The plug-in's first second: Ardour times every run of the insert; the slowest so far
+-- must fit the budget. (Ardour re-activates a plug-in in its first cycles when it finds
+-- an input bus unconnected.)
 run_engine ("samples", warmup * rate)
+local startup_ok, startup = insert:get_stats (0, 0, 0, 0)
+if not startup_ok then fail ("Ardour has no run-time statistics for the plug-in after its first second") end
+print (string.format ("start-up: slowest plug-in cycle of the first second %d us (budget %d us)", startup[2], startup_cycle_us))
+io.stdout:flush ()
+if startup[2] > startup_cycle_us then
+	fail (string.format ("a process cycle of the plug-in's first second took %.1f ms, over the budget of %.1f ms",
+		startup[2] / 1000, startup_cycle_us / 1000))
+end
+
+-- Then measure the peaks of the following seconds only, so that output which dies away
+-- after a first burst is caught.
 shmem (pre):atomic_set_int (5, 1)
 shmem (post):atomic_set_int (5, 1)
 while shmem (post):atomic_get_int (5) ~= 0 or shmem (pre):atomic_get_int (5) ~= 0 do
@@ -170,6 +188,51 @@ for c = 1, 2 do
 	end
 end
 
-print ("PASS: audio went through the plug-in in Ardour")
+-- A user preset through Ardour's own preset store: saved with a macro at one value, the
+-- macro moved, the preset loaded; the saved value must come back. Ardour may learn the
+-- loaded values from a notice the plug-in posts, so the read-back waits for it, bounded.
+local function preset_round_trip ()
+	local p = insert:plugin (0)
+	local which = nil
+	for j = 0, p:parameter_count () - 1 do
+		if p:parameter_is_input (j) and p:parameter_label (j) == "Macro3" then which = j end
+	end
+	if not which then fail ("the plug-in has no input parameter labelled 'Macro3'") end
+	local function value () return ARDOUR.LuaAPI.get_processor_param (plug, which, true) end
+	local function set (v)
+		if not ARDOUR.LuaAPI.set_processor_param (plug, which, v) then fail ("could not set Macro3") end
+	end
+	local function wait_for (want, seconds)
+		local deadline = ARDOUR.LuaAPI.monotonic_time () + seconds * 1000000
+		while math.abs (value () - want) > 0.001 and ARDOUR.LuaAPI.monotonic_time () < deadline do
+			ARDOUR.LuaAPI.usleep (10000)
+		end
+		return math.abs (value () - want) <= 0.001
+	end
+
+	local saved, moved = 0.75, 0.25
+	set (saved)
+	if not wait_for (saved, 5) then fail (string.format ("Macro3 reads %.3f after being set to %.2f", value (), saved)) end
+	local preset = p:save_preset ("zv host test")
+	if not preset.valid then fail ("Ardour could not save a user preset of the plug-in") end
+	set (moved)
+	if not wait_for (moved, 5) then fail (string.format ("Macro3 reads %.3f after being set to %.2f", value (), moved)) end
+
+	-- A hang here (the process lock Ardour holds while it loads) ends in the run's time-out.
+	print (string.format ("preset: loading '%s' (Macro3 saved at %.2f, now %.2f)", preset.label, saved, value ()))
+	io.stdout:flush ()
+	local t0 = ARDOUR.LuaAPI.monotonic_time ()
+	if not p:load_preset (preset) then fail ("Ardour could not load the user preset it saved") end
+	local load_ms = (ARDOUR.LuaAPI.monotonic_time () - t0) / 1000
+	local back = wait_for (saved, 10)
+	print (string.format ("preset: load_preset returned after %.1f ms; Macro3 reads %.3f", load_ms, value ()))
+	io.stdout:flush ()
+	if not back then
+		fail (string.format ("after loading the preset Macro3 reads %.3f, not the saved %.2f", value (), saved))
+	end
+end
+preset_round_trip ()
+
+print ("PASS: audio went through the plug-in in Ardour; start-up cycles and a preset round trip are fine")
 io.stdout:flush ()
 close_session ()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace zvtest
 {
@@ -43,5 +44,16 @@ inline void addAllUnits (juce::XmlElement& tree)
     tree.setAttribute ("Z_b", rack);
     for (int lane = 0; lane < 3; ++lane)
         tree.setAttribute ("Z_c" + juce::String (lane), lanes[lane]);
+}
+
+// The same units and lists added to a processor's master tree.
+inline void addAllUnits (juce::ValueTree& masterTree)
+{
+    juce::XmlElement tree ("mastertree");
+    addAllUnits (tree);
+    for (int i = 0; i < tree.getNumAttributes(); ++i)
+        masterTree.setProperty (tree.getAttributeName (i), tree.getAttributeValue (i), nullptr);
+    for (auto* child : tree.getChildIterator())
+        masterTree.appendChild (juce::ValueTree::fromXml (*child), nullptr);
 }
 } // namespace zvtest

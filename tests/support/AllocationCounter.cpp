@@ -1,28 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/SanitizerBuild.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-#if defined(__SANITIZE_THREAD__)
- #define ZV_COUNTER_UNDER_TSAN 1
-#elif defined(__SANITIZE_ADDRESS__)
- #define ZV_COUNTER_UNDER_ASAN 1
-#elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define ZV_COUNTER_UNDER_TSAN 1
- #elif __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-  #define ZV_COUNTER_UNDER_ASAN 1
- #endif
-#endif
-#ifndef ZV_COUNTER_UNDER_TSAN
- #define ZV_COUNTER_UNDER_TSAN 0
-#endif
-#ifndef ZV_COUNTER_UNDER_ASAN
- #define ZV_COUNTER_UNDER_ASAN 0
-#endif
 
 namespace
 {
@@ -45,12 +28,12 @@ thread_local long deallocationCount = 0;
 }
 } // namespace
 
-#if ZV_COUNTER_UNDER_TSAN
+#if ZV_UNDER_TSAN
 
 // ThreadSanitizer owns malloc and operator new alike (with clang its runtime's definitions
 // would clash with ours): nothing is replaced and nothing is counted.
 
-#elif ZV_COUNTER_UNDER_ASAN
+#elif ZV_UNDER_ASAN
 
 namespace
 {
@@ -154,7 +137,7 @@ void* pvalloc (std::size_t n) noexcept
 
 #endif
 
-#if ! ZV_COUNTER_UNDER_TSAN
+#if ! ZV_UNDER_TSAN
 
 namespace
 {
@@ -238,9 +221,9 @@ namespace zvtest
 {
 AllocationCoverage allocationCoverage() noexcept
 {
-   #if ZV_COUNTER_UNDER_TSAN
+   #if ZV_UNDER_TSAN
     return { false, false, "nothing (ThreadSanitizer owns the allocator in this build)" };
-   #elif ZV_COUNTER_UNDER_ASAN
+   #elif ZV_UNDER_ASAN
     return { true, false, "operator new/delete only (AddressSanitizer owns malloc in this build)" };
    #else
     return { true, true, "operator new/delete and the malloc family" };

@@ -14,7 +14,7 @@
 struct BenchOptions
 {
     const char* statePath = nullptr;
-    bool types = false, rack = false, all = false, plugins = false, quick = false, editor = false;
+    bool types = false, rack = false, all = false, plugins = false, quick = false, editor = false, reactivate = false;
     int rounds = 3;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;

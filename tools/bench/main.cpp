@@ -1,16 +1,19 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types | --rack | --all | --editor] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack | --all | --editor | --reactivate] [--seconds 60] [--rate 48000] [--block 128]
 //   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
 // of the 42 effect types alone in one lane (one band, serial); --all every type and every
 // source type at once, with modulation assigned, next to the sum of the types alone;
-// --plugins measures the built plug-ins through the host tool (see PluginBench.cpp).
+// --plugins measures the built plug-ins through the host tool (see PluginBench.cpp);
+// --reactivate times a releaseResources + prepareToPlay pair with the same rate and block
+// size (what a host's deactivate and re-activate costs) against one process block.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "tests/support/AllUnitsState.h"
 #include "tools/bench/Bench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 BenchReference::BenchReference (const char* n, std::vector<int> t, std::function<BlockProcess (double, int)> m)
     : name (n), types (std::move (t)), make (std::move (m))
@@ -74,6 +78,12 @@ bool parse (int argc, char** argv, Options& o)
     bool secondsGiven = false;
     for (int i = 1; i < argc; i += 2)
     {
+        if (! std::strcmp (argv[i], "--reactivate"))
+        {
+            o.reactivate = true;
+            --i;
+            continue;
+        }
         if (! std::strcmp (argv[i], "--types") || ! std::strcmp (argv[i], "--rack") || ! std::strcmp (argv[i], "--all")
             || ! std::strcmp (argv[i], "--plugins") || ! std::strcmp (argv[i], "--quick") || ! std::strcmp (argv[i], "--editor"))
         {
@@ -100,9 +110,10 @@ bool parse (int argc, char** argv, Options& o)
     if (o.plugins && ! secondsGiven)
         o.seconds = 10.0;
     if (o.plugins)
-        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all && ! o.editor;
+        return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all && ! o.editor
+               && ! o.reactivate;
     return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
-           && (int) o.types + (int) o.rack + (int) o.all + (int) o.editor + (o.statePath != nullptr) <= 1;
+           && (int) o.types + (int) o.rack + (int) o.all + (int) o.editor + (int) o.reactivate + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -145,6 +156,59 @@ std::map<int, double> typeShares (const Options& o, double baseline, bool print)
     return ownShare;
 }
 
+// Times `pairs` releaseResources + prepareToPlay pairs at the options' rate and block size,
+// each after a few blocks of noise, against the process blocks between them. Prints the
+// median and the slowest pair.
+void reactivationPhase (const char* name, AudioPluginAudioProcessor& p, const Options& o)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int pairs = 200, blocksBetween = 8;
+    p.setRateAndBufferSizeDetails (o.rate, o.block);
+    p.prepareToPlay (o.rate, o.block);
+    juce::AudioBuffer<float> buffer (3, o.block);
+    juce::MidiBuffer midi;
+    juce::Random rng (7);
+    std::vector<double> pairUs, pairCpuUs, blockUs;
+    auto process = [&]
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < o.block; ++i)
+                buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
+        const auto t0 = Clock::now();
+        p.processBlock (buffer, midi);
+        blockUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - t0).count());
+    };
+    for (int i = 0; i < (int) (0.5 * o.rate / o.block); ++i) // the engine lists are taken
+        process();
+    blockUs.clear();
+    for (int k = 0; k < pairs; ++k)
+    {
+        const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
+        p.releaseResources();
+        p.prepareToPlay (o.rate, o.block);
+        pairCpuUs.push_back ((threadCpuSeconds() - c0) * 1.0e6);
+        pairUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - t0).count());
+        for (int b = 0; b < blocksBetween; ++b)
+            process();
+    }
+    p.releaseResources();
+    auto median = [] (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    // The first pair is shown apart: it may be the first to touch memory the engines
+    // allocated. On a machine loaded beyond its cores the wall clock of the slowest pair
+    // also counts the time the thread waited for a core; its CPU time does not.
+    const std::vector<double> later (pairUs.begin() + 1, pairUs.end()), laterCpu (pairCpuUs.begin() + 1, pairCpuUs.end());
+    const double pairMedian = median (later), blockMedian = median (blockUs);
+    std::printf ("%-34s release + prepare: first %8.1f us (%.1f us of CPU); then median %6.1f us, slowest %8.1f us"
+                 " (%.1f us of CPU) = %.1f process blocks of %.1f us\n",
+                 name, pairUs[0], pairCpuUs[0], pairMedian, *std::max_element (later.begin(), later.end()),
+                 *std::max_element (laterCpu.begin(), laterCpu.end()), pairMedian / std::max (blockMedian, 1e-9), blockMedian);
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -152,7 +216,7 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor | --reactivate] [--seconds S] [--rate HZ] [--block N]\n"
                               "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
@@ -163,6 +227,22 @@ int main (int argc, char** argv)
 
     if (o.editor)
         return runEditorBench (o);
+
+    if (o.reactivate)
+    {
+        // Hosts deactivate and re-activate a plug-in on their audio thread; the pair must
+        // stay far below a cycle.
+        for (bool allUnits : { false, true })
+        {
+            auto p = std::make_unique<AudioPluginAudioProcessor>();
+            if (allUnits)
+                zvtest::addAllUnits (p->masterTree);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
+            reactivationPhase (allUnits ? "all units (42 types, 12 sources)" : "empty plug-in, three bands", *p, o);
+        }
+        std::printf ("(200 pairs at %.0f Hz in blocks of %d, each after 8 blocks of stereo noise)\n", o.rate, o.block);
+        return 0;
+    }
 
     if (o.rack)
     {
@@ -228,12 +308,7 @@ int main (int argc, char** argv)
         for (const auto& [type, share] : typeShares (o, baseline, false))
             sum += share;
         auto p = std::make_unique<AudioPluginAudioProcessor>();
-        juce::XmlElement tree ("mastertree");
-        zvtest::addAllUnits (tree);
-        for (int i = 0; i < tree.getNumAttributes(); ++i)
-            p->masterTree.setProperty (tree.getAttributeName (i), tree.getAttributeValue (i), nullptr);
-        for (auto* child : tree.getChildIterator())
-            p->masterTree.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+        zvtest::addAllUnits (p->masterTree);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
         const auto r = render (*p, o);
         std::printf ("all units (42 effect types, 12 source types) %8.1fx real time  %6.2f%% of one core"

@@ -19,12 +19,7 @@ TEST (AllUnitsMinute, InProcessStaysFiniteAndAllocatesNothing)
         std::printf ("allocations not counted: the counter sees %s\n", coverage.description);
 
     AudioPluginAudioProcessor p;
-    juce::XmlElement tree ("mastertree");
-    zvtest::addAllUnits (tree);
-    for (int i = 0; i < tree.getNumAttributes(); ++i)
-        p.masterTree.setProperty (tree.getAttributeName (i), tree.getAttributeValue (i), nullptr);
-    for (auto* child : tree.getChildIterator())
-        p.masterTree.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+    zvtest::addAllUnits (p.masterTree);
 
     const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
     constexpr int largest = 2048;

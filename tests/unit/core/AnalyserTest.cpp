@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using A = Analyser<float>;
@@ -38,12 +40,28 @@ float averageAt (A& a, int bin)
 }
 
 float db (float m) { return 20.0f * std::log10 (juce::jmax (m, 1.0e-12f)); }
+
+// Waits until the worker has set the FIFO up as the last prepare asked.
+bool waitUntilReady (A& a)
+{
+    for (int i = 0; i < 400 && ! a.isReady(); ++i)
+        juce::Thread::sleep (5);
+    return a.isReady();
+}
+
+// Prepared and started as a processor with an editor does it.
+bool prepareAndStart (A& a, double sampleRate)
+{
+    a.prepare (sampleRate);
+    a.start();
+    return waitUntilReady (a);
+}
 }
 
 TEST (Analyser, AveragesTheLastFourFramesWithHalfOverlap)
 {
     A a;
-    a.setup (rate);
+    ASSERT_TRUE (prepareAndStart (a, rate));
     ASSERT_TRUE (a.isThreadRunning());
 
     // A full-scale tone on bin 100: one frame after the first 4096 samples, then one more
@@ -74,7 +92,7 @@ TEST (Analyser, AveragesTheLastFourFramesWithHalfOverlap)
 TEST (Analyser, ChannelsAreSummedAndFullBlocksOnly)
 {
     A a;
-    a.setup (rate);
+    ASSERT_TRUE (prepareAndStart (a, rate));
     const int bin = 200;
     // Identical channels read 6 dB above one channel.
     for (int k = 0; k < 5; ++k)
@@ -95,35 +113,61 @@ TEST (Analyser, ChannelsAreSummedAndFullBlocksOnly)
     EXPECT_EQ (a.getNumReady(), a.getCapacity() - 1);
 }
 
-TEST (Analyser, ConfigureBeforeAndAfterStart)
+// prepare only asks: the worker resizes and empties the FIFO, and nothing is stored until
+// it has. The worker, once started, is never stopped by a prepare, whatever the rate.
+TEST (Analyser, PrepareLeavesTheFifoToTheWorker)
 {
     A a;
-    // Before the first configure nothing is written, whatever the block.
+    // Before the first prepare nothing is written, whatever the block.
     a.pushSamples (sine (2, 512, 1000.0, 0.5f), 2);
     EXPECT_EQ (a.getNumReady(), 0);
     EXPECT_EQ (a.getStorageSize(), 0);
 
-    a.configure (44100.0);
+    // Prepared without a worker: nothing is set up, nothing is stored, no thread starts.
+    a.prepare (44100.0);
+    EXPECT_FALSE (a.isReady());
     EXPECT_FALSE (a.isThreadRunning());
+    a.pushSamples (sine (1, 1000, 1000.0, 0.5f), 1);
+    EXPECT_EQ (a.getNumReady(), 0);
+    EXPECT_EQ (a.getStorageSize(), 0);
+
+    a.start();
+    ASSERT_TRUE (waitUntilReady (a));
     EXPECT_EQ (a.getStorageSize(), 44100);
     EXPECT_EQ (a.getCapacity(), a.getStorageSize());
     a.pushSamples (sine (1, 1000, 1000.0, 0.5f), 1);
     EXPECT_EQ (a.getNumReady(), 1000);
+    const auto worker = a.getThreadId();
 
-    a.setup (44100.0);
-    EXPECT_TRUE (a.isThreadRunning());
-    EXPECT_EQ (a.getNumReady(), 0) << "configure empties the FIFO";
+    struct Step
+    {
+        std::vector<double> rates; // prepared back to back; the last one counts
+        int storage;
+    };
+    const Step steps[] = {
+        { { 44100.0 }, 44100 },                    // the same rate: emptied, not resized
+        { { 96000.0 }, 96000 },                    // a new rate: one second of it
+        { { 48000.0, 192000.0, 22050.0 }, 22050 }, // requests overtaken before the worker saw them
+        { { 2000.0 }, A::fftSize + 1 },            // never less than a frame
+    };
+    for (const auto& step : steps)
+    {
+        for (int k = 0; k < 3; ++k)
+            a.pushSamples (sine (1, 1000, 1000.0, 0.5f, k * 1000), 1);
+        for (double r : step.rates)
+            a.prepare (r);
+        ASSERT_TRUE (waitUntilReady (a)) << step.storage;
+        EXPECT_EQ (a.getNumReady(), 0) << "a prepare empties the FIFO";
+        EXPECT_EQ (a.getStorageSize(), step.storage);
+        EXPECT_EQ (a.getCapacity(), step.storage);
+        EXPECT_FLOAT_EQ (a.getSampleRate(), (float) step.rates.back());
+        EXPECT_TRUE (a.isThreadRunning());
+        EXPECT_EQ (a.getThreadId(), worker) << "the same worker throughout";
+    }
 
-    // Reconfiguring a running analyser stops it first, resizes, and setup starts it again.
-    for (int k = 0; k < 20; ++k)
-        a.pushSamples (sine (1, 1000, 1000.0, 0.5f, k * 1000), 1);
-    a.configure (96000.0);
-    EXPECT_FALSE (a.isThreadRunning());
-    EXPECT_EQ (a.getStorageSize(), 96000);
-    EXPECT_EQ (a.getCapacity(), 96000);
-    EXPECT_EQ (a.getNumReady(), 0);
-    a.setup (96000.0);
-    EXPECT_TRUE (a.isThreadRunning());
+    // The worker analyses what comes after.
+    a.prepare (96000.0);
+    ASSERT_TRUE (waitUntilReady (a));
     const auto frames = a.getFramesDone();
     a.pushSamples (sine (1, A::fftSize, 1000.0, 0.5f), 1);
     EXPECT_TRUE (waitForFrames (a, frames + 1));
@@ -134,7 +178,7 @@ TEST (Analyser, ConfigureBeforeAndAfterStart)
 TEST (Analyser, SpectrumPathMapping)
 {
     A a;
-    a.configure (rate);
+    a.prepare (rate);
     juce::Path p;
     // Silence: every point on the bottom edge, bin 0 at the left edge.
     a.makeSpectrumPath (p, { 10.0f, 20.0f, 1000.0f, 100.0f }, 20.0f);
@@ -165,7 +209,7 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
     ASSERT_TRUE (p.setBusesLayout (layout));
     const int block = 480;
     p.prepareToPlay (rate, block);
-    ASSERT_TRUE (p.analyser.isThreadRunning());
+    EXPECT_FALSE (p.analyser.isThreadRunning()) << "no editor yet, no worker";
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer (3, block);
@@ -192,7 +236,10 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
     EXPECT_EQ (p.analyser.getFramesDone(), 0) << "no editor, no samples";
     EXPECT_EQ (p.analyser.getNumReady(), 0);
 
+    // What the editor does when it opens.
+    p.analyser.start();
     p.setEditorOpen (true);
+    ASSERT_TRUE (waitUntilReady (p.analyser));
     run (0.5);
     ASSERT_TRUE (waitForFrames (p.analyser, 8));
     juce::Thread::sleep (50);
@@ -219,6 +266,15 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
     const int sideBin = (int) std::round (5000.0 * A::fftSize / rate);
     EXPECT_LT (db (avg[(size_t) sideBin]), -70.0f);
 
+    // Deactivation leaves the worker alone; the next activation only asks it to start afresh.
+    const auto worker = p.analyser.getThreadId();
     p.releaseResources();
-    EXPECT_FALSE (p.analyser.isThreadRunning());
+    EXPECT_TRUE (p.analyser.isThreadRunning());
+    p.prepareToPlay (rate, block);
+    ASSERT_TRUE (waitUntilReady (p.analyser));
+    EXPECT_EQ (p.analyser.getThreadId(), worker);
+    EXPECT_EQ (p.analyser.getNumReady(), 0);
+    const auto frames = p.analyser.getFramesDone();
+    run (0.2);
+    EXPECT_TRUE (waitForFrames (p.analyser, frames + 1));
 }

@@ -1,8 +1,12 @@
 // The audio thread's steady path allocates nothing: no operator new, no malloc family call,
-// no free, whatever the block size, the MIDI and the parameter traffic.
+// no free, whatever the block size, the MIDI and the parameter traffic; nor does a
+// deactivation and re-activation with the same rate and block size, which also starts no
+// thread and waits for none.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "tests/support/AllUnitsState.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ThreadCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +309,104 @@ TEST (RealtimeSafety, ParameterChangesAloneAllocateNothing)
     }
     EXPECT_EQ (allocations, 0);
     p.releaseResources();
+}
+
+// Hosts deactivate and re-activate a plug-in on their audio thread (Ardour does in its
+// first cycles when an input bus is unconnected). With the rate and block size unchanged,
+// the pair allocates nothing, starts no thread and waits for none (JUCE's stopThread waits
+// in sleeps); the analyser's worker, once an editor started it, keeps running, and the
+// plug-in goes on as before: sound comes out and the analyser is fed.
+TEST (RealtimeSafety, ReactivationWithTheSameConfigurationIsFree)
+{
+    if (! zvtest::allocationCoverage().operatorNew || ! zvtest::threadCallsCounted())
+        GTEST_SKIP() << "allocations or thread calls are not counted in this build";
+
+    struct Case
+    {
+        const char* what;
+        double rate;
+        int block;
+        bool allUnits, editorSeen;
+    };
+    const Case cases[] = {
+        { "empty plug-in, no editor yet", 48000.0, 512, false, false },
+        { "empty plug-in, analyser running", 44100.0, 32, false, true },
+        { "every unit, analyser running", 96000.0, 2048, true, true },
+        { "every unit, no editor yet", 48000.0, 128, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        AudioPluginAudioProcessor p;
+        if (c.allUnits)
+            zvtest::addAllUnits (p.masterTree);
+        p.setRateAndBufferSizeDetails (c.rate, c.block);
+        p.prepareToPlay (c.rate, c.block);
+        if (c.editorSeen)
+        {
+            p.analyser.start(); // as an opening editor does
+            p.setEditorOpen (true);
+        }
+
+        juce::AudioBuffer<float> buffer (3, c.block);
+        juce::MidiBuffer midi;
+        juce::int64 done = 0;
+        float peak = 0.0f;
+        bool finite = true;
+        auto run = [&] (double seconds)
+        {
+            for (const auto end = done + (juce::int64) (seconds * c.rate); done < end; done += c.block)
+            {
+                for (int ch = 0; ch < 3; ++ch)
+                    for (int i = 0; i < c.block; ++i)
+                        buffer.setSample (ch, i, 0.25f * (float) std::sin (0.05 * (double) (done + i)));
+                p.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < c.block; ++i)
+                    {
+                        finite = finite && std::isfinite (buffer.getSample (ch, i));
+                        peak = juce::jmax (peak, std::abs (buffer.getSample (ch, i)));
+                    }
+            }
+        };
+        run (0.5); // the lanes and the rack take their engine lists
+        const auto worker = p.analyser.getThreadId();
+
+        long allocations = 0, deallocations = 0, starts = 0, sleeps = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            {
+                zvtest::ScopedAllocationCounter memory;
+                zvtest::ScopedThreadCallCounter threads;
+                p.releaseResources();
+                p.prepareToPlay (c.rate, c.block);
+                allocations += memory.allocations();
+                deallocations += memory.deallocations();
+                starts += threads.threadStarts();
+                sleeps += threads.sleeps();
+            }
+            run (0.1);
+        }
+        EXPECT_EQ (allocations, 0);
+        EXPECT_EQ (deallocations, 0);
+        EXPECT_EQ (starts, 0);
+        EXPECT_EQ (sleeps, 0);
+        EXPECT_EQ (p.analyser.isThreadRunning(), c.editorSeen);
+        EXPECT_EQ (p.analyser.getThreadId(), worker);
+
+        peak = 0.0f;
+        run (0.5);
+        EXPECT_TRUE (finite);
+        EXPECT_GT (peak, 0.01f);
+        if (c.editorSeen)
+        {
+            for (int i = 0; i < 400 && ! p.analyser.isReady(); ++i)
+                juce::Thread::sleep (5);
+            const auto frames = p.analyser.getFramesDone();
+            run (0.2);
+            for (int i = 0; i < 400 && p.analyser.getFramesDone() == frames; ++i)
+                juce::Thread::sleep (5);
+            EXPECT_GT (p.analyser.getFramesDone(), frames) << "the analyser is fed again";
+        }
+    }
 }

@@ -121,7 +121,11 @@ TEST (BandDividers, FollowTheCrossoverMovedElsewhere)
 TEST (AnalyserDisplay, GridAndSpectrumOfASine)
 {
     Analyser<float> analyser;
-    analyser.setup (48000.0);
+    analyser.prepare (48000.0);
+    analyser.start();
+    for (int i = 0; i < 400 && ! analyser.isReady(); ++i)
+        juce::Thread::sleep (5);
+    ASSERT_TRUE (analyser.isReady());
     AnalyzDispPanel display;
     display.setAnalyser (&analyser);
     display.setBounds (0, 0, 734, 150);
