@@ -1,8 +1,9 @@
 // The source drag handle shows X11's dragging-hand cursor, a GIF that JUCE's own decoder
 // reads when the handle is made. The decoder carries two bytes from one LZW data block to the
-// next; before the first block (and after a failed read) it took them from outside its buffer,
-// which the sanitizer configurations stop on. Checked here against GIFs written by a minimal
-// encoder of the test's own, spread over many data blocks, whole and cut short.
+// next; before the first block it took them from outside its buffer, and data cut short made it
+// read on past the buffer's end: the sanitizer configurations stop on both. Checked here against
+// GIFs written by a minimal encoder of the test's own, spread over many data blocks, whole and
+// cut short.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/MacroPanel.h"
 
