@@ -1,7 +1,8 @@
-# The plug-in's format wrappers are compiled from a copy of the installed JUCE modules
-# with the changes in cmake/patches applied (fixes a newer JUCE already has, the MIDI
-# controller parameters of the VST3 wrapper cut to one set for all channels, and its
-# parameter-change notice after a state load posted rather than sent from the host's call).
+# The plug-in's format wrappers and JUCE's graphics module are compiled from a copy of the
+# installed JUCE modules with the changes in cmake/patches applied (fixes a newer JUCE
+# already has, the GIF decoder's read before its buffer, the MIDI controller parameters of
+# the VST3 wrapper cut to one set for all channels, and its parameter-change notice after a
+# state load posted rather than sent from the host's call).
 # The copy is made at configure time and redone whenever JUCE or a patch changes; a patch
 # that no longer applies stops the configuration, since the fix must then be looked at
 # again for that JUCE.
@@ -9,7 +10,8 @@
 set(ZV_JUCE_PATCHES
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-input-mapping.patch"
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-midi-cc-parameters.patch"
-  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-async-param-restart.patch")
+  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-async-param-restart.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-gif-loader-carry-over.patch")
 set(ZV_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set(ZV_PATCHED_JUCE_MODULES "${ZV_PATCHED_JUCE_DIR}/modules")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZV_JUCE_PATCHES})
@@ -67,3 +69,17 @@ function(zv_use_patched_juce plugin_target)
     target_include_directories(${plugin_target}_${format} BEFORE PRIVATE "${ZV_PATCHED_JUCE_MODULES}")
   endforeach()
 endfunction()
+
+# Compiles the given JUCE modules (e.g. juce_graphics) from the patched copy for every target
+# that uses them: each module's own sources come from the copy. A patch to such a module must
+# leave the headers other targets include alone, or those targets would see two versions.
+function(zv_compile_modules_from_patched_juce)
+  foreach(module IN LISTS ARGN)
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    string(REPLACE "${JUCE_MODULES_DIR}/" "${ZV_PATCHED_JUCE_MODULES}/" sources "${sources}")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")
+  endforeach()
+endfunction()
+
+# The GIF decoder is in juce_graphics; X11's dragging-hand cursor is a GIF it decodes.
+zv_compile_modules_from_patched_juce(juce_graphics)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Developer command: builds everything under a sanitizer and runs the threading,
-# parsing and memory tests there.   scripts/sanitize.sh address|thread
+# Developer command: builds everything under a sanitizer and runs the whole test suite there
+# (the Ardour tests aside: Ardour would load an instrumented plug-in without the runtime).
+#   scripts/sanitize.sh address|thread
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind="${1:?usage: scripts/sanitize.sh address|thread}"
@@ -11,9 +12,8 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cd "$dir"
-# Threading: value maps, lists, the scope queues and stress tests; parsing: state blobs, settings files,
-# documents; memory: the VST2 plug-in answering speaker-arrangement queries; the shared looks asked
-# from two threads and the wave-shape grid outliving its selector; the shape editor let go of mid-drag
-# and the shaper and notepad windows closing with their panels.
-xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" \
-  -R 'SharedLooks|ShapeSelector|ShapeEditPanel|ShaperEditorWindow|NotePanel|ValueMaps|MasterData|ModSrcData|Stress|Threading|Scope|Robustness|StateDocument|StateRoundTrip|vst2\.speakers$|BuiltVst2'
+# Instrumented code runs several times slower: a long timeout per test.
+start=$(date +%s)
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 1800 \
+  -LE ardour -E '^ardour\.'
+echo "the suite under the $kind sanitizer took $(( $(date +%s) - start )) s"
