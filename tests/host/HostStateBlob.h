@@ -32,6 +32,24 @@ inline std::string describe (const juce::MemoryBlock& blob)
                           : std::string ("<no document>");
 }
 
+// A first lane of the given units (id and properties) in the document's master tree.
+inline void addLaneUnits (juce::XmlElement& doc,
+                          const std::vector<std::pair<int, std::vector<std::pair<const char*, juce::var>>>>& units)
+{
+    auto* tree = doc.getChildByName ("mastertree");
+    if (tree == nullptr)
+        tree = doc.createNewChildElement ("mastertree");
+    juce::String order ("FX:");
+    for (const auto& [id, properties] : units)
+    {
+        order << " " << id;
+        auto* unit = tree->createNewChildElement ("F" + juce::String (id));
+        for (const auto& [name, value] : properties)
+            unit->setAttribute (name, value.toString());
+    }
+    tree->setAttribute ("Z_c0", order);
+}
+
 // The widest state there is (tests/support/AllUnitsState.h) over a state the plug-in gave.
 inline juce::MemoryBlock allUnitsBlob (const juce::XmlElement& given)
 {

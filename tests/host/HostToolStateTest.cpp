@@ -4,6 +4,7 @@
 // tempo that tempo-synced units follow.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostState.h"
+#include "HostStateBlob.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,10 @@ Run runTool (const juce::StringArray& arguments)
     return run;
 }
 
-// The plug-in's own document (a fresh instance's) with a lane of the given units.
-std::unique_ptr<juce::XmlElement> documentWithUnits (const Format& format, const juce::String& name,
-                                                     const std::vector<std::pair<int, juce::StringPairArray>>& units)
+using Units = std::vector<std::pair<int, std::vector<std::pair<const char*, juce::var>>>>;
+
+// The plug-in's own document (a fresh instance's), named, with a lane of the given units.
+std::unique_ptr<juce::XmlElement> documentWithUnits (const Format& format, const juce::String& name, const Units& units)
 {
     std::string error;
     auto plugin = format.load (format.path, error);
@@ -58,27 +60,8 @@ std::unique_ptr<juce::XmlElement> documentWithUnits (const Format& format, const
     if (doc == nullptr)
         return nullptr;
     doc->setAttribute ("pname", name);
-    auto* tree = doc->getChildByName ("mastertree");
-    if (tree == nullptr)
-        tree = doc->createNewChildElement ("mastertree");
-    juce::String order ("FX:");
-    for (const auto& [id, properties] : units)
-    {
-        order << " " << id;
-        auto* unit = tree->createNewChildElement ("F" + juce::String (id));
-        for (const auto& key : properties.getAllKeys())
-            unit->setAttribute (key, properties[key]);
-    }
-    tree->setAttribute ("Z_c0", order);
+    zvhosttest::addLaneUnits (*doc, units);
     return doc;
-}
-
-juce::StringPairArray properties (std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    juce::StringPairArray p;
-    for (const auto& [k, v] : list)
-        p.set (k, v);
-    return p;
 }
 
 // The state a format's save-state writes for a document.
@@ -103,8 +86,7 @@ class HostToolState : public ::testing::TestWithParam<Format>
 TEST_P (HostToolState, TakesPresetDocumentsAndSavedStatesOfEitherFormat)
 {
     const auto& format = GetParam();
-    const auto doc = documentWithUnits (format, "Lead", { { 15100, properties ({ { "a", "1" } }) },
-                                                          { 38100, properties ({ { "b0", "0.75" } }) } });
+    const auto doc = documentWithUnits (format, "Lead", { { 15100, { { "a", 1 } } }, { 38100, { { "b0", "0.75" } } } });
     ASSERT_NE (doc, nullptr);
     auto lowerCase = std::make_unique<juce::XmlElement> (*doc);
     lowerCase->setTagName ("zvkaldo3free");
@@ -187,17 +169,30 @@ TEST_P (HostToolState, TempoSyncedUnitsFollowTheTempoOption)
 {
     const auto& format = GetParam();
     // Sync on, time 0.7 (one beat), time factor at its centre, no feedback, all wet.
-    const auto doc = documentWithUnits (format, "Beat", { { 10100, properties ({ { "a", "1" }, { "b", "1" }, { "e0", "0.7" },
-                                                                                 { "f0", "0.5" }, { "h0", "0" }, { "l0", "1" } }) } });
+    const auto doc = documentWithUnits (format, "Beat", { { 10100, { { "a", 1 }, { "b", 1 }, { "e0", 0.7 }, { "f0", 0.5 },
+                                                                    { "h0", 0 }, { "l0", 1 } } } });
     ASSERT_NE (doc, nullptr);
     const juce::TemporaryFile in (".zvkld3fr");
     ASSERT_TRUE (doc->writeTo (in.getFile()));
 
+    // An impulse a quarter of a second in, after the fade that follows loading a state.
+    const juce::TemporaryFile impulse (".wav");
+    {
+        juce::AudioBuffer<float> audio (2, 72000);
+        audio.clear();
+        audio.setSample (0, 12000, 1.0f);
+        audio.setSample (1, 12000, 1.0f);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            impulse.getFile().createOutputStream().release(), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
     auto echoSeconds = [&] (const char* tempo) -> double
     {
         const juce::TemporaryFile out (".wav");
-        juce::StringArray args { "render", format.path, "--state", in.getFile().getFullPathName(), "--signal", "impulse",
-                                 "--amp", "1", "--seconds", "1.5", "--out", out.getFile().getFullPathName() };
+        juce::StringArray args { "render", format.path, "--state", in.getFile().getFullPathName(), "--in",
+                                 impulse.getFile().getFullPathName(), "--out", out.getFile().getFullPathName() };
         if (tempo != nullptr)
             args.addArray ({ "--tempo", tempo });
         const auto run = runTool (args);
@@ -209,13 +204,13 @@ TEST_P (HostToolState, TempoSyncedUnitsFollowTheTempoOption)
             return -1.0;
         juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        // The loudest sample after the first 50 ms.
+        // The loudest sample 2 ms or more after the impulse.
         int at = -1;
         float peak = 0.0f;
-        for (int i = (int) (0.05 * reader->sampleRate); i < audio.getNumSamples(); ++i)
+        for (int i = 12100; i < audio.getNumSamples(); ++i)
             if (std::abs (audio.getSample (0, i)) > peak)
                 peak = std::abs (audio.getSample (0, i)), at = i;
-        return peak > 0.1f ? at / reader->sampleRate : -1.0;
+        return peak > 0.1f ? (at - 12000) / reader->sampleRate : -1.0;
     };
 
     EXPECT_NEAR (echoSeconds (nullptr), 0.5, 0.005);

@@ -220,7 +220,8 @@ TEST_P (StateRoundTrip, BadBlobsChangeNothing)
               return juce::MemoryBlock (otherBlob.getData(), (size_t) (8 + cut));
           } },
         { "header only", [&] { return juce::MemoryBlock (otherBlob.getData(), 8); } },
-        { "root of another case", [&] { return blobOfText (handText.replace ("ZVKALDO3FREE", "ZVKALDO3free").replace ("Hand Built", "Other")); } },
+        // (A root tag that differs only in case is the same document and loads.)
+        { "root of another name", [&] { return blobOfText (handText.replace ("ZVKALDO3FREE", "ZVKALDO3").replace ("Hand Built", "Other")); } },
         { "root of another document", [] { return blobOfText ("<PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>"); } },
         { "not XML", [] { return blobOfText ("{\"pname\": \"Other\"}"); } },
         { "random bytes", []
