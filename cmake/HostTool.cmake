@@ -3,10 +3,14 @@
 # command-line tool and the host tests link.
 add_library(zvhost_core STATIC
   tools/zvhost/Vst3Host.cpp
-  tools/zvhost/Vst2Host.cpp)
+  tools/zvhost/Vst2Host.cpp
+  tools/zvhost/HostState.cpp
+  # Files users hand over are read as the plug-in reads them: scanned before parsing.
+  model/SafeXml.cpp)
 target_include_directories(zvhost_core PUBLIC
   "${CMAKE_SOURCE_DIR}/tools/zvhost"
   "${CMAKE_SOURCE_DIR}/platform/vst2")
+target_include_directories(zvhost_core PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(zvhost_core
   PUBLIC
     JUCE_PLUGINHOST_VST3=1

@@ -1,4 +1,4 @@
-// The spectrum analyser: the audio thread hands the input to a one-channel FIFO, this thread
+// The spectrum analyser: the audio thread hands the inputs (summed) to a one-channel FIFO, this thread
 // cuts it into 4096-sample frames overlapping by half, and keeps the mean magnitude of the
 // last four frames for the editor's display. The thread starts with the first editor and
 // lives as long as the analyser.
@@ -74,8 +74,13 @@ public:
     // Audio thread: never blocks or allocates; a block that does not fit whole is dropped.
     void pushSamples (const juce::AudioBuffer<Type>& buffer, int numChannels)
     {
-        const int n = buffer.getNumSamples();
         numChannels = juce::jmin (numChannels, buffer.getNumChannels());
+        pushChannels (buffer.getArrayOfReadPointers(), juce::jmax (0, numChannels), buffer.getNumSamples());
+    }
+
+    // The same for n samples of the given channels, summed into one.
+    void pushChannels (const Type* const* channels, int numChannels, int n)
+    {
         if (numChannels < 1 || n <= 0 || ! isReady() || fifo.getFreeSpace() < n)
             return;
         int s1, n1, s2, n2;
@@ -84,9 +89,9 @@ public:
         {
             if (count <= 0)
                 return;
-            fifoBuffer.copyFrom (0, dest, buffer, 0, src, count);
+            fifoBuffer.copyFrom (0, dest, channels[0] + src, count);
             for (int ch = 1; ch < numChannels; ++ch)
-                fifoBuffer.addFrom (0, dest, buffer, ch, src, count);
+                fifoBuffer.addFrom (0, dest, channels[ch] + src, count);
         };
         write (s1, 0, n1);
         write (s2, n1, n2);

@@ -110,6 +110,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
 
     sideChainStorage.setSize (1, maxBlock);
     sideChainStorage.clear();
+    analyserSideStorage.setSize (2, maxBlock);
+    analyserSideStorage.clear();
     dryStorage.setSize (2, maxBlock);
     dryStorage.clear();
     for (auto& s : scratchStorage)
@@ -194,6 +196,7 @@ void AudioPluginAudioProcessor::readMidi (const juce::MidiBuffer& midi)
             const int controller = d[1] & 0x7f;
             const int value = d[2] & 0x7f;
             masterData.ccValues[(size_t) controller] = (float) value / 128.0f;
+            masterData.ccReceived[(size_t) controller] = true;
             // Controller 1 is the mod wheel: 0..+0.5, so a wheel at rest moves nothing.
             if (controller == 1)
                 masterData.modWheel = (float) value / 127.0f * 0.5f;
@@ -235,9 +238,21 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     juce::dsp::AudioBlock<float> mainBlock = juce::dsp::AudioBlock<float> (mainBus).getSubBlock ((size_t) start, (size_t) n);
 
     // Side-chain into the mono scratch block.
+    const bool analysing = editorOpen.load (std::memory_order_relaxed);
+    analyserSideChannels = 0;
     if (getBusCount (true) > 1 && getBus (true, 1)->isEnabled())
     {
         auto side = getBusBuffer (buffer, true, 1);
+        // Kept for the analyser before a mono main input's copy can overwrite the first channel.
+        if (analysing)
+        {
+            analyserSideChannels = juce::jmin (side.getNumChannels(), analyserSideStorage.getNumChannels());
+            for (int ch = 0; ch < analyserSideChannels; ++ch)
+            {
+                juce::FloatVectorOperations::copy (analyserSideStorage.getWritePointer (ch), side.getReadPointer (ch, start), n);
+                sanitise (analyserSideStorage.getWritePointer (ch), n);
+            }
+        }
         if (side.getNumChannels() >= 1)
         {
             juce::FloatVectorOperations::copy (sideChainBlock.getChannelPointer (0), side.getReadPointer (0, start), n);
@@ -288,14 +303,18 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         inputLevels.process (chans, mainChannels, n);
     }
 
-    if (editorOpen.load (std::memory_order_relaxed))
+    if (analysing)
     {
-        // The main input after the input gain; the side-chain is not part of what is shown.
-        // A mono input counts once, not twice through the copy made above.
-        // (A buffer that refers to the host's channels allocates nothing.)
+        // Every input channel: the main input after the input gain (a mono input counts once,
+        // not twice through the copy made above) and the side-chain.
+        const float* channels[4] {};
         const int shown = juce::jlimit (1, mainChannels, getMainBusNumInputChannels());
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), shown, start, n);
-        analyser.pushSamples (view, shown);
+        int count = 0;
+        for (int ch = 0; ch < shown; ++ch)
+            channels[count++] = mainBlock.getChannelPointer ((size_t) ch);
+        for (int ch = 0; ch < analyserSideChannels; ++ch)
+            channels[count++] = analyserSideStorage.getReadPointer (ch);
+        analyser.pushChannels (channels, count, n);
     }
 
     engine->process (context);
@@ -453,7 +472,7 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
         const juce::ScopedLock lock (masterData.treeLock);
         // The project's state is no longer the last preset file: "Save" must not write
         // it over that file without asking for one (previous and next resume by name).
-        if (xml->getTagName() == presetRootTag)
+        if (xml->getTagName().equalsIgnoreCase (presetRootTag))
             setCurrentPresetFile ({});
         loadStateXml (xml.get(), {});
     }
@@ -461,8 +480,8 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
 
 void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const juce::String& newPresetName)
 {
-    // The root tag is compared exactly: "ZVKALDO3free" is another document.
-    if (xml != nullptr && xml->getTagName() == presetRootTag)
+    // The root tag is compared without regard to case.
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (presetRootTag))
     {
         engine->requestFade();
 

@@ -126,6 +126,9 @@ private:
     bool dryResting = false;
 
     juce::AudioBuffer<float> sideChainStorage, dryStorage, masterDryStorage;
+    // The side-chain's channels as received (cleaned), for the analyser.
+    juce::AudioBuffer<float> analyserSideStorage;
+    int analyserSideChannels = 0;
     std::array<juce::AudioBuffer<float>, 9> scratchStorage;
     juce::dsp::AudioBlock<float> sideChainBlock, dryBlock;
 

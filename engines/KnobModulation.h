@@ -36,11 +36,33 @@ struct DisplayOrder
     static constexpr int key (int knob) noexcept { return knob; }
 };
 
-// Letters c time, d trigger: the trigger at 0, the time at 1.
-template <>
-struct DisplayOrder<TapeStpParams>
+// Panels that list the trigger button first: the trigger (the knob of the last letter)
+// at 0, the knobs before it from 1 on.
+template <int triggerKnob>
+struct TriggerFirst
 {
-    static constexpr int key (int knob) noexcept { return knob == 0 ? 1 : (knob == 1 ? 0 : knob); }
+    static constexpr int key (int knob) noexcept
+    {
+        return knob == triggerKnob ? 0 : (knob < triggerKnob ? knob + 1 : knob);
+    }
+};
+
+// Letters c time, d trigger.
+template <>
+struct DisplayOrder<TapeStpParams> : TriggerFirst<1>
+{
+};
+
+// Letters c..g duration, speed, volume, mix, pan, then j trigger.
+template <>
+struct DisplayOrder<RepeatParams> : TriggerFirst<5>
+{
+};
+
+// Letters b..e attack, hold, decay, mix, then h trigger.
+template <>
+struct DisplayOrder<TrigEnvParams> : TriggerFirst<4>
+{
 };
 
 // Letters b threshold, c input gain, d release: the release at 1, the input gain at 2.
@@ -48,14 +70,6 @@ template <>
 struct DisplayOrder<LimiterParams>
 {
     static constexpr int key (int knob) noexcept { return knob == 1 ? 2 : (knob == 2 ? 1 : knob); }
-};
-
-// Letters c..g duration, speed, volume, mix, pan, then j trigger: the trigger at 0,
-// the others from 1 on.
-template <>
-struct DisplayOrder<RepeatParams>
-{
-    static constexpr int key (int knob) noexcept { return knob == 5 ? 0 : (knob < 5 ? knob + 1 : knob); }
 };
 } // namespace fxfields
 

@@ -48,6 +48,8 @@ public:
     Relaxed<int> lastNote { 0 };
     Relaxed<float> lastVelocity { 0.0f }, modWheel { 0.0f };
     std::array<Relaxed<float>, 128> ccValues {};
+    // Whether a controller has ever been received; the engine's reset keeps it.
+    std::array<Relaxed<bool>, 128> ccReceived {};
 
     // Host parameters and root properties.
     Relaxed<float> inputGainDb { 0.0f }, outputGainDb { 0.0f }, masterMix { 1.0f };

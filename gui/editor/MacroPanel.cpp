@@ -3,7 +3,8 @@
 
 #include "core/PluginProcessor.h"
 #include "gui/widgets/EditorServices.h"
-#include "gui/widgets/ModTargetPanel.h"
+#include "gui/editor/RackPanelBase.h"
+#include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
 
@@ -209,14 +210,13 @@ void MacroPanel::collectUsedMacros (const juce::Component& root, int used[numMac
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* target = dynamic_cast<ModTargetPanel*> (child))
-            for (int s = 0; s < ModTargetPanel::numSlots; ++s)
-            {
-                const int id = target->slot (s).getSourceId();
-                if (id >= 20000 && id <= 20999 && id % 10 <= 7)
-                    used[id % 10] = 1;
-            }
-        collectUsedMacros (*child, used);
+        // A unit panel says which macros it uses: its knobs, not its trigger buttons.
+        if (auto* panel = dynamic_cast<RackPanelBase*> (child))
+            panel->collectUsedMacros (used);
+        else if (auto* knob = dynamic_cast<MKnobPanel*> (child))
+            knob->markUsedMacros (used);
+        else
+            collectUsedMacros (*child, used);
     }
 }
 

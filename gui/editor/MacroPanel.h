@@ -89,7 +89,8 @@ public:
 
     void resized() override;
 
-    // used[k] = 1 for every macro k a modulation slot below root names.
+    // used[k] = 1 for every macro k that a unit panel below root uses (as the panel's own
+    // collectUsedMacros tells) or a knob outside the unit panels names in a slot.
     static void collectUsedMacros (const juce::Component& root, int used[numMacros]);
     // One usage scan now (what the timer does every 500 ms).
     void scanUsage();

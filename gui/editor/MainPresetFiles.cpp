@@ -121,8 +121,8 @@ std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file)
     if (! isRegularFile (file))
         return nullptr;
     auto xml = safexml::parseFile (file);
-    // Compared exactly, as the core does (the framework's tag test ignores case).
-    if (xml == nullptr || xml->getTagName() != stateTag)
+    // Compared without regard to case, as the core does.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return nullptr;
     return xml;
 }

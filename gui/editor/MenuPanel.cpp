@@ -165,11 +165,7 @@ void MenuPanel::resized()
 juce::PopupMenu MenuPanel::createOverwriteMenu() const
 {
     juce::PopupMenu menu;
-    juce::String overwrite ("Overwrite");
-    if (auto* actions = findActions())
-        if (const auto target = actions->getOverwriteTarget(); target.getFullPathName().isNotEmpty())
-            overwrite << " \"" << target.getFileName() << "\"";
-    menu.addItem (overwriteId, overwrite);
+    menu.addItem (overwriteId, "Overwrite");
     menu.addItem (saveAsNewId, "Save as new");
     return menu;
 }

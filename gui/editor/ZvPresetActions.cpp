@@ -132,12 +132,8 @@ void ZvPresetActions::writeChosenPresetFile (const juce::File& chosen)
     if (path.isEmpty() || ! chosen.getParentDirectory().isDirectory())
         return;
 
-    // The extension is written in its own case, so the file also loads when dropped.
-    auto targetPath = path;
-    if (zvpresets::hasPresetExtension (chosen.getFileName()))
-        targetPath = path.dropLastCharacters (zvpresets::extension.length()) + zvpresets::extension;
-    else
-        targetPath = path + zvpresets::extension;
+    // A name that already ends with the extension, in any case, is the file the user chose.
+    const auto targetPath = zvpresets::hasPresetExtension (chosen.getFileName()) ? path : path + zvpresets::extension;
     const juce::File target (targetPath);
 
     // The chooser asked about the name it returned; a name made here is asked about again.

@@ -171,6 +171,12 @@ void GateDispPanel::enablementChanged()
     const bool on = isEnabled();
     for (auto* d : { &thresholdLines, &dot, &bar, &curve })
         d->setVisible (on);
+    // Shown again: the dot and the bar are drawn afresh shortly after, not when the level next moves.
+    juce::Timer::callAfterDelay (10, [safe = juce::Component::SafePointer<GateDispPanel> (this)]
+    {
+        if (safe != nullptr)
+            safe->requestRedraw();
+    });
 }
 
 void GateDispPanel::addCurve (juce::Path& p, float X, float Y, float r)

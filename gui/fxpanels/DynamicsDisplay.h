@@ -28,6 +28,8 @@ public:
 
     // Forgets the level and the gain reduction, so the next frame draws them afresh.
     void resetLevels();
+    // The next frame draws the dot and the bar afresh from the values it holds.
+    void requestRedraw() noexcept { redrawPending = true; }
 
     // Reads the engine's values and redraws the dot and the bar when they changed.
     void update() { getTicker().tick(); }

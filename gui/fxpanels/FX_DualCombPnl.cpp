@@ -23,13 +23,14 @@ PanelContent dualCombTable()
         knob ("f", 1, "Delay2", 0.3f, TextRule::none, "Sets the delay time of the second comb filter.", Place::upperRow)
             .withText (TextRule::none, 2),
         knob ("g", 2, "FB", 0.5f, TextRule::percent, "Sets the feedback level.", Place::upperRow),
-        knob ("h", 3, "Tone", 0.5f, TextRule::signedAmount, "Controls the tone of the feedback signal.", Place::lowerRow)
+        knob ("h", 3, "Tone", 0.5f, TextRule::roundedSignedAmount, "Controls the tone of the feedback signal.", Place::lowerRow)
             .withProperty ("cent", 1),
         knob ("i", 4, "Gain", 0.5f, TextRule::gain, "Sets the output gain.", Place::lowerRow).withProperty ("cent", 1),
         knob ("j", 5, "Mix", 0.5f, TextRule::percent, "Adjusts the mix balance.", Place::lowerRow),
-        toggle ("b", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0010"),
-        toggle ("c", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0000"),
-        toggle ("d", "xfb", false, none, "Enables cross feedback.").at (Place::toggleRow).withProperty ("cnrflg", "0001"),
+        toggle ("b", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0010").withHover(),
+        toggle ("c", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0000").withHover(),
+        toggle ("d", "xfb", false, none, "Enables cross feedback.").at (Place::toggleRow).withProperty ("cnrflg", "0001")
+            .withHover(),
         numberBox ("k", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter.")
             .at (Place::cardLeft),
         numberBox ("l", "LP", 0.8f, TextRule::lowPass, 24, "Sets the cutoff frequency of the lowpass filter.")

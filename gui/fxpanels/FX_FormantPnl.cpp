@@ -29,7 +29,8 @@ juce::Path VowelDisplay::letterPath (const juce::String& name, float w, float h)
 
 void VowelDisplay::frame()
 {
-    const int index = (int) readValue (vowelKey);
+    // Clamped before the conversion: a value far out of range has no int.
+    const int index = (int) juce::jlimit (0.0f, 4.0f, readValue (vowelKey));
     if (index != shown)
     {
         shown = index;

@@ -507,7 +507,8 @@ void FX_TablePnl::layoutSlots()
                 insetY = c.insetY;
         fxlayout::addCard (cards, a.card.toFloat(), corner, true, true, false, false);
         if (hasStrip)
-            fxlayout::addCard (cards, strip.toFloat(), corner, ! stripLeft, false, ! stripLeft, true);
+            // Top corners square under the card; the bottom-left one belongs to a left control when there is one.
+            fxlayout::addCard (cards, strip.toFloat(), corner, false, false, ! stripLeft, true);
         // Toggles in the strip's place: 56 px each, 1 px apart, the last takes the rest.
         std::vector<juce::Rectangle<int>> toggleCells;
         {

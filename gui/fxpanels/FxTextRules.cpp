@@ -134,6 +134,12 @@ juce::String signedAmount (double x)
     return (v > 0.5 ? "+" : "") + juce::String (n);
 }
 
+juce::String roundedSignedAmount (double x)
+{
+    const double v = unit (x);
+    return juce::String (v > 0.5 ? "+" : "") + juce::String (juce::roundToInt (200.0 * v - 100.0));
+}
+
 juce::String haasDelay (double x)
 {
     const double v = unit (x);
@@ -596,6 +602,7 @@ juce::String applyTextRule (TextRule rule, double x, bool synced)
         case TextRule::gain: return gain (x);
         case TextRule::plainAmount: return plainAmount (x);
         case TextRule::signedAmount: return signedAmount (x);
+        case TextRule::roundedSignedAmount: return roundedSignedAmount (x);
         case TextRule::haasDelay: return haasDelay (x);
         case TextRule::filterCutoff: return filterCutoff (x);
         case TextRule::biquadQ: return biquadQ (x);

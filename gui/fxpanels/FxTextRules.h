@@ -35,6 +35,7 @@ juce::String chorusDelay (double x);                           // "2.7 ms"
 juce::String gain (double x);                                  // "+6.0 dB"
 juce::String plainAmount (double x);                           // "50"
 juce::String signedAmount (double x);                          // "+50", "0", "-100"
+juce::String roundedSignedAmount (double x);                   // "+21", "0", "-100", rounded
 juce::String haasDelay (double x);                             // "L: 20 ms", "---"
 
 // The dynamics panels. A(x) = (16^x - 1) / 15, B(x) = (1024^x - 1) / 1023 and
@@ -152,6 +153,7 @@ enum class TextRule
     gain,         // -12 .. +12 dB
     plainAmount,  // 0 .. 100
     signedAmount, // -100 .. +100
+    roundedSignedAmount, // -100 .. +100, rounded to the nearest
     haasDelay,    // L: 40 ms .. --- .. R: 40 ms
     filterCutoff, // 20 Hz .. 22 kHz, logarithmic
     biquadQ,      // 0.1 .. 10, linear

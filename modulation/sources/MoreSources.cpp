@@ -241,10 +241,11 @@ void ZvMidiCcEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
     float v = 0.0f;
     if (on)
     {
-        // A controller not received yet holds 0 in the table.
+        // A controller never received gives 0, also when bipolar.
         const int cc = juce::jlimit (0, (int) master->ccValues.size() - 1, (int) controller);
         const float c = limitFinite (master->ccValues[(size_t) cc], 0.0f, 1.0f);
-        v = bi ? c - 0.5f : c;
+        if (master->ccReceived[(size_t) cc])
+            v = bi ? c - 0.5f : c;
     }
     publishValue (v);
     publishDisplay (0, v);

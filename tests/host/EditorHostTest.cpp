@@ -118,7 +118,7 @@ TEST (EditorScreenshot, DefaultEditorFramePixelsAtScaleOneAndOneAndAHalf)
 // A state file whose first lane holds the given units (with the given properties), for the
 // VST3 plug-in.
 juce::File stateFileWithUnits (const juce::TemporaryFile& file,
-                               const std::vector<std::pair<int, std::vector<std::pair<const char*, double>>>>& units)
+                               const std::vector<std::pair<int, std::vector<std::pair<const char*, juce::var>>>>& units)
 {
     std::string error;
     auto plugin = zvhost::loadVst3 (ZV_VST3_PATH, error);
@@ -128,18 +128,7 @@ juce::File stateFileWithUnits (const juce::TemporaryFile& file,
     auto doc = zvhosttest::documentOf (given);
     if (doc == nullptr)
         return {};
-    auto* tree = doc->getChildByName ("mastertree");
-    if (tree == nullptr)
-        tree = doc->createNewChildElement ("mastertree");
-    juce::String order ("FX:");
-    for (const auto& [id, properties] : units)
-    {
-        order << " " << id;
-        auto* unit = tree->createNewChildElement ("F" + juce::String (id));
-        for (const auto& [name, value] : properties)
-            unit->setAttribute (name, value);
-    }
-    tree->setAttribute ("Z_c0", order);
+    zvhosttest::addLaneUnits (*doc, units);
     const auto bytes = zvhosttest::hostStateFor (true, *plugin, zvhosttest::blobOf (*doc));
     file.getFile().replaceWithData (bytes.data(), bytes.size());
     return file.getFile();

@@ -220,7 +220,8 @@ TEST_P (StateRoundTrip, BadBlobsChangeNothing)
               return juce::MemoryBlock (otherBlob.getData(), (size_t) (8 + cut));
           } },
         { "header only", [&] { return juce::MemoryBlock (otherBlob.getData(), 8); } },
-        { "root of another case", [&] { return blobOfText (handText.replace ("ZVKALDO3FREE", "ZVKALDO3free").replace ("Hand Built", "Other")); } },
+        // (A root tag that differs only in case is the same document and loads.)
+        { "root of another name", [&] { return blobOfText (handText.replace ("ZVKALDO3FREE", "ZVKALDO3").replace ("Hand Built", "Other")); } },
         { "root of another document", [] { return blobOfText ("<PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>"); } },
         { "not XML", [] { return blobOfText ("{\"pname\": \"Other\"}"); } },
         { "random bytes", []
@@ -370,7 +371,7 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
     expectHandBuiltState (*plugin, "after every case");
 
     // The command-line host in its own process, handed the deepest document as a state file:
-    // it exits normally and saves the state a fresh instance has.
+    // it survives, says the file holds no state it can take, fails, and saves nothing.
     const juce::TemporaryFile in, out;
     const auto deep = hostStateFor (GetParam().hostWrapsState, *plugin, blobOfText (cases[4].text));
     ASSERT_TRUE (in.getFile().replaceWithData (deep.data(), deep.size()));
@@ -379,16 +380,9 @@ TEST_P (StateRoundTrip, DeepAndLargeDocumentsLoadOrChangeNothing)
                                                  "--state", in.getFile().getFullPathName() }));
     const auto output = host.readAllProcessOutput();
     ASSERT_TRUE (host.waitForProcessToFinish (60000));
-    EXPECT_EQ (host.getExitCode(), 0u) << output;
-    juce::MemoryBlock saved;
-    ASSERT_TRUE (out.getFile().loadFileAsData (saved));
-    const auto fresh = load();
-    ASSERT_NE (fresh, nullptr);
-    const auto savedDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, bytesOf (saved)));
-    const auto freshDoc = documentOf (processorBlobOf (GetParam().hostWrapsState, fresh->getState()));
-    ASSERT_NE (savedDoc, nullptr);
-    ASSERT_NE (freshDoc, nullptr);
-    EXPECT_TRUE (savedDoc->isEquivalentTo (freshDoc.get(), true));
+    EXPECT_EQ (host.getExitCode(), 2u) << output;
+    EXPECT_TRUE (output.contains ("not a state of this plug-in")) << output;
+    EXPECT_FALSE (out.getFile().exists());
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, StateRoundTrip, ::testing::ValuesIn (formats),

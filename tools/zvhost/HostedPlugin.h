@@ -56,6 +56,11 @@ public:
     virtual void release() = 0;
     virtual int latencySamples() const = 0;
 
+    // The transport the plug-in sees from here on: bpm, in 4/4, playing or stopped, its
+    // position where processing has got to since the last prepare. Until this is called
+    // the transport is stopped (VST2: at 120 BPM; VST3: no position at all).
+    virtual void setTransport (double bpm, bool playing) = 0;
+
     // The names of the programs as the format's own program interface reports them
     // (VST3: the unit interface's program list; VST2: the indexed program names).
     virtual std::vector<std::string> programNames() const = 0;

@@ -430,22 +430,30 @@ private:
 
     bool canDo (const char* what) const { return dispatch (effCanDo, 0, 0, const_cast<char*> (what)) > 0; }
 
-    // 120 BPM in 4/4, transport stopped, position where processing has got to.
+    void setTransport (double bpm, bool playing) override
+    {
+        tempo_ = bpm;
+        playing_ = playing;
+    }
+
+    // The tempo in 4/4 (120 BPM, stopped, until set), position where processing has got to.
     VstTimeInfo* currentTime()
     {
         const double rate = sampleRate_.load();
+        const double tempo = tempo_.load();
         const auto position = static_cast<double> (samplePosition_.load());
-        const double ppq = position / rate * hostTempo / 60.0;
+        const double ppq = position / rate * tempo / 60.0;
 
         timeInfo_ = VstTimeInfo {};
         timeInfo_.samplePos = position;
         timeInfo_.sampleRate = rate;
-        timeInfo_.tempo = hostTempo;
+        timeInfo_.tempo = tempo;
         timeInfo_.ppqPos = ppq;
         timeInfo_.barStartPos = std::floor (ppq / 4.0) * 4.0;
         timeInfo_.timeSigNumerator = 4;
         timeInfo_.timeSigDenominator = 4;
-        timeInfo_.flags = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid;
+        timeInfo_.flags = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid
+                          | (playing_.load() ? kVstTransportPlaying : 0);
         return &timeInfo_;
     }
 
@@ -459,6 +467,8 @@ private:
     std::atomic<double> sampleRate_ { defaultSampleRate };
     std::atomic<int> blockSize_ { defaultBlockSize };
     std::atomic<long long> samplePosition_ { 0 };
+    std::atomic<double> tempo_ { hostTempo };
+    std::atomic<bool> playing_ { false };
 
     bool prepared_ = false;
     int numIns_ = 0;

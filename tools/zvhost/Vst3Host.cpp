@@ -21,7 +21,11 @@ public:
         params = plugin->getParameters();
     }
 
-    ~Vst3Plugin() override { release(); }
+    ~Vst3Plugin() override
+    {
+        release();
+        plugin->setPlayHead (nullptr);
+    }
 
     std::string format() const override { return "VST3"; }
     std::string name() const override { return plugin->getName().toStdString(); }
@@ -71,6 +75,8 @@ public:
         plugin->prepareToPlay (sampleRate, maxBlockSize);
         work.setSize (juce::jmax (3, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
                       maxBlockSize);
+        playHead.samplePosition = 0;
+        playHead.sampleRate = sampleRate;
         maxBlock = maxBlockSize;
         prepared = true;
         return true;
@@ -87,6 +93,7 @@ public:
                 work.copyFrom (ch, 0, channels[ch] + start, n);
             juce::MidiBuffer midi;
             plugin->processBlock (work, midi);
+            playHead.samplePosition += n;
             for (int ch = 0; ch < juce::jmin (2, numChannels, plugin->getTotalNumOutputChannels()); ++ch)
                 juce::FloatVectorOperations::copy (channels[ch] + start, work.getReadPointer (ch), n);
         }
@@ -100,6 +107,13 @@ public:
     }
 
     int latencySamples() const override { return plugin->getLatencySamples(); }
+
+    void setTransport (double bpm, bool playing) override
+    {
+        playHead.bpm = bpm;
+        playHead.playing = playing;
+        plugin->setPlayHead (&playHead);
+    }
 
     juce::AudioPluginInstance& instance() { return *plugin; }
 
@@ -155,6 +169,29 @@ public:
     }
 
 private:
+    // The transport as setTransport gave it, in 4/4, at the position processing has got to.
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            const double ppq = (double) samplePosition / sampleRate * bpm / 60.0;
+            info.setTimeInSamples (samplePosition);
+            info.setTimeInSeconds ((double) samplePosition / sampleRate);
+            info.setBpm (bpm);
+            info.setTimeSignature (TimeSignature { 4, 4 });
+            info.setPpqPosition (ppq);
+            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+            info.setIsPlaying (playing);
+            return info;
+        }
+
+        double bpm = 120.0, sampleRate = 48000.0;
+        bool playing = false;
+        juce::int64 samplePosition = 0;
+    };
+
+    Transport playHead;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::Array<juce::AudioProcessorParameter*> params;
     juce::AudioBuffer<float> work;

@@ -2,6 +2,7 @@
 // hosting) or a VST2 .so (through our raw host), lists its buses and parameters,
 // renders audio through it and saves and restores its state.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostState.h"
 #include "HostedPlugin.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
@@ -33,13 +34,14 @@ const char* usageText = R"(usage:
       --seconds S              length of a generated signal (2)
       --sidechain KIND         signal fed to the side-chain input (silence)
       --rate HZ --block N      sample rate (48000) and block size (512)
-      --state FILE             state to restore before rendering
+      --state FILE             state to restore before rendering (see below)
+      --tempo BPM              host tempo, with the transport playing from the start
       --set INDEX=VALUE        set a parameter (normalised 0..1) before rendering; repeatable
       --out FILE.wav           write the output (32-bit float)
       --save-state FILE        write the state after rendering
   zvhost save-state <plugin> <FILE> [--set INDEX=VALUE ...]
   zvhost save-preset <plugin> <FILE.zvkld3fr>   write the plug-in's state as a main preset file
-  zvhost bench <plugin> [--state FILE] [--set INDEX=VALUE ...] [--seconds S] [--rate HZ] [--block N]
+  zvhost bench <plugin> [--state FILE] [--tempo BPM] [--set INDEX=VALUE ...] [--seconds S] [--rate HZ] [--block N]
       processes S seconds (default 10, after 1 s unmeasured) of stereo noise in blocks of N
       (default 128) at HZ (default 48000) and prints the processing thread's CPU time
       and wall time per second of audio (the plug-in's calls alone)
@@ -49,11 +51,15 @@ const char* usageText = R"(usage:
       runs audio through the plug-in, opens its editor in a window on the current X
       display, waits, and writes the editor's pixels to OUT.png
       --state FILE             state to restore first
+      --tempo BPM              host tempo, with the transport playing
       --scale F                editor size as a factor of 1276 x 836 (VST3; default: as stored)
       --seconds S              wait before the capture (default 2.5)
       --signal KIND            sine | noise | silence fed while it is open (default sine)
       --freq HZ                sine frequency (440)
-<plugin> is a .vst3 bundle or a VST2 .so file.
+<plugin> is a .vst3 bundle or a VST2 .so file. A --state FILE is the plug-in's state
+document (a main preset file, or any document under its root tag) or a state written by
+save-state (of either format); anything else, or a state the plug-in does not take, stops
+the run with a message. Without --tempo the transport is stopped.
 )";
 
 int fail (const std::string& message)
@@ -78,7 +84,7 @@ bool parseArgs (int argc, char** argv, Args& args, std::string& error)
 {
     static const std::vector<std::string> valued { "--in", "--signal", "--freq", "--amp", "--seconds", "--sidechain",
                                                    "--rate", "--block", "--state", "--set", "--out", "--save-state",
-                                                   "--scale" };
+                                                   "--scale", "--tempo" };
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
@@ -148,7 +154,21 @@ bool applySettings (zvhost::HostedPlugin& plugin, const Args& args, std::string&
             error = "cannot read state file " + statePath;
             return false;
         }
-        plugin.setState (data);
+        if (! zvhost::restoreState (plugin, data, error))
+        {
+            error = statePath + ": " + error;
+            return false;
+        }
+    }
+    if (auto tempo = args.get ("--tempo"); ! tempo.empty())
+    {
+        double bpm = 0;
+        if (! parseNumber (tempo, bpm) || bpm < 1.0 || bpm > 999.0)
+        {
+            error = "bad --tempo (1..999 BPM)";
+            return false;
+        }
+        plugin.setTransport (bpm, true);
     }
     auto range = args.options.equal_range ("--set");
     for (auto it = range.first; it != range.second; ++it)
@@ -403,19 +423,8 @@ int cmdSavePreset (zvhost::HostedPlugin& plugin, const Args& args)
         std::cout << "kept the existing " << file.getFullPathName() << "\n";
         return 0;
     }
-    const auto state = plugin.getState();
-    juce::MemoryBlock block (state.data(), state.size());
-    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    // JUCE's VST3 hosting wraps the component's state (the processor's blob first) in base 64.
-    if (xml != nullptr && xml->hasTagName ("VST3PluginState"))
-    {
-        juce::MemoryBlock component;
-        auto* c = xml->getChildByName ("IComponent");
-        xml = c != nullptr && component.fromBase64Encoding (c->getAllSubText())
-                ? juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize())
-                : nullptr;
-    }
-    if (xml == nullptr || xml->getTagName() != "ZVKALDO3FREE")
+    auto xml = zvhost::stateDocumentOf (plugin.getState());
+    if (xml == nullptr)
         return fail ("the plug-in's state is not a preset document");
     xml->setAttribute ("pname", file.getFileNameWithoutExtension());
     if (! file.getParentDirectory().createDirectory().wasOk() || ! xml->writeTo (file))

@@ -1,5 +1,5 @@
 // The spectrum analyser: FIFO hand-over, framing and averaging, the spectrum path, and the
-// processor's feed (main input only, while an editor is open).
+// processor's feed (every input, the side-chain included, while an editor is open).
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 
@@ -199,7 +199,7 @@ TEST (Analyser, SpectrumPathMapping)
     EXPECT_NEAR (maxX, 10.0f + 100.0f * std::log2 (rate * (A::numBins - 1) / A::fftSize / 20.0), 0.01);
 }
 
-TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
+TEST (Analyser, ProcessorFeedsEveryInputWhileAnEditorIsOpen)
 {
     AudioPluginAudioProcessor p;
     juce::AudioProcessor::BusesLayout layout;
@@ -214,7 +214,7 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer (3, block);
     juce::int64 done = 0;
-    // Main input: a 1 kHz sine at 0.5 in both channels; side-chain: a loud 5 kHz tone.
+    // Main input: a 1 kHz sine at 0.5 in both channels; side-chain: a 5 kHz tone at 0.25.
     auto run = [&] (double seconds)
     {
         for (const auto end = done + (juce::int64) (seconds * rate); done < end; done += block)
@@ -225,7 +225,7 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
                 const float s = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t);
                 buffer.setSample (0, i, s);
                 buffer.setSample (1, i, s);
-                buffer.setSample (2, i, (float) std::sin (juce::MathConstants<double>::twoPi * 5000.0 * t));
+                buffer.setSample (2, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 5000.0 * t));
             }
             p.processBlock (buffer, midi);
         }
@@ -260,11 +260,13 @@ TEST (Analyser, ProcessorFeedsItsMainInputWhileAnEditorIsOpen)
     // Both channels at 0.5 sum to about 0 dB (the tone lies between bins, so a little less).
     EXPECT_LT (peakY, 100.0f * 3.0f / 80.0f);
 
-    // The side-chain tone is not part of the spectrum.
+    // The side-chain is an input too: its tone shows at its level (-12 dB, a little less
+    // between bins), and nothing shows between the two tones.
     std::vector<float> avg (A::numBins);
     p.analyser.copyAverage (avg.data(), A::numBins);
     const int sideBin = (int) std::round (5000.0 * A::fftSize / rate);
-    EXPECT_LT (db (avg[(size_t) sideBin]), -70.0f);
+    EXPECT_NEAR (db (avg[(size_t) sideBin]), -12.0f, 4.0f);
+    EXPECT_LT (db (avg[(size_t) std::round (3000.0 * A::fftSize / rate)]), -70.0f);
 
     // Deactivation leaves the worker alone; the next activation only asks it to start afresh.
     const auto worker = p.analyser.getThreadId();

@@ -182,6 +182,9 @@ TEST (ProcessorRoad, MidiPrePass)
     EXPECT_FLOAT_EQ (r.p.masterData.lastVelocity, 1.0f);
     EXPECT_FLOAT_EQ (r.p.masterData.ccValues[7], 0.5f);
     EXPECT_FLOAT_EQ (r.p.masterData.ccValues[1], 127.0f / 128.0f);
+    EXPECT_TRUE (r.p.masterData.ccReceived[7]);
+    EXPECT_TRUE (r.p.masterData.ccReceived[1]);
+    EXPECT_FALSE (r.p.masterData.ccReceived[74]); // never sent
     EXPECT_FLOAT_EQ (r.p.masterData.modWheel, 0.5f); // controller 1 also drives the mod wheel
 }
 

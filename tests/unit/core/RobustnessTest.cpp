@@ -79,8 +79,8 @@ bool isUsableBlob (const void* data, int size)
         return false;
     const auto n = (int) juce::jmin ((juce::int64) size - 8, (juce::int64) length);
     auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, n));
-    // Tag names are case-sensitive in XML ("ZVKALDO3free" is the parameter tree's type).
-    return xml != nullptr && xml->getTagName() == "ZVKALDO3FREE";
+    // The root tag is compared without regard to case.
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("ZVKALDO3FREE");
 }
 
 juce::RangedAudioParameter& param (AudioPluginAudioProcessor& p, const juce::String& id)
@@ -281,7 +281,7 @@ TEST (RobustnessState, DamagedHeadersAndBytesLeaveTheStateAlone)
     bad.push_back ({ "length 2^32-1", withLength (0xffffffffu) });
     bad.push_back ({ "header only", juce::MemoryBlock (good.getData(), 8) });
     bad.push_back ({ "header and one byte", juce::MemoryBlock (good.getData(), 9) });
-    bad.push_back ({ "root ZVKALDO3free", blobOfText (goodText.replace ("ZVKALDO3FREE", "ZVKALDO3free")) });
+    bad.push_back ({ "root ZVKALDO3", blobOfText (goodText.replace ("ZVKALDO3FREE", "ZVKALDO3")) });
     bad.push_back ({ "root of the VST3 host state", blobOfText ("<VST3PluginState><IComponent>AAAA</IComponent></VST3PluginState>") });
     bad.push_back ({ "root mastertree", blobOfText ("<mastertree Z_a=\"1\"/>") });
     bad.push_back ({ "unclosed root", blobOfText ("<ZVKALDO3FREE pname=\"Broken\"><mainparams>") });

@@ -132,10 +132,16 @@ TEST (StateDocument, LoadRules)
     p.masterTree.setProperty ("Z_a", 0, nullptr);
 
     // Wrong root tag: nothing loads.
-    auto wrong = juce::parseXML ("<ZVKALDO3free pname=\"x\"><mainparams><PARAM id=\"Z_i\" value=\"3\"/></mainparams></ZVKALDO3free>");
+    auto wrong = juce::parseXML ("<ZVKALDO3 pname=\"x\"><mainparams><PARAM id=\"Z_i\" value=\"3\"/></mainparams></ZVKALDO3>");
     p.loadStateXml (wrong.get(), {});
     EXPECT_FLOAT_EQ (plainOf (p, "Z_i"), -20.0f);
     EXPECT_EQ (p.getPresetName(), "");
+
+    // A root tag that differs only in case is the same document.
+    auto otherCase = juce::parseXML ("<ZVKALDO3free pname=\"x\"><mainparams><PARAM id=\"Z_i\" value=\"3\"/></mainparams></ZVKALDO3free>");
+    p.loadStateXml (otherCase.get(), {});
+    EXPECT_FLOAT_EQ (plainOf (p, "Z_i"), 3.0f);
+    EXPECT_EQ (p.getPresetName(), "x");
 
     // A PARAM without value (or a non-finite one) takes the default; missing ones keep theirs.
     setPlain (p, "Z_j", -6.0f);

@@ -129,8 +129,14 @@ TEST (DynamicsDistortion, EveryModulatableKnobTakesItsSum)
         e->prepare ({ 48000.0, 256, 2 });
         auto b = noise (2, 256, 1, 0.5f);
         runInBlocks (*e, b, 256);
-        // The limiter's panel lists Thresh, InGain, Release and reads the release at +1.
-        auto keyOf = [&c] (int k) { return c.type == 40 && k > 0 ? 3 - k : k; };
+        // The limiter's panel lists Thresh, InGain, Release and reads the release at +1; the
+        // triggered envelope's lists its trigger (the fifth knob) first.
+        auto keyOf = [&c] (int k)
+        {
+            if (c.type == 47)
+                return k == 4 ? 0 : k + 1;
+            return c.type == 40 && k > 0 ? 3 - k : k;
+        };
         for (size_t k = 0; k < letters.size(); ++k)
             EXPECT_NEAR (rig.data.fxValues.read (id * 100 + keyOf ((int) k)), 0.5f * 0.1f * (float) (k + 1), 1e-6f)
                 << "type " << c.type << " knob " << letters[k];

@@ -307,7 +307,7 @@ TEST_F (PresetFolderTest, RefusedFilesChangeNothingAndNeverBecomeTheCurrentFile)
     ASSERT_EQ (::truncate (oversized.getFullPathName().toRawUTF8(), 17 * 1024 * 1024), 0);
 
     const struct { const char* name; String text; } cases[] = {
-        { "Foreign.zvkld3fr", "<?xml version=\"1.0\"?>\n<ZVKALDO3free pname=\"x\"><mainparams/></ZVKALDO3free>" },
+        { "Foreign.zvkld3fr", "<?xml version=\"1.0\"?>\n<ZVKALDO3 pname=\"x\"><mainparams/></ZVKALDO3>" },
         { "Other.zvkld3fr", "<?xml version=\"1.0\"?>\n<SomethingElse/>" },
         { "Broken.zvkld3fr", "<ZVKALDO3FREE pname=\"x\"><mainparams><PARAM" },
         { "Empty.zvkld3fr", "" },
@@ -341,6 +341,13 @@ TEST_F (PresetFolderTest, RefusedFilesChangeNothingAndNeverBecomeTheCurrentFile)
     auto saved = zvpresets::readPreset (good);
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getStringAttribute ("pname"), "Good");
+
+    // A root tag that differs only in case is the same document.
+    const auto lower = root.getChildFile ("Lower.zvkld3fr");
+    lower.replaceWithText ("<zvkaldo3free pname=\"Lower\"><mainparams/></zvkaldo3free>");
+    actions.loadPresetFile (lower);
+    EXPECT_EQ (processor.getPresetName(), "Lower");
+    EXPECT_EQ (processor.getCurrentPresetFile(), lower.getFullPathName());
 }
 
 //==============================================================================
@@ -388,10 +395,10 @@ TEST_F (PresetFolderTest, SaveAsNamesTheFileAndAsksBeforeReplacingAnyOther)
     const struct { const char* chosen; const char* written; bool asks; } cases[] = {
         { "Lead", "Lead.zvkld3fr", false },
         { "Keys.zvkld3fr", "Keys.zvkld3fr", false },
-        { "Bell.ZVKLD3FR", "Bell.zvkld3fr", false },
+        { "Bell.ZVKLD3FR", "Bell.ZVKLD3FR", false },  // kept as chosen: no second file
         { "Lead.txt", "Lead.txt.zvkld3fr", false },
         { "Pad", "Pad.zvkld3fr", true },           // the name made here exists: asked, refused
-        { "PAD.ZvKlD3Fr", "PAD.zvkld3fr", false },  // another file on this file system
+        { "PAD.ZvKlD3Fr", "PAD.ZvKlD3Fr", false },  // the chooser asked about it: not asked again
     };
     for (auto& k : cases)
     {

@@ -135,7 +135,7 @@ TEST_F (MenuPanelTest, ButtonsCallTheEditor)
     EXPECT_EQ (editor.chosen.size(), 3u);
 }
 
-TEST_F (MenuPanelTest, SaveQuestionNamesTheFileItWouldWrite)
+TEST_F (MenuPanelTest, SaveQuestionOffersOverwriteAndSaveAsNew)
 {
     auto entries = [this]
     {
@@ -148,7 +148,7 @@ TEST_F (MenuPanelTest, SaveQuestionNamesTheFileItWouldWrite)
     EXPECT_EQ (entries(), StringArray ({ "1000 Overwrite", "1001 Save as new" }));
     const auto file = home.home.getChildFile ("Lead Synth.zvkld3fr");
     processor.setCurrentPresetFile (file.getFullPathName());
-    EXPECT_EQ (entries(), StringArray ({ "1000 Overwrite \"Lead Synth.zvkld3fr\"", "1001 Save as new" }));
+    EXPECT_EQ (entries(), StringArray ({ "1000 Overwrite", "1001 Save as new" }));
 }
 
 TEST_F (MenuPanelTest, PicturesOfTheBarAndTheAboutBox)

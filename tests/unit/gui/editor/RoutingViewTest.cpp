@@ -2,6 +2,7 @@
 // the layout of the whole strip.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/RoutingMainPanel.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
@@ -339,6 +340,25 @@ TEST (Macros, UnusedMacrosAreDimmedAfterTheScan)
     rig.panel->setScanRoot (nullptr);
     rig.panel->scanUsage();
     EXPECT_FALSE (rig.panel->unit (0).isActive());
+}
+
+// Inside a unit panel only what the panel itself counts marks a macro: its knobs, not a
+// trigger button's slots.
+TEST (Macros, ATriggerButtonsSlotDoesNotMarkItsMacroUsed)
+{
+    MacroRig rig;
+    auto unit = rig.p.masterTree.getOrCreateChildWithName ("F47100", nullptr);
+    std::unique_ptr<FX_UnitPanelBase> trigEnv;
+    createUnitPanel (trigEnv, 47100, 47, unit, rig.p.undoManager, rig.p.masterData, rig.root);
+    ASSERT_NE (trigEnv, nullptr);
+    rig.root.addAndMakeVisible (*trigEnv);
+    trigEnv->setAttaches (trigEnv->getUnitTree());
+    unit.setProperty ("h1", 20105, nullptr); // the trigger button
+    unit.setProperty ("b3", 20102, nullptr); // the Attack knob
+    pump (20);
+    rig.panel->scanUsage();
+    for (int i = 0; i < MacroPanel::numMacros; ++i)
+        EXPECT_EQ (rig.panel->unit (i).isActive(), i == 2) << i;
 }
 
 TEST (RoutingView, LayoutBandViewAndEditors)

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
@@ -87,6 +88,20 @@ TEST (DualCombPanel, ToggleRowCardAndLowLane)
     EXPECT_EQ (p.findControl ("c")->getProperties()["cnrflg"].toString(), "0000");
     EXPECT_EQ (p.findControl ("d")->getProperties()["cnrflg"].toString(), "0001");
     EXPECT_EQ (dynamic_cast<juce::Button*> (p.findControl ("d"))->getTooltip(), "Enables cross feedback.");
+    // The toggles brighten on hover as the other panels' toggles do.
+    for (auto* t : { "b", "c", "d" })
+    {
+        auto* b = dynamic_cast<AniButton*> (p.findControl (t));
+        ASSERT_NE (b, nullptr) << t;
+        EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0));
+        EXPECT_EQ (b->offColour, juce::Colour (0xff171819));
+        EXPECT_FLOAT_EQ (b->onAmount, 0.2f);
+        EXPECT_FLOAT_EQ (b->offAmount, 0.09f);
+    }
+    // The Tone text rounds 200 x - 100 to the nearest.
+    EXPECT_EQ (s.knob ("h").knob.getTextFromValue (0.6026), "+21");
+    EXPECT_EQ (s.knob ("h").knob.getTextFromValue (0.5), "0");
+    EXPECT_EQ (s.knob ("h").knob.getTextFromValue (0.0), "-100");
     // Only the card is drawn: its bounds end above the toggle row.
     const auto card = p.getCardPath().getPath().getBounds();
     EXPECT_FALSE (card.isEmpty());

@@ -166,6 +166,30 @@ TEST (DynamicsPanels, ThreshAndRatioRedrawAtOnceOutGainAndMixDoNot)
     EXPECT_FLOAT_EQ (g.panel->getDisplay().getThreshold(), 0.25f);
 }
 
+// Switched on again, the gate's display draws its dot afresh 10 ms later, though the level
+// it reads has not moved (here the picture left from before is a cleared dot).
+TEST (DynamicsDisplay, GateRedrawsShortlyAfterAnEnablementChange)
+{
+    MasterData data;
+    GateDispPanel gate (data, gateId);
+    gate.setBounds (0, 0, 200, 100);
+    gate.setThreshAndRatio (0.5f, 0.5f);
+    publishLevels (data, gateId, { 0.5 });
+    gate.update();
+    const auto drawn = gate.getDot().getPath().toString();
+    ASSERT_FALSE (gate.getDot().getPath().isEmpty());
+
+    gate.setEnabled (false);
+    gate.getDot().setPath (juce::Path());
+    gate.setEnabled (true);
+    EXPECT_TRUE (zvtest::pumpUntil ([&]
+    {
+        gate.update();
+        return ! gate.getDot().getPath().isEmpty();
+    }, 2000));
+    EXPECT_EQ (gate.getDot().getPath().toString(), drawn);
+}
+
 TEST (DynamicsDisplay, DotAndBarFromPublishedValues)
 {
     MasterData data;

@@ -386,3 +386,29 @@ TEST (EffectPanels, LadderSmoothTypeStripInitializeAndLayout)
         EXPECT_GE (p->getControl (i)->getHeight(), 0);
     EXPECT_GE (p->getDisplayArea().getHeight(), 0);
 }
+
+// The selector strip under the card: its top corners square; the bottom ones rounded, but
+// for the bottom-left one where a sync toggle sits left of the strip.
+TEST (EffectPanels, SelectorStripCorners)
+{
+    const struct
+    {
+        int type;
+        bool roundedBottomLeft;
+    } rows[] = { { 15, true }, { 16, true }, { 17, true }, { 33, true }, { 18, false }, { 19, false }, { 20, false } };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        EffectPanelScene<FX_TablePnl> scene (rig, row.type);
+        ASSERT_NE (scene.panel, nullptr) << row.type;
+        // The selector fills the strip less 1 px on every side.
+        const auto strip = scene.panel->findControl ("b")->getBounds().expanded (1).toFloat();
+        const auto& path = scene.panel->getCardPath().getPath();
+        const float in = 0.25f;
+        EXPECT_TRUE (path.contains (strip.getX() + in, strip.getY() + in)) << row.type << " top left";
+        EXPECT_TRUE (path.contains (strip.getRight() - in, strip.getY() + in)) << row.type << " top right";
+        EXPECT_EQ (path.contains (strip.getX() + in, strip.getBottom() - in), ! row.roundedBottomLeft) << row.type << " bottom left";
+        EXPECT_FALSE (path.contains (strip.getRight() - in, strip.getBottom() - in)) << row.type << " bottom right";
+        EXPECT_TRUE (path.contains (strip.getCentreX(), strip.getCentreY())) << row.type;
+    }
+}

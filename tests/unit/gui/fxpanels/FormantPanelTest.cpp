@@ -89,7 +89,8 @@ TEST (FormantPanel, TheLetterFollowsTheEngineAndComesBackAfterFolding)
     // The engine's vowel, whatever the knob says; out-of-range indices clamp.
     struct Case { float value; const char* letter; };
     for (const auto& c : { Case { 3.0f, "O" }, Case { 1.0f, "E" }, Case { 4.0f, "U" }, Case { 2.7f, "I" },
-                           Case { 9.0f, "U" }, Case { 0.0f, "A" } })
+                           Case { 9.0f, "U" }, Case { -3.0f, "A" }, Case { 2.0f, "I" }, Case { 1.0e20f, "U" },
+                           Case { -1.0e20f, "A" }, Case { 3.0f, "O" }, Case { 0.0f, "A" } })
     {
         rig.data->fxValues.publish (key + 51, c.value);
         d.getTicker().tick();

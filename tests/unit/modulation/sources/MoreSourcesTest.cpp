@@ -397,21 +397,24 @@ TEST (ZvMidiCcEngine, ReadsItsControllerFromTheTable)
     {
         float controller;
         bool bipolar;
+        bool received;
         float stored, expected;
     };
     const Case cases[] = {
-        { 74, false, 0.0f, 0.0f },                 // never received
-        { 74, false, 127.0f / 128.0f, 0.9921875f },
-        { 74, true, 127.0f / 128.0f, 0.4921875f },
-        { 74, true, 0.0f, -0.5f },
-        { 300, false, 0.25f, 0.25f },              // controller limited to 127
-        { -5, false, 0.75f, 0.75f },               // and to 0
+        { 74, false, false, 0.0f, 0.0f },                 // never received
+        { 74, true, false, 0.0f, 0.0f },                  // never received, bipolar: 0 as well
+        { 74, false, true, 127.0f / 128.0f, 0.9921875f },
+        { 74, true, true, 127.0f / 128.0f, 0.4921875f },
+        { 74, true, true, 0.0f, -0.5f },                  // received (or reset to) 0
+        { 300, false, true, 0.25f, 0.25f },               // controller limited to 127
+        { -5, false, true, 0.75f, 0.75f },                // and to 0
     };
     for (const auto& c : cases)
     {
         MoreRig<ZvMidiCcEngine> rig (23001, { { "b", c.bipolar ? 1.0f : 0.0f }, { "c", c.controller } });
         const int slot = juce::jlimit (0, 127, (int) c.controller);
         rig.data.ccValues[(size_t) slot] = c.stored;
+        rig.data.ccReceived[(size_t) slot] = c.received;
         rig.block();
         EXPECT_FLOAT_EQ (rig.source (23001), c.expected) << c.controller;
         EXPECT_EQ (rig.polarity (23001), c.bipolar ? 1 : 0);
