@@ -4,8 +4,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostStateBlob.h"
 #include "HostedPlugin.h"
-#include "Vst2Host.h"
-#include "Vst3Host.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +35,6 @@ juce::MemoryBlock stateWithHiChain (const juce::XmlElement& given, const juce::S
 
 TEST (ChainChangeThroughBuiltPlugin, LatentUnitLoadedWithAStateDoesNotClick)
 {
-    struct Format
-    {
-        const char* name;
-        const char* path;
-        std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
-        bool wrapsState;
-    };
-    const Format formats[] = {
-        { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
-        { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
-    };
     // The sine's own largest step with room for the split's make-up and rounding.
     const float allowedStep = 1.2f * amplitude * (float) (juce::MathConstants<double>::twoPi * sineHz / rate);
 
@@ -60,10 +47,10 @@ TEST (ChainChangeThroughBuiltPlugin, LatentUnitLoadedWithAStateDoesNotClick)
                 auto plugin = f.load (f.path, error);
                 ASSERT_NE (plugin, nullptr) << error;
                 plugin->setParameter (masterMixIndex, masterMix);
-                auto given = documentOf (processorBlobOf (f.wrapsState, plugin->getState()));
+                auto given = documentOf (processorBlobOf (f.hostWrapsState, plugin->getState()));
                 ASSERT_NE (given, nullptr);
-                const auto without = hostStateFor (f.wrapsState, *plugin, stateWithHiChain (*given, {}));
-                const auto with = hostStateFor (f.wrapsState, *plugin, stateWithHiChain (*given, "40001"));
+                const auto without = hostStateFor (f.hostWrapsState, *plugin, stateWithHiChain (*given, {}));
+                const auto with = hostStateFor (f.hostWrapsState, *plugin, stateWithHiChain (*given, "40001"));
                 ASSERT_TRUE (plugin->prepare (rate, block));
                 ASSERT_TRUE (plugin->setState (without));
 

@@ -4,17 +4,38 @@
 #pragma once
 
 #include "HostedPlugin.h"
+#include "Vst2Host.h"
+#include "Vst3Host.h"
 #include "tests/support/AllUnitsState.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zvhosttest
 {
+//==============================================================================
+// The two built binaries and how each format's host carries the processor's blob.
+struct Format
+{
+    const char* name;
+    const char* path;
+    std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
+    bool hostWrapsState;
+};
+
+inline const Format formats[] = {
+    { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
+    { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
+};
+
+inline void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
 //==============================================================================
 // The processor's host-state blob: "VC2!", little-endian text length, UTF-8 XML, zero byte.
 
