@@ -24,6 +24,8 @@ FxEngineMain::FxEngineMain (int b, MasterData* data, juce::ValueTree& masterTree
       alignmentDelay (EngineMain::maxLatencySamples + 1), builder (b, masterTree, *data)
 {
     dryWet.setMixingRule (0); // linear
+    // The dry copy always runs through its delay, so a new latency can be glided to.
+    dryWet.setDelayAlwaysFed (true);
     bandGain.setGainLinear (1.0f);
 }
 
@@ -31,7 +33,6 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& s)
 {
     spec = s;
     alignmentDelay.prepare (spec);
-    alignmentDelay.setDelay ((float) alignment);
     builder.prepareAll (spec);
 
     dryWet.prepare (spec);
@@ -45,7 +46,8 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& s)
     const int steps = (int) std::floor ((double) laneRampSeconds * spec.sampleRate);
     muteRamp.reset (steps);
     fadeRamp.reset (steps);
-    setAlignmentDelay (alignment); // the dry delay follows the chain's latency at this rate
+    glideSteps = (int) std::floor (BlockDryWetMixer::rampSeconds * spec.sampleRate);
+    setAlignmentDelay (alignment, false); // the dry delay follows the chain's latency at this rate
     reset();
 }
 
@@ -57,17 +59,24 @@ void FxEngineMain::reset()
     muteRamp.setCurrentAndTargetValue (muteRamp.getTargetValue());
     // A swap that was waiting for the fade happens at the next block, not never.
     fadeRamp.setCurrentAndTargetValue (rebuildPending ? 0.0f : 1.0f);
+    fadeInHold = 0;
     alignmentDelay.reset();
 }
 
-void FxEngineMain::setAlignmentDelay (int samples)
+void FxEngineMain::setAlignmentDelay (int samples, bool glide)
 {
-    const int fresh = juce::jlimit (0, EngineMain::maxLatencySamples, samples);
-    if (alignment == 0 && fresh > 0)
-        alignmentDelay.reset(); // the line was idle: start it from silence
-    alignment = fresh;
-    alignmentDelay.setDelay ((float) alignment);
-    dryWet.setWetLatency ((float) (alignment + getChainLatency()));
+    alignment = juce::jlimit (0, EngineMain::maxLatencySamples, samples);
+    const auto dryLatency = (float) (alignment + getChainLatency());
+    if (glide)
+    {
+        alignmentDelay.glideTo ((float) alignment, glideSteps);
+        dryWet.glideWetLatency (dryLatency);
+    }
+    else
+    {
+        alignmentDelay.setDelay ((float) alignment);
+        dryWet.setWetLatency (dryLatency);
+    }
 }
 
 int FxEngineMain::getChainLatency() const
@@ -135,7 +144,11 @@ void FxEngineMain::rebuildFxChain()
     }
     masterData->lanes[(size_t) band]->reload.store (false);
     rebuildPending = false;
-    fadeRamp.setTargetValue (1.0f);
+    // A new latent unit gives silence until its line is full: the lane fades in only after
+    // the chain's latency, or the fade would start on silence and jump when the signal comes.
+    fadeInHold = getChainLatency();
+    if (fadeInHold == 0)
+        fadeRamp.setTargetValue (1.0f);
 }
 
 void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -146,13 +159,14 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
     if (fx.orderChanged.exchange (false))
     {
         rebuildPending = true;
+        fadeInHold = 0;
         fadeRamp.setTargetValue (1.0f);
         fadeRamp.setTargetValue (0.0f);
     }
     else if (rebuildPending && fadeRamp.getCurrentValue() < 0.001f)
     {
         rebuildFxChain();
-        setAlignmentDelay (alignment); // the dry delay follows the new chain's latency
+        setAlignmentDelay (alignment, false); // silent now: the dry delay takes the new chain's latency at once
         masterData->latencyDirty.store (true);
     }
 
@@ -161,8 +175,8 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
     const bool mixes = ! dryWet.isWetOnly();
     if (mixes)
         dryWet.pushDrySamples (block);
-    if (alignment > 0)
-        alignmentDelay.process (context);
+    // Always fed, so a glide to a new alignment finds the signal's past in the line.
+    alignmentDelay.process (block, block);
     for (int i = 0; i < chainSize; ++i)
         chain[(size_t) i]->process (context);
     if (mixes)
@@ -172,8 +186,14 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (muted || muteRamp.isSmoothing())
         applyRamp (block, muteRamp);
-    if (rebuildPending || fadeRamp.isSmoothing())
+    if (rebuildPending || fadeRamp.isSmoothing() || fadeRamp.getTargetValue() < 1.0f)
         applyRamp (block, fadeRamp);
+    if (fadeInHold > 0)
+    {
+        fadeInHold -= (int) block.getNumSamples();
+        if (fadeInHold <= 0)
+            fadeRamp.setTargetValue (1.0f);
+    }
 
     for (int i = 0; i < chainSize; ++i)
         chain[(size_t) i]->afterLaneProcess();

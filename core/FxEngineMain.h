@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/blocks/BlockDryWetMixer.h"
+#include "dsp/blocks/ThiranDelay.h"
 #include "core/FxChainBuilder.h"
 #include "model/MasterData.h"
 
@@ -20,8 +21,10 @@ public:
     void reset() override;
 
     // Delay of the wet input so every path has the engine's total latency; the lane's
-    // dry signal is delayed to match the lane's whole latency.
-    void setAlignmentDelay (int samples);
+    // dry signal is delayed to match the lane's whole latency. While the lane plays, a new
+    // delay is reached by a crossfade (another lane's chain changed its latency: this
+    // lane's signal must move in time without a jump); glide false jumps.
+    void setAlignmentDelay (int samples, bool glide = true);
     void updateBandState();
     // The band mode and routing the engine runs (they decide the pass-through rules).
     void setWiring (int bandMode, int routing) { wiringMode = bandMode; wiringRouting = routing; }
@@ -46,8 +49,10 @@ private:
     BlockDryWetMixer dryWet;
     juce::SmoothedValue<float> muteRamp { 1.0f }, fadeRamp { 1.0f };
     juce::dsp::Gain<float> bandGain;
-    juce::dsp::DelayLine<float> alignmentDelay;
+    ThiranDelay alignmentDelay;
     int alignment = 0;
+    int glideSteps = 0; // length of an alignment glide, the mixers' ramp length
+    int fadeInHold = 0; // samples the lane stays silent after a swap before it fades in
     int wiringMode = 2, wiringRouting = 0;
     float lastGainKnob = -1.0f; // the gain knob bandGain's target was computed from
     std::array<ZvFxEngineBase*, FxData::maxUnits> chain {};

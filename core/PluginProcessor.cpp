@@ -336,7 +336,8 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         const int latency = juce::jlimit (0, EngineMain::maxLatencySamples, engine->computeLatency());
         if (latency != lastReportedLatency.load())
             lastReportedLatency.store (latency);
-        masterMixer->setWetLatency ((float) lastReportedLatency.load());
+        // The lanes glide to their new alignment; the master dry path glides with them.
+        masterMixer->glideWetLatency ((float) lastReportedLatency.load());
     }
 }
 

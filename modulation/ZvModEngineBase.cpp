@@ -15,11 +15,9 @@ ZvModEngineBase::~ZvModEngineBase()
 {
     unitTree.removeListener (this);
     // Engines are deleted on the message thread once the audio thread no longer runs
-    // them, so nothing publishes these keys again after they are freed.
-    master->sourceValues.erase (unitId);
-    master->sourceValues.erase (unitId + secondOutputOffset);
-    master->sourcePolarity.erase (unitId);
-    master->sourcePolarity.erase (unitId + secondOutputOffset);
+    // them. The source's value and polarity stay published: a target that still names
+    // the source keeps where it was instead of jumping to 0 (a click). A new unit of the
+    // same id (instances are reused) publishes over them. The panel's keys are freed.
     master->unitValues.eraseRange (displayKeyBase, displayKeyBase + 99);
 }
 

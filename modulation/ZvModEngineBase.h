@@ -26,8 +26,8 @@ public:
     static constexpr int secondOutputOffset = 1000;
 
     ZvModEngineBase (int unitId, juce::ValueTree& masterTree, MasterData& master);
-    // Detaches from the unit tree and frees every key this unit published, so a deleted
-    // source reads 0 on every target and in every display.
+    // Detaches from the unit tree and frees the unit's display keys; its value stays
+    // published, so every target it drove keeps the last value.
     ~ZvModEngineBase() override;
 
     void prepare (const juce::dsp::ProcessSpec& s) override;

@@ -46,19 +46,45 @@ void BlockDryWetMixer::setMixingRule (MixingRule newRule) noexcept
     update();
 }
 
+namespace
+{
+// The delay line floors the delay to an int: a NaN, which passes any clamp, must never reach it.
+float clampedLatency (float samples, int maximum) noexcept
+{
+    return std::isnan (samples) ? 0.0f : juce::jlimit (0.0f, (float) maximum, samples);
+}
+
+int rampSteps (double seconds, double rate) noexcept
+{
+    // floor (seconds x rate) steps, as SmoothedValue::reset (rate, seconds) counts them,
+    // but a rate that is not a positive finite number gives no ramp instead of an
+    // undefined conversion.
+    const double exactSteps = seconds * rate;
+    return (std::isfinite (exactSteps) && exactSteps > 0.0) ? (int) std::min (std::floor (exactSteps), (double) INT_MAX) : 0;
+}
+} // namespace
+
 void BlockDryWetMixer::setWetLatency (float wetLatencyInSamples) noexcept
 {
-    // The delay line floors the delay to an int: a NaN, which passes any clamp, must
-    // never reach it.
-    const float delay = std::isnan (wetLatencyInSamples)
-                            ? 0.0f
-                            : juce::jlimit (0.0f, (float) maximumWetLatency, wetLatencyInSamples);
+    const float delay = clampedLatency (wetLatencyInSamples, maximumWetLatency);
     // At zero latency the line is skipped; it starts again from silence when a latency
     // returns (latency changes happen while the owner is faded out).
     if (delay > 0.0f && ! delayActive && ! delayAlwaysFed)
         dryDelayLine.reset();
     delayActive = delay > 0.0f;
     dryDelayLine.setDelay (delay);
+}
+
+void BlockDryWetMixer::glideWetLatency (float wetLatencyInSamples) noexcept
+{
+    if (! delayAlwaysFed)
+    {
+        setWetLatency (wetLatencyInSamples);
+        return;
+    }
+    const float delay = clampedLatency (wetLatencyInSamples, maximumWetLatency);
+    delayActive = delay > 0.0f;
+    dryDelayLine.glideTo (delay, rampSteps (rampLength, sampleRate));
 }
 
 void BlockDryWetMixer::update() noexcept
@@ -115,17 +141,10 @@ void BlockDryWetMixer::update() noexcept
 
 void BlockDryWetMixer::reset() noexcept
 {
-    // floor (seconds x rate) steps, as SmoothedValue::reset (rate, seconds) counts them,
-    // but a rate that is not a positive finite number gives no ramp instead of an
-    // undefined conversion.
-    const double exactSteps = rampLength * sampleRate;
-    const int steps = (std::isfinite (exactSteps) && exactSteps > 0.0)
-                          ? (int) std::min (std::floor (exactSteps), (double) INT_MAX)
-                          : 0;
+    const int steps = rampSteps (rampLength, sampleRate);
     dryVolume.reset (steps);
     wetVolume.reset (steps);
-
-    dryDelayLine.reset();
+    dryDelayLine.settle();
     readPosition = storedCount = 0;
 }
 

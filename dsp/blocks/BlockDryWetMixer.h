@@ -36,10 +36,15 @@ public:
 
     // Clamped to 0..maximum latency; NaN counts as 0. Takes effect from the next pushed sample.
     void setWetLatency (float wetLatencyInSamples) noexcept;
+    // The same, but while the dry signal runs through the line (always fed) a change from one
+    // whole number of samples to another crossfades over the ramp length instead of jumping.
+    void glideWetLatency (float wetLatencyInSamples) noexcept;
 
     // New gain targets from the proportion and the rule; they ramp over the ramp length.
     void update() noexcept;
-    // Gains jump to their targets, delay line cleared, ring emptied.
+    // Gains jump to their targets, ring emptied. The dry delay line keeps its samples: they
+    // are the input of the last moments, which the dry path must go on playing (a cleared
+    // line would leave a gap of silence as long as the latency).
     void reset() noexcept;
 
     void pushDrySamples (juce::dsp::AudioBlock<const float> drySamples) noexcept;

@@ -168,6 +168,7 @@ void ZvLadder::prepare (const juce::dsp::ProcessSpec& spec)
     filter.prepare (filterRate, numChannels);
     dryWet.prepare (own);
     dryDelay.setSize (numChannels, maxBlock + latency, false, true, true);
+    dryDelay.clear();
     setSmoothing (smoothing);
     reset();
 }
@@ -176,8 +177,9 @@ void ZvLadder::reset() noexcept
 {
     filter.reset();
     oversampler.reset();
+    // The dry delay keeps the input of the last moments, which the dry path goes on
+    // playing: cleared, it would leave a gap as long as the latency (switching power on).
     dryWet.reset();
-    dryDelay.clear();
 }
 
 void ZvLadder::setCutoffTarget (float normalised) noexcept

@@ -69,7 +69,8 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
-    // Filter state cleared, ramps snapped, mixer reset; the cutoff glide keeps its place.
+    // Filter state cleared, ramps snapped, mixer reset; the cutoff glide and the dry delay
+    // keep their place.
     void reset() noexcept;
     void muteWet() noexcept { dryWet.setWet (0.0f); }
 

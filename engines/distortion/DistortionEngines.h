@@ -24,7 +24,10 @@ inline float twiceModulated (float base, float sum, float lo = 0.00000001f) noex
 class ClipEngine final : public CoreEngine<ClipEngine, ClipParams, &setClipParam, ZvClip>
 {
 public:
-    using CoreEngine::CoreEngine;
+    ClipEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
     int getLatencySamples() override { return core.getLatencySamples(); }
     void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }
     void applyParameters() noexcept;
@@ -33,7 +36,10 @@ public:
 class OdDistEngine final : public CoreEngine<OdDistEngine, OdDistParams, &setOdDistParam, ZvOdDist>
 {
 public:
-    using CoreEngine::CoreEngine;
+    OdDistEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
     int getLatencySamples() override { return core.getLatencySamples(); }
     void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }
     void applyParameters() noexcept;

@@ -57,7 +57,10 @@ public:
 class LimiterEngine final : public CoreEngine<LimiterEngine, LimiterParams, &setLimiterParam, ZvLimiter>
 {
 public:
-    using CoreEngine::CoreEngine;
+    LimiterEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
 
     int getLatencySamples() override { return core.getLatencySamples(); }
     void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }

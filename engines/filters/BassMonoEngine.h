@@ -8,7 +8,10 @@
 class BassMonoEngine final : public CoreEngine<BassMonoEngine, BassMonoParams, &setBassMonoParam, ZvBassMono>
 {
 public:
-    using CoreEngine::CoreEngine;
+    BassMonoEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
 
     void applyParameters() noexcept;
 };

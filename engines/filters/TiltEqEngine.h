@@ -9,7 +9,10 @@
 class TiltEqEngine final : public CoreEngine<TiltEqEngine, TiltEqParams, &setTiltEqParam, ZvTiltEq>
 {
 public:
-    using CoreEngine::CoreEngine;
+    TiltEqEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void applyParameters() noexcept;

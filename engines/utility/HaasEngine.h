@@ -10,7 +10,10 @@
 class HaasEngine final : public CoreEngine<HaasEngine, HaasParams, &setHaasParam, WithDryWet<ZvHaas>>
 {
 public:
-    using CoreEngine::CoreEngine;
+    HaasEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
 
     void reset() override
     {

@@ -9,7 +9,10 @@
 class UtilEngine final : public CoreEngine<UtilEngine, UtilParams, &setUtilParam, WithDryWet<ZvUtility>>
 {
 public:
-    using CoreEngine::CoreEngine;
+    UtilEngine (int id, juce::ValueTree& masterTree, MasterData& data) : CoreEngine (id, masterTree, data)
+    {
+        keepStateOnResume = true; // power only fades the wet part; the core ran on unheard
+    }
 
     void setDryBlock (const juce::dsp::AudioBlock<float>& block) override { core.setDryBlock (block); }
     void applyParameters() noexcept;

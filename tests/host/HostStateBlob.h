@@ -4,6 +4,9 @@
 #pragma once
 
 #include "HostState.h"
+#include "HostedPlugin.h"
+#include "Vst2Host.h"
+#include "Vst3Host.h"
 #include "tests/support/AllUnitsState.h"
 
 #include <juce_core/juce_core.h>
@@ -23,6 +26,23 @@ using zvhost::hostStateFor;
 using zvhost::processorBlobOf;
 using zvhost::privateDataMagic;
 using zvhost::splitComponentState;
+
+//==============================================================================
+// The two built binaries and how each format's host carries the processor's blob.
+struct Format
+{
+    const char* name;
+    const char* path;
+    std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
+    bool hostWrapsState;
+};
+
+inline const Format formats[] = {
+    { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
+    { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
+};
+
+inline void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
 
 // The document as one line of text, for messages.
 inline std::string describe (const juce::MemoryBlock& blob)

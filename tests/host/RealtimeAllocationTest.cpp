@@ -31,19 +31,6 @@ namespace
 {
 using namespace zvhosttest;
 
-struct Format
-{
-    const char* name;
-    const char* path;
-    std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
-    bool hostWrapsState;
-};
-
-const Format formats[] = {
-    { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
-    { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
-};
-
 struct Setup
 {
     double rate;

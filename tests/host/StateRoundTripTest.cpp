@@ -17,21 +17,6 @@ namespace
 {
 using namespace zvhosttest;
 
-struct Format
-{
-    const char* name;
-    const char* path;
-    std::unique_ptr<zvhost::HostedPlugin> (*load) (const std::string&, std::string&);
-    bool hostWrapsState;
-};
-
-const Format formats[] = {
-    { "VST3", ZV_VST3_PATH, zvhost::loadVst3, true },
-    { "VST2", ZV_VST2_PATH, zvhost::loadVst2, false },
-};
-
-void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
-
 //==============================================================================
 // The hand-built document: every parameter away from its default, and a master tree of
 // root properties, units and a nested child.

@@ -1,7 +1,7 @@
 // The modulation driver in the engine: the rack list makes and deletes engines through
 // the message-thread builder, macros publish before any engine runs, a reload re-reads
-// every property, a deleted source reads 0, and sources move the sums effect engines
-// publish, block by block, without allocating on the audio thread.
+// every property, a deleted source's targets keep its last value, and sources move the
+// sums effect engines publish, block by block, without allocating on the audio thread.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engines/FxEngineFactory.h"
 #include "engines/FxEngines.h"
@@ -266,7 +266,9 @@ TEST (ModDriver, ReloadReReadsEveryPropertyFromTheNewChild)
     EXPECT_NEAR (r.rig.data.sourceValues.read (10001), 0.4f, 1e-6f);
 }
 
-TEST (ModDriver, DeletedSourceReadsZeroEverywhere)
+// A deleted source's value and polarity stay published, so every target that still names
+// it keeps where it was; the keys of its panel displays are freed.
+TEST (ModDriver, DeletedSourceLeavesItsLastValueToItsTargets)
 {
     Rack r;
     r.unit (11001, { { "v", 0.7f }, { "c", 1 }, { "g1", 10001 }, { "g2", 50.0f } });
@@ -281,12 +283,13 @@ TEST (ModDriver, DeletedSourceReadsZeroEverywhere)
 
     r.setRack ("10001");
     EXPECT_EQ (r.mod().getBuilder().numEnginesAlive(), 1);
-    for (int key : { 11001, 12001 })
+    for (int b = 0; b < 3; ++b)
     {
-        EXPECT_FALSE (d.sourceValues.contains (key)) << key;
-        EXPECT_FALSE (d.sourcePolarity.contains (key)) << key;
-        EXPECT_EQ (d.sourceValues.read (key), 0.0f) << key;
+        r.block();
+        EXPECT_FLOAT_EQ (d.sourceValues.read (11001), 0.2f);
+        EXPECT_EQ (d.sourcePolarity.read (11001), 1);
     }
+    EXPECT_FALSE (d.sourceValues.contains (12001)) << "never published";
     for (int key : { 1100100, 1100150 })
         EXPECT_FALSE (d.unitValues.contains (key)) << key;
     EXPECT_FLOAT_EQ (d.sourceValues.read (10001), 0.4f) << "the other source stays";
@@ -364,10 +367,15 @@ TEST (ModDriver, SourceMovesAnEffectKnobsPublishedSumBlockByBlock)
             EXPECT_EQ (r.rig.data.fxValues.read (1000100 + 0), 0.0f) << c.what << ": knob e is not modulated";
         }
 
-        // The source leaves the rack: the knob its slot still names no longer moves.
+        // The source leaves the rack: the knob its slot still names stays where the source
+        // left it (dropping to 0 would be a jump in the sound), block after block.
         r.setRack ("");
-        r.block();
-        EXPECT_EQ (r.rig.data.fxValues.read (1000100 + 3), 0.0f) << c.what << ": source deleted";
+        ASSERT_EQ (r.source (13001), nullptr) << c.what;
+        for (int b = 0; b < 3; ++b)
+        {
+            r.block();
+            EXPECT_NEAR (r.rig.data.fxValues.read (1000100 + 3), c.sums.back(), 1e-5f) << c.what << ": source deleted";
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // the host hears of a change once.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
-#include "tests/support/TestEngines.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -195,46 +195,10 @@ struct LatencyListener : juce::AudioProcessorListener
     std::vector<int> told;
 };
 
-struct ProcessorRig
+// The shared processor rig at this file's rate and block size, wired as w.
+struct WiredRig : zvtest::ProcessorRig
 {
-    AudioPluginAudioProcessor p;
-    juce::AudioBuffer<float> buffer { 3, block };
-    juce::MidiBuffer midi;
-
-    explicit ProcessorRig (const Wiring& w)
-    {
-        for (int i = 0; i < 3; ++i)
-            p.engine->getLane (i).getBuilder().setFactory (testFactory());
-        applyWiring (p.masterTree, w);
-        p.prepareToPlay (rate, block);
-    }
-
-    void setChain (int lane, const juce::String& ids)
-    {
-        p.masterTree.setProperty ("Z_c" + juce::String (lane), orderText (ids), nullptr);
-    }
-
-    void setParam (const char* id, float plain)
-    {
-        auto* r = p.parameterState.getParameter (id);
-        r->setValueNotifyingHost (r->convertTo0to1 (plain));
-    }
-
-    std::vector<float> run (int numBlocks, const std::function<float (juce::int64)>& fill)
-    {
-        std::vector<float> out;
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < block; ++i)
-                    buffer.setSample (ch, i, ch < 2 ? fill (clock + i) : 0.0f);
-            p.processBlock (buffer, midi);
-            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-            clock += block;
-        }
-        return out;
-    }
-    juce::int64 clock = 0;
+    explicit WiredRig (const Wiring& w) : zvtest::ProcessorRig (rate, block, w.mode, w.midPosition, w.routing) {}
 };
 
 void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -243,7 +207,7 @@ void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (
 // The host is told each new latency once, after the message thread's poll.
 TEST (EngineLatency, HostIsToldAChangeOnce)
 {
-    ProcessorRig r ({ "one band serial", 0, 0, 1 });
+    WiredRig r ({ "one band serial", 0, 0, 1 });
     LatencyListener listener;
     r.p.addListener (&listener);
     auto silence = [] (juce::int64) { return 0.0f; };
@@ -291,7 +255,7 @@ TEST (EngineLatency, MasterMixStaysAligned)
     };
     for (const auto& c : cases)
     {
-        ProcessorRig half (c.wiring), full (c.wiring);
+        WiredRig half (c.wiring), full (c.wiring);
         for (auto* r : { &half, &full })
             for (int i = 0; i < 3; ++i)
                 r->setChain (i, delayIds (c.delays[(size_t) i]));

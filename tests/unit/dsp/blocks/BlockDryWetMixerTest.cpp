@@ -617,3 +617,54 @@ TEST (BlockDryWetMixer, WetOnlyAndAlwaysFedDelay)
         EXPECT_EQ (wet.getSample (1, 3), 65.0f) << fed;
     }
 }
+
+// A fully dry mixer with a latency plays its input delayed: a reset (an engine switched back
+// on) snaps the gains but leaves no gap, and a glided latency change of an always-fed line
+// crossfades from the old delay to the new one instead of jumping.
+TEST (BlockDryWetMixer, ResetLeavesNoGapAndGlidedLatencyDoesNotJump)
+{
+    const juce::dsp::ProcessSpec spec { 48000.0, 64, 2 };
+    auto ramp = [] (int i) { return (float) (i + 1); };
+    for (bool glide : { false, true })
+    {
+        SCOPED_TRACE (glide ? "glided latency" : "reset");
+        juce::AudioBuffer<float> ring (2, 64), block (2, 64);
+        BlockDryWetMixer m (128);
+        m.setDelayAlwaysFed (true);
+        m.prepare (spec);
+        m.setDryBlock (juce::dsp::AudioBlock<float> (ring));
+        m.setWetMixProportion (0.0f);
+        m.setWetLatency (3.0f);
+        m.reset();
+        const int steps = (int) std::floor (BlockDryWetMixer::rampSeconds * spec.sampleRate);
+        std::vector<float> out;
+        for (int start = 0; start < 64 * 60; start += 64)
+        {
+            if (start == 64 * 10)
+            {
+                if (glide)
+                    m.glideWetLatency (40.0f);
+                else
+                    m.reset();
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    block.setSample (ch, i, ramp (start + i));
+            m.pushDrySamples (juce::dsp::AudioBlock<float> (block));
+            block.clear();
+            m.mixWetSamples (juce::dsp::AudioBlock<float> (block));
+            out.insert (out.end(), block.getReadPointer (1), block.getReadPointer (1) + 64);
+        }
+        for (int i = 3; i < (int) out.size(); ++i)
+        {
+            const int at = i - 640;
+            float expected = ramp (i - 3);
+            if (glide && at >= 0)
+            {
+                const float g = juce::jmin (1.0f, (float) (at + 1) / (float) steps);
+                expected = ramp (i - 3) + g * (ramp (i - 40) - ramp (i - 3));
+            }
+            ASSERT_NEAR (out[(size_t) i], expected, 1e-3f) << i;
+        }
+    }
+}

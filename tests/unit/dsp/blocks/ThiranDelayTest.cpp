@@ -69,3 +69,77 @@ TEST (ThiranDelay, WholeDelayIsThePlainInputThatManySamplesAgo)
     for (int i = 0; i < 2048; ++i)
         ASSERT_EQ (out.getSample (0, i), i < 600 ? 0.0f : (float) (i - 599)) << i;
 }
+
+// A glide from one whole delay to another crossfades linearly from the old delay's samples
+// to the new one's, in place as well; a target asked during a glide follows it; a fraction
+// jumps; a reset lands on the target.
+TEST (ThiranDelay, GlideCrossfadesBetweenWholeDelays)
+{
+    auto input = [] (int i) { return (float) (i + 1); };
+    auto past = [&] (int i, int d) { return i >= d ? input (i - d) : 0.0f; };
+
+    for (int blockSize : { 1, 7, 64, 1000 })
+        for (bool inPlace : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "block " << blockSize << (inPlace ? ", in place" : ""));
+            ThiranDelay line (100);
+            line.prepare ({ 48000.0, 1000, 1 });
+            line.setDelay (10.0f);
+            constexpr int total = 1000, firstAt = 200, length = 100, secondAt = 250;
+            std::vector<float> out ((size_t) total);
+            juce::AudioBuffer<float> in (1, blockSize), o (1, blockSize);
+            for (int start = 0; start < total; start += blockSize)
+            {
+                if (start <= firstAt && firstAt < start + blockSize)
+                    line.glideTo (30.0f, length);
+                if (start <= secondAt && secondAt < start + blockSize)
+                    line.glideTo (5.0f, length); // during the first glide: follows it
+                const int n = std::min (blockSize, total - start);
+                for (int i = 0; i < n; ++i)
+                    in.setSample (0, i, input (start + i));
+                auto dest = juce::dsp::AudioBlock<float> (inPlace ? in : o).getSubBlock (0, (size_t) n);
+                line.process (juce::dsp::AudioBlock<const float> (in).getSubBlock (0, (size_t) n), dest);
+                for (int i = 0; i < n; ++i)
+                    out[(size_t) (start + i)] = dest.getSample (0, i);
+            }
+            // The first glide starts with the block it was asked in; the second follows it.
+            const int firstStart = firstAt / blockSize * blockSize;
+            const int secondStart = firstStart + length;
+            for (int i = 0; i < total; ++i)
+            {
+                float expected;
+                if (i < firstStart)
+                    expected = past (i, 10);
+                else if (i < secondStart)
+                {
+                    const float g = (float) (i - firstStart + 1) / (float) length;
+                    expected = past (i, 10) + g * (past (i, 30) - past (i, 10));
+                }
+                else if (i < secondStart + length)
+                {
+                    const float g = (float) (i - secondStart + 1) / (float) length;
+                    expected = past (i, 30) + g * (past (i, 5) - past (i, 30));
+                }
+                else
+                    expected = past (i, 5);
+                ASSERT_NEAR (out[(size_t) i], expected, 1e-3f) << i;
+            }
+            EXPECT_FALSE (line.isGliding());
+            EXPECT_EQ (line.getDelay(), 5.0f);
+        }
+
+    ThiranDelay line (100);
+    line.prepare ({ 48000.0, 64, 1 });
+    line.setDelay (10.0f);
+    line.glideTo (20.5f, 100); // a fraction: at once
+    EXPECT_FALSE (line.isGliding());
+    EXPECT_EQ (line.getDelay(), 20.5f);
+    line.setDelay (20.0f);
+    line.glideTo (40.0f, 100);
+    line.glideTo (60.0f, 100);
+    EXPECT_TRUE (line.isGliding());
+    EXPECT_EQ (line.getTargetDelay(), 60.0f);
+    line.reset();
+    EXPECT_FALSE (line.isGliding());
+    EXPECT_EQ (line.getDelay(), 60.0f);
+}
