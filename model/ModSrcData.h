@@ -19,6 +19,8 @@ public:
 
     ~ModSrcData() override { stopTimer (0); }
 
+    static constexpr double debounceMs = 100.0;
+
     // Message thread: re-reads "Z_b", publishes the list and (re)starts the 100 ms debounce.
     void readModUnitList();
     void timerCallback (int timerID) override;
@@ -41,4 +43,5 @@ public:
 
 private:
     IdList unitIds;
+    double lastListChangeMs = 0.0;
 };

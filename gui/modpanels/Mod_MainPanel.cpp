@@ -245,7 +245,7 @@ void Mod_CenterContent::addNewUnit (int type, int index)
     rebuildSlots();
     relayout();
     parent.scrollToUnit (id);
-    startTimer (orderWriteTimer, 10);
+    scheduleUnitOrderWrite (10);
 }
 
 void Mod_CenterContent::duplicateUnit (int unitId)
@@ -276,7 +276,7 @@ void Mod_CenterContent::duplicateUnit (int unitId)
     rebuildSlots();
     relayout();
     parent.scrollToUnit (newId);
-    startTimer (orderWriteTimer, 10);
+    scheduleUnitOrderWrite (10);
 }
 
 void Mod_CenterContent::removeUnit (int unitId)
@@ -289,7 +289,7 @@ void Mod_CenterContent::removeUnit (int unitId)
         rebuildSlots();
         relayout();
     }
-    startTimer (orderWriteTimer, 10);
+    scheduleUnitOrderWrite (10);
 }
 
 bool Mod_CenterContent::swapUnits (int firstId, int secondId)
@@ -314,8 +314,28 @@ juce::String Mod_CenterContent::makeUnitOrderString() const
     return text;
 }
 
+void Mod_CenterContent::scheduleUnitOrderWrite (int delayMs)
+{
+    if (! isTimerRunning (orderWriteTimer))
+        orderBeforeEdit = masterTree.getProperty (orderId, emptyOrder).toString();
+    startTimer (orderWriteTimer, delayMs);
+}
+
+bool Mod_CenterContent::flushPendingOrderWrite()
+{
+    if (! isTimerRunning (orderWriteTimer))
+        return true;
+    stopTimer (orderWriteTimer);
+    if (masterTree.getProperty (orderId, emptyOrder).toString() != orderBeforeEdit)
+        return false;
+    writeUnitOrder();
+    return true;
+}
+
 void Mod_CenterContent::writeUnitOrder()
 {
+    // The whole rack is written: a delayed write still pending has nothing left to do.
+    stopTimer (orderWriteTimer);
     const auto text = entries.empty() ? emptyOrder : makeUnitOrderString();
     if (masterTree.isValid() && masterTree.getProperty (orderId, emptyOrder).toString() != text)
     {
@@ -326,11 +346,8 @@ void Mod_CenterContent::writeUnitOrder()
 
 void Mod_CenterContent::timerCallback (int timerId)
 {
-    if (timerId == orderWriteTimer)
-    {
-        stopTimer (orderWriteTimer);
-        writeUnitOrder();
-    }
+    if (timerId == orderWriteTimer && ! flushPendingOrderWrite())
+        syncFromModel(); // the order was replaced meanwhile: the rack follows it
 }
 
 void Mod_CenterContent::followOrder (const juce::Array<int>& ids)
@@ -353,6 +370,10 @@ void Mod_CenterContent::followOrder (const juce::Array<int>& ids)
 
 void Mod_CenterContent::syncFromModel()
 {
+    // An edit whose order is not written yet (the write comes 10 ms after an insert) is not
+    // in the tree: without this a sync in between, such as the one 500 ms after the rack is
+    // built, would drop the unit just inserted.
+    flushPendingOrderWrite();
     const auto text = readOrder();
     if (text.isNotEmpty())
     {
@@ -373,6 +394,9 @@ void Mod_CenterContent::syncFromModel()
 
 void Mod_CenterContent::resyncAfterLoad()
 {
+    // The loaded order replaces the rack: an edit still waiting for its write must not
+    // overwrite it.
+    stopTimer (orderWriteTimer);
     const auto text = readOrder();
     deleteAllEntries();
     slots.clear();

@@ -62,7 +62,11 @@ public:
     void removeUnit (int unitId) override;
     bool swapUnits (int firstId, int secondId) override;
     void writeUnitOrder() override;
-    void scheduleUnitOrderWrite (int delayMs) override { startTimer (orderWriteTimer, delayMs); }
+    void scheduleUnitOrderWrite (int delayMs) override;
+    // Writes the order now when an edit of the rack still waits for its delayed write,
+    // unless someone else (a load, an undo) wrote the order since that edit: theirs is newer.
+    // Returns false when such a write was dropped.
+    bool flushPendingOrderWrite();
 
     // AddSlotTarget
     bool isModulationRack() const override { return true; }
@@ -109,6 +113,8 @@ private:
     juce::ValueTree masterTree;
     juce::UndoManager& undoManager;
     const juce::Identifier orderId { "Z_b" };
+    // The order text when the pending delayed write was scheduled.
+    juce::String orderBeforeEdit;
     Mod_MainPanel& parent;
     MasterData& model;
 

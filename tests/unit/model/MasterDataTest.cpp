@@ -143,12 +143,14 @@ TEST (ModSrcData, UnitListIsDebounced)
     EXPECT_EQ (std::vector<int> (ids, ids + n), (std::vector<int> { 10001, 13001 }));
     EXPECT_FALSE (d.modSources.unitsChanged.load()); // not at once
 
-    // Three quick changes raise the flags once, after the last. A loaded machine can stretch
-    // a pause past the 100 ms debounce, and then an earlier change rightly raises them: judge
-    // only while every change so far came within 90 ms of the one before.
+    // Quick changes raise the flags once, after the last, however long the burst lasts (six
+    // changes 30 ms apart outlast the 100 ms debounce). A loaded machine can stretch a pause
+    // past the debounce, and then an earlier change rightly raises them: judge only while
+    // every change so far came within 90 ms of the one before.
+    constexpr int burst = 6;
     bool allQuick = true;
     auto last = juce::Time::getMillisecondCounterHiRes();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < burst; ++i)
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
         allQuick = allQuick && now - last < 90.0;
@@ -165,7 +167,7 @@ TEST (ModSrcData, UnitListIsDebounced)
     EXPECT_TRUE (d.modSources.unitsChanged.exchange (false));
     EXPECT_TRUE (d.modSources.unitsChangedForGui.exchange (false));
     ASSERT_TRUE (d.modSources.readUnitIds (ids, n));
-    EXPECT_EQ (std::vector<int> (ids, ids + n), (std::vector<int> { 10003 }));
+    EXPECT_EQ (std::vector<int> (ids, ids + n), (std::vector<int> { 10000 + burst }));
 
     tree.setProperty ("Z_b", "MOD:", nullptr);
     ASSERT_TRUE (d.modSources.readUnitIds (ids, n));

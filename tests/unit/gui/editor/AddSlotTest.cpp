@@ -217,7 +217,9 @@ TEST (AddSlot, AClickOpensTheMenuAndDismissingItAddsNothing)
     slot.mouseEnter (zvtest::mouseAt (slot, { 5, 50 }));
     slot.mouseDown (zvtest::mouseAt (slot, { 5, 50 }));
     EXPECT_FALSE (slot.isHovered());
-    zvtest::pump (50);
+    // The menu window exists as soon as the click returns. Looked at before any message runs:
+    // a menu closes itself on its next timer tick while JUCE deems the process not in front,
+    // which depends on which windows earlier tests focused.
     EXPECT_GT (juce::PopupMenu::dismissAllActiveMenus() ? 1 : 0, 0) << "the menu was open";
     zvtest::pump (50);
     EXPECT_TRUE (target.added.empty());
@@ -226,6 +228,5 @@ TEST (AddSlot, AClickOpensTheMenuAndDismissingItAddsNothing)
     // A disabled slot (or one whose parent is disabled) opens nothing.
     target.setEnabled (false);
     slot.mouseDown (zvtest::mouseAt (slot, { 5, 50 }));
-    zvtest::pump (20);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }

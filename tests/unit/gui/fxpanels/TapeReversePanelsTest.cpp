@@ -141,12 +141,15 @@ TEST (TapeReversePanels, DefaultsKeysAndLitTriggers)
         knobOf (p, "c").handleCommandMessage (ModTargetPanel::refreshCommand);
         rig.data->fxValues.publish (id * 100 + 0, 1.0f);
         rig.data->fxValues.publish (id * 100 + 1, 0.3f);
-        zvtest::pump (150);
+        // The displays poll on a timer, which a loaded machine delays: wait for the change.
+        const auto lit = [&] { return trigger.button.findColour (juce::TextButton::textColourOffId).getARGB() == 0xffd83473u; };
+        const auto ringShown = [&] { return ! knobOf (p, "c").knob.getModulationArc().isEmpty(); };
+        zvtest::pumpUntil ([&] { return lit() && ringShown(); });
         EXPECT_EQ (trigger.button.findColour (juce::TextButton::textColourOffId).getARGB(), 0xffd83473u);
         EXPECT_FALSE (knobOf (p, "c").knob.getModulationArc().isEmpty());
         rig.data->fxValues.publish (id * 100 + 0, 0.0f);
         rig.data->fxValues.publish (id * 100 + 1, 0.0f);
-        zvtest::pump (150);
+        zvtest::pumpUntil ([&] { return ! lit() && ! ringShown(); });
         EXPECT_EQ (trigger.button.findColour (juce::TextButton::textColourOffId).getARGB(), 0xff202020u);
         EXPECT_TRUE (knobOf (p, "c").knob.getModulationArc().isEmpty());
 

@@ -53,7 +53,16 @@ TEST (ModDisplayActivity, UpdatesOnlyWhileShowingAndEnabled)
     { auto* p = new Mod_MidiNotePanel (21100, "MIDI NOTE", t[4], rig.undo, *rig.data); place (p, p->display); }
 
     rig.data->unitValues.publish (1410050, 0.5f);
+    // A loaded machine delays frames and ticks: wait for the updates, not a fixed time.
+    const auto allUpdatedSince = [&] (const std::vector<int>& before)
+    {
+        for (size_t i = 0; i < probes.size(); ++i)
+            if (probes[i].display->getUpdateCount() <= before[i] + 2)
+                return false;
+        return true;
+    };
     zvtest::pump (600);
+    zvtest::pumpUntil ([&] { return allUpdatedSince (std::vector<int> (probes.size(), 0)); }, 10000);
     {
         auto& envf = static_cast<EnvfDispPanel&> (*probes[2].display);
         EXPECT_TRUE (envf.isTraceVisible());
@@ -100,7 +109,7 @@ TEST (ModDisplayActivity, UpdatesOnlyWhileShowingAndEnabled)
             probes[i].panel->setSize (probes[i].panel->getPanelHeight(), 200);
         }
     }
-    zvtest::pump (1200);
+    zvtest::pumpUntil ([&] { return allUpdatedSince (counts); }, 10000);
     for (size_t i = 0; i < probes.size(); ++i)
         EXPECT_GT (probes[i].display->getUpdateCount(), counts[i] + 2) << probes[i].panel->getUnitId() << " resumed";
 

@@ -197,6 +197,49 @@ TEST (ModRack, OperationsOnTheOrderAndTheUnitTrees)
     }
 }
 
+// A sync may come while an edit's order write is still pending: the start-up sync 500 ms
+// after the rack is built, an undo's refresh. Each case runs the edit, then whatever comes
+// before the write, then lets the write run; the rack must end as the tree's order says, the
+// edit kept unless the order was replaced in between (a load or an undo), which then stays.
+TEST (ModRack, ASyncBeforeAnEditsDelayedWriteConvergesOnTheTree)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (RackRig&)> edit, before;
+        const char* expected;
+    };
+    const auto insert = [] (RackRig& r) { r.content().addNewUnit (10, 1); };
+    const auto sync = [] (RackRig& r) { r.content().syncFromModel(); };
+    const auto replaceOrder = [] (RackRig& r) { r.p.masterTree.setProperty ("Z_b", "MOD:15100", nullptr); };
+    const Case cases[] = {
+        { "insert, sync", insert, sync, "10100 10101 13100" },
+        { "insert, two syncs", insert, [&] (RackRig& r) { sync (r); sync (r); }, "10100 10101 13100" },
+        { "duplicate, sync", [] (RackRig& r) { r.content().duplicateUnit (10100); }, sync, "10100 10101 13100" },
+        { "remove, sync", [] (RackRig& r) { r.content().removeUnit (13100); }, sync, "10100" },
+        { "insert, remove, sync", [] (RackRig& r) { r.content().addNewUnit (15, 2); r.content().removeUnit (10100); },
+          sync, "13100 15100" },
+        { "insert, nothing", insert, [] (RackRig&) {}, "10100 10101 13100" },
+        { "insert, order replaced", insert, replaceOrder, "15100" },
+        { "insert, order replaced, sync", insert, [&] (RackRig& r) { replaceOrder (r); sync (r); }, "15100" },
+    };
+    for (const auto& c : cases)
+    {
+        RackRig r ("MOD:10100 13100");
+        c.edit (r);
+        c.before (r);
+        zvtest::pumpUntil ([&] { return ! r.content().isTimerRunning (Mod_CenterContent::orderWriteTimer); });
+        EXPECT_EQ (r.shown(), c.expected) << c.what;
+        EXPECT_EQ (r.order(), "MOD:" + juce::String (c.expected)) << c.what;
+        for (int i = 0; i < r.content().getNumEntries(); ++i)
+        {
+            const int id = r.content().getEntryId (i);
+            ASSERT_NE (r.content().getEntryPanel (i), nullptr) << c.what;
+            EXPECT_EQ (r.content().getEntryPanel (i)->getUnitTree(), r.unit (id)) << c.what << ": " << id;
+        }
+    }
+}
+
 TEST (ModRack, IdsWithoutAPanelKeepTheirPlaceAndAreWrittenBackUnchanged)
 {
     RackRig r ("MOD:10100 24100 abc 13100");

@@ -40,6 +40,7 @@ struct EditorScene
         editor->setSize (AudioPluginAudioProcessorEditor::baseWidth, AudioPluginAudioProcessorEditor::baseHeight);
         // The editor builds its main panel a second after it opens, then clears the history.
         zvtest::pump (1100);
+        zvtest::pumpUntil ([this] { return editor->getMainPanel() != nullptr; }, 10000);
         main = editor->getMainPanel();
         main->addAndMakeVisible (main->routingView);
         addUnit();
@@ -66,7 +67,12 @@ struct EditorScene
     StepSeq_AdvancedPanel* openEditor()
     {
         panel()->open.triggerClick();
-        zvtest::pump (120);
+        return waitForEditor (unitId);
+    }
+    // The unit's editor opens 50 ms after Open, later on a loaded machine.
+    StepSeq_AdvancedPanel* waitForEditor (int id)
+    {
+        zvtest::pumpUntil ([this, id] { return stepEditor() != nullptr && stepEditor()->getUnitId() == id; });
         return stepEditor();
     }
 
@@ -425,8 +431,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     auto* second = dynamic_cast<Mod_StepSeqPanel*> (s.rack().findPanel (17101));
     ASSERT_NE (second, nullptr);
     second->open.triggerClick();
-    zvtest::pump (120);
-    ASSERT_NE (s.stepEditor(), nullptr);
+    ASSERT_NE (s.waitForEditor (17101), nullptr);
     EXPECT_EQ (s.stepEditor()->getUnitId(), 17101);
     EXPECT_FALSE (s.panel()->open.getToggleState());
     s.main->closeStepSeqAdvPanel (unitId);
@@ -450,8 +455,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     auto* added = dynamic_cast<Mod_StepSeqPanel*> (s.rack().findPanel (17102));
     ASSERT_NE (added, nullptr);
     added->open.triggerClick();
-    zvtest::pump (120);
-    ASSERT_NE (s.stepEditor(), nullptr);
+    ASSERT_NE (s.waitForEditor (17102), nullptr);
     s.editor->undoOrRedo (false);
     zvtest::pump (120);
     EXPECT_EQ (s.rack().findPanel (17102), nullptr);
@@ -461,8 +465,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     // inside the panel's deletion.
     auto stray = std::make_unique<juce::Component>();
     view.openStepSeqAdvPanel (unitId, *stray);
-    zvtest::pump (120);
-    ASSERT_NE (s.stepEditor(), nullptr);
+    ASSERT_NE (s.waitForEditor (unitId), nullptr);
     stray.reset();
     EXPECT_NE (s.stepEditor(), nullptr) << "not inside the deletion";
     zvtest::pump (20);
