@@ -51,7 +51,9 @@ if(ARDOUR_LUA)
       "d=$(mktemp -d) && trap 'rm -rf \"$d\"' EXIT && bash \"$1\" ${format} \"$2\" \"$d\""
       _ "${CMAKE_SOURCE_DIR}/tests/ardour/run-ardour-test.sh" "${zv_plugin}")
   endforeach()
-  set_tests_properties(ardour.vst3 ardour.vst2 PROPERTIES LABELS ardour TIMEOUT 300 RUN_SERIAL TRUE)
+  # Exit 77: a part of Ardour the test needs is missing; counted as skipped, not failed.
+  set_tests_properties(ardour.vst3 ardour.vst2 PROPERTIES LABELS ardour TIMEOUT 300 RUN_SERIAL TRUE
+    SKIP_RETURN_CODE 77)
 endif()
 
 # The VST2 plug-in asked for its speaker arrangements: under the sanitizer
