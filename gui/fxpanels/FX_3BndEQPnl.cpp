@@ -248,7 +248,6 @@ PanelContent threeBandTable()
 FX_3BndEQPnl::FX_3BndEQPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, threeBandTable()), display (id, *this, m)
 {
-    presetExtension = ".fx3eq";
     addAndMakeVisible (display);
     display.toBehind (getControl (0));
 

@@ -34,7 +34,6 @@ BiquadModeButton::BiquadModeButton() : FxSelector (biquadModeWithGainHook (this)
 FX_BiquadPnl::FX_BiquadPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, biquadTable())
 {
-    presetExtension = ".fxbqd";
     display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("c"))->knob,
                                                    static_cast<MKnobPanel*> (findControl ("d"))->knob);
     addAndMakeVisible (*display);

@@ -52,7 +52,6 @@ ClipModeButton::ClipModeButton (int id) : FxSelector (clipModeSpec()), unitId (i
 FX_ClipPnl::FX_ClipPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, clipTable())
 {
-    presetExtension = ".fxclp";
     axes.setFill (juce::Colour (0xff505050));
     curve.setFill (juce::Colour (0xffc0c0c0));
     addAndMakeVisible (axes);

@@ -58,10 +58,9 @@ PanelContent withColumn (PanelContent rows)
 } // namespace
 
 FX_DelayPnl::FX_DelayPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m,
-                          int width, juce::String extension, PanelContent columnRows, int side)
+                          int width, PanelContent columnRows, int side)
     : FX_TablePnl (id, title, tree, undo, m, width, withColumn (std::move (columnRows))), sideWidth (juce::jmax (0, side))
 {
-    presetExtension = std::move (extension);
     for (auto* p : toggleProperties)
         if (auto* b = dynamic_cast<juce::TextButton*> (findControl (p)))
         {

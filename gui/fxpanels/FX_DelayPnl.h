@@ -4,7 +4,7 @@
 // of the side column. A delay panel derives from FX_DelayPnl, passes its own column rows
 // (properties from "p", knob indices from 8), and lays out only its column:
 //
-//     FX_MyDlPnl (...) : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxmdl", myColumnRows()) {}
+//     FX_MyDlPnl (...) : FX_DelayPnl (id, title, tree, undo, m, 383, myColumnRows()) {}
 //     void layoutColumn (juce::Rectangle<int> column, juce::Path& background) override;
 //
 // A panel with no side column (the simple delay, 262 px) passes a column width of 0.
@@ -27,7 +27,7 @@ public:
     // columnRows follow the section's rows in the table; sideWidth is the side column's
     // width (0 for none).
     FX_DelayPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&,
-                 int panelWidth, juce::String presetExtension, PanelContent columnRows,
+                 int panelWidth, PanelContent columnRows,
                  int sideWidth = sideColumnWidth);
     ~FX_DelayPnl() override;
 

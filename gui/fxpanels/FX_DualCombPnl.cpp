@@ -42,7 +42,6 @@ PanelContent dualCombTable()
 FX_DualCombPnl::FX_DualCombPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, dualCombTable())
 {
-    presetExtension = ".fxdcmb";
     for (auto [knobProperty, toggleProperty] : { std::pair<const char*, const char*> { "e", "b" }, { "f", "c" } })
         if (auto* k = dynamic_cast<MKnobPanel*> (findControl (knobProperty)))
             k->knob.textFromValueFunction = [this, t = toggleProperty] (double v)

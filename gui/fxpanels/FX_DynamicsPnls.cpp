@@ -116,7 +116,6 @@ void FX_DynamicsPnl::placeDisplay (juce::Rectangle<float> area)
 FX_GatePnl::FX_GatePnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_DynamicsPnl (id, title, tree, undo, m, 148, gateTable(), std::make_unique<GateDispPanel> (m, id), 300)
 {
-    presetExtension = ".fxgt";
 }
 
 void FX_GatePnl::layoutExtras()
@@ -167,7 +166,6 @@ void FX_GatePnl::layoutExtras()
 FX_CompPnl::FX_CompPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_DynamicsPnl (id, title, tree, undo, m, 262, compTable(), std::make_unique<CompDispPanel> (m, id), 600)
 {
-    presetExtension = ".fxcmp";
     if (auto* b = dynamic_cast<juce::TextButton*> (findControl ("h")))
     {
         b->setLookAndFeel (&dirLook.get());

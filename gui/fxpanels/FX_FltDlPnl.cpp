@@ -17,7 +17,7 @@ PanelContent filterColumn()
 } // namespace
 
 FX_FltDlPnl::FX_FltDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxfdl", filterColumn())
+    : FX_DelayPnl (id, title, tree, undo, m, 383, filterColumn())
 {
     display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("p"))->knob,
                                                    static_cast<MKnobPanel*> (findControl ("q"))->knob);

@@ -80,7 +80,6 @@ PanelContent foldTable()
 FX_FoldPnl::FX_FoldPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, foldTable()), display (m, id)
 {
-    presetExtension = ".fxfld";
     addAndMakeVisible (display);
     display.toBehind (getControl (0)); // over the card and labels, under the controls
 }

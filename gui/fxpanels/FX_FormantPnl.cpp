@@ -79,7 +79,6 @@ PanelContent formantTable()
 FX_FormantPnl::FX_FormantPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, formantTable()), display (m, id)
 {
-    presetExtension = ".fxvwl";
     underlay.setFill (theme->darkFill);
     addAndMakeVisible (underlay);
     underlay.toBehind (&getLabelPath());

@@ -21,7 +21,7 @@ PanelContent pitchColumn()
 } // namespace
 
 FX_GrnDlPnl::FX_GrnDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxgdl", pitchColumn())
+    : FX_DelayPnl (id, title, tree, undo, m, 383, pitchColumn())
 {
     readoutPath.setFill (juce::Colour (0xffeeeeee));
     addAndMakeVisible (readoutPath);

@@ -24,7 +24,6 @@ PanelContent ladderTable()
 FX_LadderPnl::FX_LadderPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, ladderTable())
 {
-    presetExtension = ".fxldr";
     display = std::make_unique<FxFilterDispPanel> (m, id, static_cast<MKnobPanel*> (findControl ("c"))->knob,
                                                    static_cast<MKnobPanel*> (findControl ("d"))->knob);
     addAndMakeVisible (*display);

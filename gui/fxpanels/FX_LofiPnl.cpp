@@ -160,7 +160,6 @@ PanelContent lofiTable()
 FX_LofiPnl::FX_LofiPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 262, lofiTable()), display (m, id)
 {
-    presetExtension = ".fxlof";
     addAndMakeVisible (display);
     display.toBehind (getControl (0));
 }

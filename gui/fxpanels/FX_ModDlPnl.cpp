@@ -35,7 +35,7 @@ PanelContent modulationColumn()
 } // namespace
 
 FX_ModDlPnl::FX_ModDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxmdl", modulationColumn())
+    : FX_DelayPnl (id, title, tree, undo, m, 383, modulationColumn())
 {
     // The LFO rate reads its own sync toggle ("t"), not the delay time's (the panel's first).
     if (auto* rate = dynamic_cast<MKnobPanel*> (findControl ("p")))

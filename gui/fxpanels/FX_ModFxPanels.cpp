@@ -157,20 +157,17 @@ PanelContent haasTable()
 FX_ChorusPnl::FX_ChorusPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, chorusTable())
 {
-    presetExtension = ".fxchrs";
 }
 
 FX_PhaserPnl::FX_PhaserPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, phaserTable())
 {
-    presetExtension = ".fxphsr";
 }
 
 FX_BbpFlangerPnl::FX_BbpFlangerPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
                                     MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, bbpFlangerTable())
 {
-    presetExtension = ".fxbbp";
     // The sweep runs down or up: the falling and the rising ramp in place of sine and triangle.
     if (auto* shape = dynamic_cast<FxSelector*> (findControl ("b")))
     {
@@ -182,26 +179,22 @@ FX_BbpFlangerPnl::FX_BbpFlangerPnl (int id, juce::String title, juce::ValueTree 
 FX_FlangerPnl::FX_FlangerPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, flangerTable())
 {
-    presetExtension = ".fxflg";
 }
 
 FX_TriChorusPnl::FX_TriChorusPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
                                   MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, triChorusTable())
 {
-    presetExtension = ".fxtchrs";
 }
 
 FX_VibratoPnl::FX_VibratoPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 148, vibratoTable())
 {
-    presetExtension = ".fxvib";
 }
 
 FX_PlsMdPnl::FX_PlsMdPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, pulseTable())
 {
-    presetExtension = ".fxchrs";
 }
 
 void FX_PlsMdPnl::initialize()
@@ -215,11 +208,9 @@ void FX_PlsMdPnl::initialize()
 FX_EnvShprPnl::FX_EnvShprPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, envShaperTable())
 {
-    presetExtension = ".fxeshpr";
 }
 
 FX_HaasPnl::FX_HaasPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, haasTable())
 {
-    presetExtension = ".fxhaas";
 }

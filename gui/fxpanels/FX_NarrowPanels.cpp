@@ -62,24 +62,20 @@ PanelContent bassMonoTable()
 FX_UtilPnl::FX_UtilPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, utilityTable())
 {
-    presetExtension = ".fxutil";
 }
 
 FX_LimiterPnl::FX_LimiterPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, limiterTable())
 {
-    presetExtension = ".fxlmt";
 }
 
 FX_RingPnl::FX_RingPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, ringTable())
 {
-    presetExtension = ".fxrm";
 }
 
 FX_BassMonoPnl::FX_BassMonoPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo,
                                 MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 89, bassMonoTable())
 {
-    presetExtension = ".fxbmono";
 }

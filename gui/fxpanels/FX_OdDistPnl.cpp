@@ -38,7 +38,6 @@ PanelContent odTable()
 FX_OdDistPnl::FX_OdDistPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, odTable())
 {
-    presetExtension = ".fxod";
 }
 
 OdModeButton& FX_OdDistPnl::getModeSelector() const

@@ -43,7 +43,7 @@ fxlayout::TriggerBoxSpec repeatBox()
 } // namespace
 
 FX_RepeatPnl::FX_RepeatPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_RepeatPnl (id, title, tree, undo, m, { "repeat", ".fxrpt", "Controls the output volume." })
+    : FX_RepeatPnl (id, title, tree, undo, m, { "repeat", "Controls the output volume." })
 {
 }
 
@@ -52,7 +52,6 @@ FX_RepeatPnl::FX_RepeatPnl (int id, juce::String title, juce::ValueTree tree, ju
     : FX_TriggerBoxPnl (id, title, tree, undo, m, 262, repeatTable (identity.volumeTooltip), repeatBox(),
                         { "j", identity.icon, false, "b", "h", "i" })
 {
-    presetExtension = identity.extension;
     for (auto* box : { "h", "i" })
         findControl (box)->setMouseCursor (juce::MouseCursor::NormalCursor);
     switchTriggerOffWithPowerClick (*this, getTrigger());

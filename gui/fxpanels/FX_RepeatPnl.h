@@ -16,7 +16,6 @@ protected:
     struct Identity
     {
         juce::String icon;          // the trigger's "svgname"
-        juce::String extension;     // of its unit preset files
         juce::String volumeTooltip;
     };
     FX_RepeatPnl (int unitId, juce::String title, juce::ValueTree unitTree, juce::UndoManager&, MasterData&,

@@ -82,7 +82,6 @@ FX_TremverbPnl::FX_TremverbPnl (int id, juce::String title, juce::ValueTree tree
                               syncToggle ("n", false, "0011"),
                           })
 {
-    presetExtension = ".fxtvrb";
 }
 
 void FX_TremverbPnl::layoutColumnTop (juce::Rectangle<int> rest, juce::Path& cards, juce::Path& captions)
@@ -127,7 +126,6 @@ FX_ModverbPnl::FX_ModverbPnl (int id, juce::String title, juce::ValueTree tree, 
                               positionRow (selectorRow<MverbPosButton> ("m", 0)),
                           })
 {
-    presetExtension = ".fxrvrb";
 }
 
 void FX_ModverbPnl::layoutColumnTop (juce::Rectangle<int> rest, juce::Path& cards, juce::Path& captions)

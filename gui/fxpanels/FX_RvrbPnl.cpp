@@ -4,7 +4,6 @@
 FX_RvrbPnl::FX_RvrbPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, fxlayout::reverbSectionRows ("h", "i", "j"))
 {
-    presetExtension = ".fxrvrb";
 }
 
 void FX_RvrbPnl::layoutExtras()

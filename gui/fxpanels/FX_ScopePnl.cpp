@@ -31,7 +31,6 @@ FX_ScopePnl::FX_ScopePnl (int id, juce::String title, juce::ValueTree& tree, juc
       claim (std::move (queueClaim)),
       scope (claim.get())
 {
-    presetExtension = ".fxscp";
     addAndMakeVisible (scope);
     scope.toBehind (getControl (0));
     zoomValue.addListener (this);

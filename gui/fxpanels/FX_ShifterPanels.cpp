@@ -45,7 +45,6 @@ FX_PchShftrPnl::FX_PchShftrPnl (int id, juce::String title, juce::ValueTree tree
                                 MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 148, pitchShifterTable())
 {
-    presetExtension = ".fxpchs";
     // The engine's total shift in semitones: whole semitones plus the fine offset.
     setReadout ({ 50, fxtext::pitchReadout, 22.0f });
 }
@@ -54,7 +53,6 @@ FX_FrqShftrPnl::FX_FrqShftrPnl (int id, juce::String title, juce::ValueTree tree
                                 MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 148, freqShifterTable())
 {
-    presetExtension = ".fxfrqs";
     // The engine's total shift in Hz, coarse plus fine.
     setReadout ({ 50, fxtext::hertzReadout, 20.0f });
 }

@@ -4,7 +4,7 @@
 #include "gui/fxpanels/FxSelector.h"
 
 FX_SmpDlPnl::FX_SmpDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_DelayPnl (id, title, tree, undo, m, 262, ".fxsdl", {}, 0)
+    : FX_DelayPnl (id, title, tree, undo, m, 262, {}, 0)
 {
     characterHiddenWhileOff = true;
 }

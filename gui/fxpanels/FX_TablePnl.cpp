@@ -12,63 +12,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-ChoiceRow::ChoiceRow (const juce::StringArray& choices)
-{
-    for (int i = 0; i < choices.size(); ++i)
-    {
-        auto* b = buttons.add (new juce::TextButton());
-        setupTextButton (*b, choices[i], false, 11.0f, theme->displayCornerRadius, 0, theme->toggleOn,
-                         theme->toggleOffLight, theme->toggleTextOn, theme->toggleTextOff, {}, *this);
-        b->setLookAndFeel (&look.get());
-        b->onClick = [this, i] { setIndex (i); };
-    }
-    value.addListener (this);
-}
-
-ChoiceRow::~ChoiceRow()
-{
-    for (auto* b : buttons)
-        b->setLookAndFeel (nullptr);
-}
-
-void ChoiceRow::bind (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id, int defaultIndex)
-{
-    createPropertyIfMissing (tree, id, defaultIndex);
-    value.referTo (tree.getPropertyAsValue (id, undo));
-    showIndex();
-}
-
-void ChoiceRow::setIndex (int index)
-{
-    value = juce::jlimit (0, juce::jmax (0, buttons.size() - 1), index);
-    showIndex();
-}
-
-int ChoiceRow::getIndex() const
-{
-    return juce::jlimit (0, juce::jmax (0, buttons.size() - 1), (int) value.getValue());
-}
-
-void ChoiceRow::valueChanged (juce::Value&) { showIndex(); }
-
-void ChoiceRow::showIndex()
-{
-    const int index = getIndex();
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setToggleState (i == index, juce::dontSendNotification);
-}
-
-void ChoiceRow::resized()
-{
-    const int n = buttons.size();
-    if (n == 0)
-        return;
-    const float w = (float) getWidth() / (float) n;
-    for (int i = 0; i < n; ++i)
-        buttons[i]->setBounds (juce::roundToInt (w * (float) i), 0,
-                               juce::roundToInt (w * (float) (i + 1)) - juce::roundToInt (w * (float) i), getHeight());
-}
-
 //==============================================================================
 FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m,
                           int width, PanelContent table)
@@ -201,16 +144,6 @@ FX_TablePnl::FX_TablePnl (int id, juce::String title, juce::ValueTree tree, juce
                     for (const auto& p : c.properties)
                         sel->getButton (i).getProperties().set (p.name, p.value);
                 widget = sel;
-                break;
-            }
-            case Kind::choice: widget = new ChoiceRow (c.choices); break;
-            case Kind::slider:
-            {
-                auto* s = new juce::Slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
-                s->setName (c.name);
-                s->setRange (0.0, 1.0);
-                s->setDoubleClickReturnValue (true, c.defaultValue);
-                widget = s;
                 break;
             }
         }
@@ -352,13 +285,6 @@ void FX_TablePnl::setAttaches (juce::ValueTree& tree)
                 attachButtonToProperty (tree, undoManager, c.property, c.defaultValue > 0.5f,
                                         *static_cast<juce::Button*> (w));
                 break;
-            case Kind::choice:
-                static_cast<ChoiceRow*> (w)->bind (tree, undoManager, c.property, (int) c.defaultValue);
-                break;
-            case Kind::slider:
-                attachSliderToProperty (tree, undoManager, c.property, c.defaultValue, unit,
-                                        *static_cast<juce::Slider*> (w));
-                break;
             case Kind::numberBox:
             {
                 auto* s = static_cast<juce::Slider*> (w);
@@ -406,10 +332,6 @@ void FX_TablePnl::initialize()
             case Kind::modToggle: static_cast<MBtnPanel*> (w)->resetToDefault(); break;
             case Kind::toggle:
                 static_cast<juce::Button*> (w)->setToggleState (c.defaultValue > 0.5f, juce::sendNotificationSync);
-                break;
-            case Kind::choice: static_cast<ChoiceRow*> (w)->setIndex ((int) c.defaultValue); break;
-            case Kind::slider:
-                static_cast<juce::Slider*> (w)->setValue (c.defaultValue, juce::sendNotificationSync);
                 break;
         }
     }

@@ -10,31 +10,6 @@
 class MKnobPanel;
 class MBtnPanel;
 
-// A row of buttons of which one is pressed; writes its index to an integer property.
-class ChoiceRow : public ZvGuiBase, private juce::Value::Listener
-{
-public:
-    explicit ChoiceRow (const juce::StringArray& choices);
-    ~ChoiceRow() override;
-
-    void bind (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id, int defaultIndex);
-    void setIndex (int index);
-    int getIndex() const;
-
-    juce::OwnedArray<juce::TextButton> buttons;
-
-    void resized() override;
-
-private:
-    void valueChanged (juce::Value&) override;
-    void showIndex();
-
-    ZvShared<ZvCLAF_TxtButton> look;
-    juce::Value value;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceRow)
-};
-
 // A live read-out: a value the unit's engine publishes at unit id * 100 + keyOffset, polled
 // while the panel lives (also while the unit is off or folded), drawn as glyphs in the
 // label drawable and rebuilt only when the value changes.
@@ -63,8 +38,6 @@ public:
 
     const PanelContent& getContent() const noexcept { return content; }
     int getNumControls() const noexcept { return controls.size(); }
-    // The extension of the unit's own preset files.
-    juce::String presetExtension;
     // The widget of the first row on a property, or nullptr.
     juce::Component* findControl (const juce::String& property) const;
     // The card shapes (theme colour 7, always shown) and the labels (shown while powered).
@@ -72,7 +45,7 @@ public:
     juce::DrawablePath& getLabelPath() noexcept { return labelPath; }
     // Whether a synced rate shows note values: the state of the table's sync toggle.
     virtual bool isRateSynced() const;
-    // The widget of table row i (MKnobPanel, MBtnPanel, TextButton, ChoiceRow or Slider).
+    // The widget of table row i (MKnobPanel, MBtnPanel, TextButton, number box Slider or FxSelector).
     juce::Component* getControl (int i) const { return controls[i]; }
     // Where a table area lands in the body.
     juce::Rectangle<int> areaInBody (juce::Rectangle<float> fraction) const;

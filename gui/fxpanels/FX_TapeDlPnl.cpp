@@ -26,7 +26,7 @@ PanelContent tapeColumn()
 } // namespace
 
 FX_TapeDlPnl::FX_TapeDlPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
-    : FX_DelayPnl (id, title, tree, undo, m, 383, ".fxtdl", tapeColumn()), display (m, id)
+    : FX_DelayPnl (id, title, tree, undo, m, 383, tapeColumn()), display (m, id)
 {
     // The display's curve: Wow Dep, Fltr Dep and Fltr Spd, as on the wow/flutter unit.
     display.knobValues = [this]

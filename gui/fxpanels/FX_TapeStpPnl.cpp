@@ -32,7 +32,6 @@ fxlayout::TriggerBoxSpec tapeStopBox()
 FX_TapeStpPnl::FX_TapeStpPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TriggerBoxPnl (id, title, tree, undo, m, 89, tapeStopTable(), tapeStopBox(), { "d", "pause", false, "b", {}, {} })
 {
-    presetExtension = ".fxtape";
     switchTriggerOffWithPowerClick (*this, getTrigger());
 }
 

@@ -156,7 +156,6 @@ PanelContent tiltTable()
 FX_TiltEqPnl::FX_TiltEqPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, tiltTable()), display (id, *this, m)
 {
-    presetExtension = ".fxtlt";
     addAndMakeVisible (display);
     display.toBehind (getControl (0));
 }

@@ -173,7 +173,6 @@ PanelContent trePanTable()
 FX_TrePanPnl::FX_TrePanPnl (int id, juce::String title, juce::ValueTree tree, juce::UndoManager& undo, MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 200, trePanTable()), display (m, id)
 {
-    presetExtension = ".fxtp";
     addAndMakeVisible (display);
 }
 

@@ -90,7 +90,6 @@ FX_TrigEnvPnl::FX_TrigEnvPnl (int id, juce::String title, juce::ValueTree tree, 
     : FX_TriggerBoxPnl (id, title, tree, undo, m, 262, trigEnvTable(), trigEnvBox(),
                         { "h", "trig", true, {}, "f", "g" })
 {
-    presetExtension = ".fxtenv";
     addAndMakeVisible (display);
     display.toBehind (getControl (0)); // over the boxes and captions, under the controls
     for (auto* box : { "f", "g" })

@@ -115,7 +115,6 @@ FX_WowFlutterPnl::FX_WowFlutterPnl (int id, juce::String title, juce::ValueTree 
                                     MasterData& m)
     : FX_TablePnl (id, title, tree, undo, m, 148, wowTable()), display (m, id)
 {
-    presetExtension = ".fxwf";
     display.knobValues = [this]
     {
         auto value = [this] (const char* p)

@@ -7,7 +7,6 @@
 //         modKnob ("c", 0, "Time", 0.5f, { 0.05f, 0.05f, 0.45f, 0.45f }),
 //         modKnob ("d", 1, "Fdbk", 0.3f, { 0.50f, 0.05f, 0.45f, 0.45f }),
 //         toggle ("e", "Sync", true, { 0.05f, 0.60f, 0.40f, 0.12f }),
-//         choice ("b", { "L", "R" }, 0, { 0.05f, 0.80f, 0.90f, 0.12f }),
 //     };
 //
 // Areas are fractions of the body (the panel right of its title strip): x, y, width and
@@ -32,8 +31,6 @@ struct PanelControl
         modKnob,   // modulatable knob: base value "<p>0", slots "<p>1".."<p>6"
         modToggle, // modulatable on/off button, the same property names
         toggle,    // plain on/off button on "<p>"
-        choice,    // a row of buttons writing the index of the one pressed to "<p>"
-        slider,    // plain horizontal value bar on "<p>"
         numberBox, // segmented value box on "<p>"
         selector   // a selector strip (FxSelector member) on "<p>"
     };
@@ -69,7 +66,6 @@ struct PanelControl
     juce::Rectangle<float> area;
     // The knob's index in its unit: the engine publishes its modulation at unit id * 100 + index.
     int knobIndex = 0;
-    juce::StringArray choices;
     juce::String tooltip;
 
     Place place = Place::area;
@@ -168,32 +164,6 @@ inline PanelControl syncToggle (juce::String property, bool defaultOn, juce::Str
 {
     auto c = toggle (std::move (property), "sync", defaultOn, {}, std::move (tooltip)).withProperty ("cnrflg", corners);
     c.rateSync = true;
-    return c;
-}
-
-inline PanelControl choice (juce::String property, juce::StringArray choices, int defaultIndex,
-                            juce::Rectangle<float> area, juce::String tooltip = {})
-{
-    PanelControl c;
-    c.kind = PanelControl::Kind::choice;
-    c.property = std::move (property);
-    c.choices = std::move (choices);
-    c.defaultValue = (float) defaultIndex;
-    c.area = area;
-    c.tooltip = std::move (tooltip);
-    return c;
-}
-
-inline PanelControl slider (juce::String property, juce::String name, float defaultValue, juce::Rectangle<float> area,
-                            juce::String tooltip = {})
-{
-    PanelControl c;
-    c.kind = PanelControl::Kind::slider;
-    c.property = std::move (property);
-    c.name = std::move (name);
-    c.defaultValue = defaultValue;
-    c.area = area;
-    c.tooltip = std::move (tooltip);
     return c;
 }
 

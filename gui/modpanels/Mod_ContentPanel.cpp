@@ -9,9 +9,9 @@
 juce::Colour unitAccentColour (juce::Colour base) { return moddisplay::darken (base, 0.4761905f); }
 
 Mod_ContentPanel::Mod_ContentPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
-                                    MasterData& m, int width, juce::String extension, juce::Colour accentBase,
+                                    MasterData& m, int width, juce::Colour accentBase,
                                     PanelContent table, ToggleLook toggleLook)
-    : Mod_UnitPanelBase (id, title, tree, undo, m), content (std::move (table)), presetExtension (std::move (extension))
+    : Mod_UnitPanelBase (id, title, tree, undo, m), content (std::move (table))
 {
     panelWidth = width;
     accentColour = unitAccentColour (accentBase);

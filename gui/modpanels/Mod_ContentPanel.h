@@ -23,7 +23,7 @@ public:
 
     // accentBase: the unit type's theme colour; the title strip gets it darkened to 0.4761905.
     Mod_ContentPanel (int unitId, juce::String title, juce::ValueTree& unitTree, juce::UndoManager& undo,
-                      MasterData& model, int width, juce::String presetExtension, juce::Colour accentBase,
+                      MasterData& model, int width, juce::Colour accentBase,
                       PanelContent content, ToggleLook toggleLook);
     ~Mod_ContentPanel() override;
 
@@ -33,7 +33,6 @@ public:
     AniButton* toggle (const juce::String& property) const;
     juce::Component* control (const juce::String& property) const;
 
-    const juce::String& getPresetExtension() const noexcept { return presetExtension; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
     const juce::Path& getDisplayBackgroundPath() const { return displayBackground.getPath(); }
     bool isPowerButtonOn() const { return titleBar.powerButton.getToggleState(); }
@@ -82,7 +81,6 @@ private:
     juce::OwnedArray<juce::Component> controls;
     ZvShared<ZvCLAF_IconButton> iconLook;
     ZvShared<ZvCLAF_TxtButton> textLook;
-    juce::String presetExtension;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_ContentPanel)
 };

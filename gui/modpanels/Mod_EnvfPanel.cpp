@@ -110,7 +110,7 @@ const PanelContent& Mod_EnvfPanel::table()
 
 Mod_EnvfPanel::Mod_EnvfPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                               MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".menv", getSharedColorTheme()->envFollowerColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->envFollowerColour, table(),
                         ToggleLook::text),
       display (m, id)
 {

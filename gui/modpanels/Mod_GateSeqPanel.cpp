@@ -183,7 +183,7 @@ const PanelContent& Mod_GateSeqPanel::table()
 
 Mod_GateSeqPanel::Mod_GateSeqPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                                     MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mgtsq", getSharedColorTheme()->gateSeqColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->gateSeqColour, table(),
                         ToggleLook::icon),
       grid (id, m)
 {

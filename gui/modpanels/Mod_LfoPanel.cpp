@@ -19,7 +19,7 @@ const PanelContent& Mod_LfoPanel::table()
 
 Mod_LfoPanel::Mod_LfoPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                             MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mlfo", getSharedColorTheme()->lfoColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->lfoColour, table(),
                         ToggleLook::icon),
       display (m, id, [this] { return readControls(); })
 {

@@ -38,15 +38,9 @@ const PanelContent& Mod_MidiPanelBase::table (Kind k)
     return k == Kind::velocity ? none : withBi;
 }
 
-static juce::String extensionOf (Mod_MidiPanelBase::Kind k)
-{
-    // Note and CC units share one unit-preset extension.
-    return k == Mod_MidiPanelBase::Kind::velocity ? ".mmidiv" : ".mmidin";
-}
-
 Mod_MidiPanelBase::Mod_MidiPanelBase (Kind k, int id, juce::String title, juce::ValueTree& tree,
                                       juce::UndoManager& undo, MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, extensionOf (k), getSharedColorTheme()->midiColour, table (k),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->midiColour, table (k),
                         ToggleLook::icon),
       display (id, m), kind (k)
 {

@@ -85,7 +85,7 @@ void MyDocumentWindow::closeButtonPressed()
 //==============================================================================
 Mod_NotePanel::Mod_NotePanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                               MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mnote", getSharedColorTheme()->notepadColour, {},
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->notepadColour, {},
                         ToggleLook::icon)
 {
     window.unitId = id;

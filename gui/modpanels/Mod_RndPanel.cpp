@@ -19,7 +19,7 @@ const PanelContent& Mod_RndPanel::table()
 
 Mod_RndPanel::Mod_RndPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                             MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mrnd", getSharedColorTheme()->randomColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->randomColour, table(),
                         ToggleLook::icon),
       display (m, id)
 {

@@ -23,7 +23,7 @@ const PanelContent& Mod_ShaperPanel::table()
 
 Mod_ShaperPanel::Mod_ShaperPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                                   MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mshpr", getSharedColorTheme()->shaperColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->shaperColour, table(),
                         ToggleLook::icon),
       display (m, id, tree, undo), position (id, m)
 {

@@ -39,7 +39,7 @@ const PanelContent& Mod_StepSeqPanel::table()
 
 Mod_StepSeqPanel::Mod_StepSeqPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                                     MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mstpsq", getSharedColorTheme()->stepSeqColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->stepSeqColour, table(),
                         ToggleLook::icon),
       display (id, m)
 {

@@ -19,7 +19,7 @@ const PanelContent& Mod_TdLfoPanel::table()
 
 Mod_TdLfoPanel::Mod_TdLfoPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo,
                                 MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mtdlfo", getSharedColorTheme()->lfo2dColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->lfo2dColour, table(),
                         ToggleLook::icon),
       display (m, id, [this] { return readControls(); }),
       xHandle ({}, juce::Colour (0xffb0b0b0), getSharedColorTheme()->titleBarColour, false),

@@ -179,7 +179,7 @@ const PanelContent& Mod_XyPanel::table()
 }
 
 Mod_XyPanel::Mod_XyPanel (int id, juce::String title, juce::ValueTree& tree, juce::UndoManager& undo, MasterData& m)
-    : Mod_ContentPanel (id, title, tree, undo, m, width, ".mxy", getSharedColorTheme()->xyColour, table(),
+    : Mod_ContentPanel (id, title, tree, undo, m, width, getSharedColorTheme()->xyColour, table(),
                         ToggleLook::icon),
       pad (id, m),
       xHandle ({}, juce::Colour (0xffb0b0b0), getSharedColorTheme()->titleBarColour, false),

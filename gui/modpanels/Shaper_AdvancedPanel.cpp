@@ -139,7 +139,6 @@ Shaper_AdvancedPanel::Shaper_AdvancedPanel (juce::ValueTree tree, juce::UndoMana
     addAndMakeVisible (shapeEditor);
     shapeEditor.setUnit (unitTree, unitId);
     addAndMakeVisible (controls);
-    controls.extension = ".mshpr";
     background.toBack();
 }
 

@@ -47,7 +47,6 @@ public:
     void applyDice (int rightClicked);
 
     RndButton dice;
-    juce::String extension;
 
 private:
     ZvShared<ZvCLAF_IconButton> look;

@@ -379,8 +379,8 @@ TEST (UnitPanels, ContentTableBindsLaysOutAndFollowsThePower)
     FxScene fx (rig, 29100, 0,
                 { modKnob ("c", 2, "Bits", 0.75f, { 0.0f, 0.0f, 0.5f, 0.5f }),
                   toggle ("d", "Sync", true, { 0.5f, 0.0f, 0.5f, 0.25f }),
-                  choice ("b", { "A", "B", "C" }, 1, { 0.0f, 0.75f, 1.0f, 0.25f }),
-                  slider ("e", "Mix", 0.4f, { 0.5f, 0.5f, 0.5f, 0.1f }),
+                  toggle ("b", "Loop", false, { 0.0f, 0.75f, 1.0f, 0.25f }),
+                  [] { auto c = numberBox ("e", "Mix", 0.4f, TextRule::none, 0, {}); c.area = { 0.5f, 0.5f, 0.5f, 0.1f }; return c; }(),
                   modToggle ("f", 3, "Hold", { 0.0f, 0.5f, 0.25f, 0.2f }) });
     auto& panel = *fx.panel;
     auto tree = panel.getUnitTree();
@@ -391,7 +391,7 @@ TEST (UnitPanels, ContentTableBindsLaysOutAndFollowsThePower)
         const char* property;
         double value;
     };
-    for (auto d : { Default { "a", 1 }, Default { "c0", 0.75 }, Default { "d", 1 }, Default { "b", 1 },
+    for (auto d : { Default { "a", 1 }, Default { "c0", 0.75 }, Default { "d", 1 }, Default { "b", 0 },
                     Default { "e", 0.4 }, Default { "f0", 0 } })
         EXPECT_NEAR ((double) tree[d.property], d.value, 1e-6) << d.property;
     EXPECT_FALSE (rig.undo.canUndo());
@@ -402,20 +402,20 @@ TEST (UnitPanels, ContentTableBindsLaysOutAndFollowsThePower)
     EXPECT_EQ (panel.getControl (0)->getBounds(), juce::Rectangle<int> (24, 0, 100, 100));
     EXPECT_EQ (panel.getControl (2)->getBounds(), juce::Rectangle<int> (24, 150, 200, 50));
 
-    // A choice writes the index of the button pressed, as one undoable edit.
-    auto& row = *dynamic_cast<ChoiceRow*> (panel.getControl (2));
-    EXPECT_TRUE (row.buttons[1]->getToggleState());
+    // A toggle writes its state as one undoable edit and follows undo.
+    auto& loop = *dynamic_cast<juce::Button*> (panel.getControl (2));
+    EXPECT_FALSE (loop.getToggleState());
     rig.undo.beginNewTransaction();
-    row.buttons[2]->triggerClick();
+    loop.triggerClick();
     zvtest::pump (30);
-    EXPECT_EQ ((int) tree["b"], 2);
-    EXPECT_TRUE (row.buttons[2]->getToggleState());
-    EXPECT_FALSE (row.buttons[1]->getToggleState());
+    EXPECT_TRUE ((bool) tree["b"]);
+    EXPECT_TRUE (loop.getToggleState());
     rig.undo.beginNewTransaction();
     EXPECT_TRUE (rig.undo.undo());
     zvtest::pump (30);
-    EXPECT_EQ ((int) tree["b"], 1);
-    EXPECT_TRUE (row.buttons[1]->getToggleState());
+    EXPECT_FALSE ((bool) tree["b"]);
+    EXPECT_FALSE (loop.getToggleState());
+    EXPECT_EQ (panel.getControl (3)->getBounds(), juce::Rectangle<int> (124, 100, 100, 20));
 
     // The power button disables every control; folding hides them.
     panel.getTitleBar().powerButton.triggerClick();

@@ -51,7 +51,6 @@ TEST (ClipPanel, EveryModeFillsTheBoxAndAClickRedraws)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fxclp");
     zvtest::pump (50);
     const auto area = p.getCurveArea();
     ASSERT_GT (area.getWidth(), 10.0f);

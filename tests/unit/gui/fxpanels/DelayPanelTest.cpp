@@ -44,7 +44,6 @@ TEST (DelayPanel, ValueTextsAtDefaultsAndEnds)
     FilterDelayScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     EXPECT_EQ (s.panel->getPanelHeight(), 383);
-    EXPECT_EQ (s.panel->presetExtension, ".fxfdl");
     EXPECT_EQ (s.panel->getNumControls(), 16);
     ASSERT_TRUE (s.panel->isSynced());
 
@@ -225,9 +224,8 @@ TEST (DelayPanel, PowerGreysControlsAndHidesLabelsAndRepublishRequest)
     FilterDelayScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    zvtest::pump (400);
-    // The deferred update asked the engine to publish the filter once more.
-    EXPECT_EQ (rig.data->fxValues.read (12100 * 100 + 60), 0.0f);
+    // The deferred update asks the engine to publish the filter once more.
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return rig.data->fxValues.read (12100 * 100 + 60) == 0.0f; }));
 
     p.getTitleBar().powerButton.setToggleState (false, juce::sendNotificationSync);
     p.updatePowerState();
@@ -251,12 +249,11 @@ TEST (DelayPanel, SectionWithoutSideColumnAndHoverToggles)
     FakeLane lane (0);
     rig.editor->addAndMakeVisible (lane);
     lane.setBounds (0, 0, 400, 220);
-    FX_DelayPnl p (10100, "DELAY", rig.unit ("F", 10100), rig.undo, *rig.data, 262, ".fxsdl", {}, 0);
+    FX_DelayPnl p (10100, "DELAY", rig.unit ("F", 10100), rig.undo, *rig.data, 262, {}, 0);
     lane.addAndMakeVisible (p);
     p.setAttaches (p.getUnitTree());
     p.setBounds (0, 0, 262, 200);
     EXPECT_EQ (p.getNumControls(), 14);
-    EXPECT_EQ (p.presetExtension, ".fxsdl");
     EXPECT_EQ (p.findControl ("l")->getBounds(), juce::Rectangle<int> (202, 144, 56, 52));
     EXPECT_EQ (p.findControl ("d")->getBounds(), juce::Rectangle<int> (199, 63, 59, 22));
     EXPECT_EQ (p.getColumnArea().getWidth(), 0);

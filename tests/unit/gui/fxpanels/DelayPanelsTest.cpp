@@ -57,12 +57,11 @@ TEST (DelayPanels, OwnTextsTooltipsAndDefaults)
     ASSERT_NE (simple.panel, nullptr);
     ASSERT_NE (mod.panel, nullptr);
     ASSERT_NE (tape.panel, nullptr);
-    struct Identity { FX_DelayPnl* p; int width; const char* ext; int controls; };
-    for (const auto& i : { Identity { simple.panel, 262, ".fxsdl", 14 }, Identity { mod.panel, 383, ".fxmdl", 20 },
-                           Identity { tape.panel, 383, ".fxtdl", 18 } })
+    struct Identity { FX_DelayPnl* p; int width; int controls; };
+    for (const auto& i : { Identity { simple.panel, 262, 14 }, Identity { mod.panel, 383, 20 },
+                           Identity { tape.panel, 383, 18 } })
     {
         EXPECT_EQ (i.p->getPanelHeight(), i.width);
-        EXPECT_EQ (i.p->presetExtension, i.ext);
         EXPECT_EQ (i.p->getNumControls(), i.controls);
     }
 

@@ -32,7 +32,6 @@ TEST (DualCombPanel, DelayTextsFollowTheLongSwitchWhenFormed)
     CombScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     EXPECT_EQ (s.panel->getPanelHeight(), 200);
-    EXPECT_EQ (s.panel->presetExtension, ".fxdcmb");
 
     struct Case { double x; const char* shortText; const char* longText; };
     const Case cases[] = { { 0.0, "1 ms", "1 ms" }, { 0.3, "3.6 ms", "23.94 ms" },

@@ -22,7 +22,6 @@ struct PanelRow
     int type;
     const char* cls;
     int width;
-    const char* extension;
     std::vector<std::pair<const char*, double>> defaults; // stored property -> value
     std::vector<const char*> knobTexts;                   // the knobs' texts at their defaults
     const char* firstKnob;                                // letter of knob 0
@@ -31,27 +30,27 @@ struct PanelRow
 const std::vector<PanelRow>& panelRows()
 {
     static const std::vector<PanelRow> rows = {
-        { 15, "FX_ChorusPnl", 200, ".fxchrs",
+        { 15, "FX_ChorusPnl", 200,
           { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.2 }, { "e0", 0.4 }, { "f0", 0 }, { "g0", 1 }, { "h0", 1 }, { "i", 0 }, { "j", 0.8 } },
           { "0.97 Hz", "2.7 ms", "40 %", "0 %", "100 %", "100 %" }, "c" },
-        { 20, "FX_PhaserPnl", 200, ".fxphsr",
+        { 20, "FX_PhaserPnl", 200,
           { { "b", 0 }, { "c0", 0.4 }, { "d0", 0.481 }, { "e0", 0.5 }, { "f0", 0.4 }, { "g0", 0.1 }, { "h0", 1 }, { "i", 0 }, { "j", 0 } },
           { "1.22 Hz", "1 kHz", "50 %", "40 %", "10 %", "100 %" }, "c" },
-        { 17, "FX_VibratoPnl", 148, ".fxvib",
+        { 17, "FX_VibratoPnl", 148,
           { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.35 }, { "e0", 0 }, { "f0", 0.5 }, { "g", 0 }, { "h", 1 } },
           { "0.64 Hz", "35 %", "0 %", "0.0 dB" }, "c" },
-        { 33, "FX_PlsMdPnl", 200, ".fxchrs",
+        { 33, "FX_PlsMdPnl", 200,
           { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.8 }, { "f0", 0.5 }, { "g0", 1 }, { "h", (double) 0.1033f }, { "i", (double) 0.96731f } },
           { "50", "50", "80", "0.0 dB", "100 %" }, "c" },
-        { 39, "FX_EnvShprPnl", 89, ".fxeshpr", { { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 } }, { "0", "0", "100 %" }, "b" },
-        { 49, "FX_HaasPnl", 89, ".fxhaas", { { "b0", 0.5 } }, { "---" }, "b" },
-        { 24, "FX_BiquadPnl", 200, ".fxbqd", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0.5 } },
+        { 39, "FX_EnvShprPnl", 89, { { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 } }, { "0", "0", "100 %" }, "b" },
+        { 49, "FX_HaasPnl", 89, { { "b0", 0.5 } }, { "---" }, "b" },
+        { 24, "FX_BiquadPnl", 200, { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0.5 } },
           { "2.69 kHz", "5.0", "0.0 dB" }, "c" },
-        { 25, "FX_LadderPnl", 200, ".fxldr", { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3 } },
+        { 25, "FX_LadderPnl", 200, { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3 } },
           { "2.69 kHz", "50", "0" }, "c" },
-        { 38, "FX_GatePnl", 148, ".fxgt", { { "b0", 0.3 }, { "c0", 0.552 }, { "d", 0.09 }, { "e", 0.43 } },
+        { 38, "FX_GatePnl", 148, { { "b0", 0.3 }, { "c0", 0.552 }, { "d", 0.09 }, { "e", 0.43 } },
           { "-31.59 dB", "3.17  :  1" }, "b" },
-        { 37, "FX_CompPnl", 262, ".fxcmp",
+        { 37, "FX_CompPnl", 262,
           { { "b0", 0.8728 }, { "c0", 0.552 }, { "d0", 0.5 }, { "e0", 1 }, { "f", 0.15 }, { "g", 0.43 }, { "h", 0 } },
           { "0 dB", "3  :  1", "0 dB", "100 %" }, "b" },
     };
@@ -92,7 +91,6 @@ TEST (EffectPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         auto tree = p.getUnitTree();
         const int id = p.getUnitId();
         EXPECT_EQ (p.getPanelHeight(), row.width);
-        EXPECT_EQ (p.presetExtension, row.extension);
 
         // Bare tree: every property with its default, no undo step.
         for (auto [name, value] : row.defaults)

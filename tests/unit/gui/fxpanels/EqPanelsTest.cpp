@@ -91,7 +91,6 @@ TEST (ThreeBandEqPanel, LayoutKnobsToHandlesAndBinding)
     auto& p = *s.panel;
     auto& d = p.getDisplay();
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fx3eq");
     // "i" and "j" exist with their defaults though never shown.
     EXPECT_TRUE (p.getUnitTree().hasProperty ("i"));
     EXPECT_DOUBLE_EQ ((double) p.getUnitTree()["j"], (double) 0.8f);
@@ -320,7 +319,6 @@ TEST (TiltEqPanel, LayoutAndTheDragSetsCenterAndTiltNeverQ)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     auto& d = p.getDisplay();
-    EXPECT_EQ (p.presetExtension, ".fxtlt");
     EXPECT_EQ (d.getBounds(), juce::Rectangle<int> (30, 6, 164, 107));
     EXPECT_EQ (p.findControl ("e")->getBounds(), juce::Rectangle<int> (57, 119, 52, 16));
     EXPECT_EQ (p.findControl ("f")->getBounds(), juce::Rectangle<int> (141, 119, 52, 16));

@@ -43,7 +43,6 @@ TEST (FoldPanel, CurveSpansTheBoxAtAnyDriveAndPollsOnlyRealChanges)
     auto& p = *s.panel;
     auto& d = p.getDisplay();
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fxfld");
     const auto target = d.getTarget();
     ASSERT_GT (target.getWidth(), 10.0f);
     const float stroke = juce::jlimit (1.0f, 3.0f, 0.03f * target.getHeight());

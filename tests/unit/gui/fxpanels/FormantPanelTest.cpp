@@ -42,7 +42,6 @@ TEST (FormantPanel, VowelsTextsAndTheSnappingKnob)
     auto& p = *s.panel;
     auto tree = p.getUnitTree();
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fxvwl");
     EXPECT_FALSE (rig.undo.canUndo());
 
     struct Text { const char* p; double x; const char* text; };

@@ -40,7 +40,6 @@ TEST (GrainDelayPanel, PitchTextsTunePositionsAndReadout)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 383);
-    EXPECT_EQ (p.presetExtension, ".fxgdl");
     EXPECT_EQ (p.getNumControls(), 18);
     auto tree = p.getUnitTree();
     zvtest::pump (600);

@@ -36,7 +36,6 @@ struct PanelRow
     int type;
     const char* cls;
     int width;
-    const char* extension;
     std::vector<KnobRow> knobs;
     // Other properties: default and an edited value that Initialize must undo.
     std::vector<std::tuple<const char*, double, double>> plain;
@@ -45,35 +44,35 @@ struct PanelRow
 const std::vector<PanelRow>& panelRows()
 {
     static const std::vector<PanelRow> rows = {
-        { 48, "FX_UtilPnl", 89, ".fxutil",
+        { 48, "FX_UtilPnl", 89,
           { { "b", 0, "0 dB", "Sets the gain level.", true },
             { "c", 1, "C", "Controls the pan position.", true },
             { "d", 2, "100 %", "Controls the stereo width.", false } },
           {} },
-        { 40, "FX_LimiterPnl", 89, ".fxlmt",
+        { 40, "FX_LimiterPnl", 89,
           { { "b", 0, "-1 dB", "Sets the threshold level.", false },
             { "c", 2, "0.0 dB", "Sets the input gain.", true },
             { "d", 1, "559.1 ms", "Sest the release time.", false } },
           {} },
-        { 34, "FX_RingPnl", 89, ".fxrm",
+        { 34, "FX_RingPnl", 89,
           { { "b", 0, "100 Hz", ".", false }, { "c", 1, "0", ".", true }, { "d", 2, "100 %", ".", false } },
           {} },
-        { 50, "FX_BassMonoPnl", 89, ".fxbmono",
+        { 50, "FX_BassMonoPnl", 89,
           { { "b", 0, "158 Hz", "Signal below this frequency will become mono.", false },
             { "c", 1, "0 dB", "Sets the gain level of the mono signal.", true } },
           {} },
-        { 31, "FX_OdDistPnl", 200, ".fxod",
+        { 31, "FX_OdDistPnl", 200,
           { { "c", 0, "0", "Sets the drive level.", false },
             { "d", 1, "0.0 dB", "Sets the output gain.", true },
             { "e", 2, "100 %", "Adjusts the mix balance.", false } },
           { { "b", 0, 2 }, { "f", 0.5, 0.9 }, { "g", 0.5, 0.1 }, { "h", 0.5, 1.0 } } },
-        { 36, "FX_FrqShftrPnl", 148, ".fxfrqs",
+        { 36, "FX_FrqShftrPnl", 148,
           { { "b", 0, "0 Hz", "Sets the frequency shift in Hz.", true },
             { "c", 1, "0 Hz", "Sets the frequency shift in Hz.", true },
             { "d", 2, "0.0 dB", "Sets the output gain.", true },
             { "e", 3, "100 %", "Adjusts the mix balance.", false } },
           {} },
-        { 35, "FX_PchShftrPnl", 148, ".fxpchs",
+        { 35, "FX_PchShftrPnl", 148,
           { { "b", 0, "0 st", "Sets the pitch shift in semitones.", true },
             { "c", 1, "0 cent", "Sets the pitch shift in cents.", true },
             { "d", 2, "92.0 ms", "Sets the grain size.", false },
@@ -113,7 +112,6 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         auto tree = p.getUnitTree();
         const int id = p.getUnitId();
         EXPECT_EQ (p.getPanelHeight(), row.width);
-        EXPECT_EQ (p.presetExtension, row.extension);
         EXPECT_EQ (p.getDisplayKeyBase(), id * 100);
 
         // A bare unit: every property with its default (slot depths 0), no undo step, also

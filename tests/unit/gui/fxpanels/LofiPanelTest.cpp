@@ -179,7 +179,6 @@ TEST (LofiPanel, TextsDefaultsLayoutPowerInitializeAndUndo)
     auto& p = *s.panel;
     auto tree = p.getUnitTree();
     EXPECT_EQ (p.getPanelHeight(), 262);
-    EXPECT_EQ (p.presetExtension, ".fxlof");
     EXPECT_FALSE (rig.undo.canUndo());
 
     // A new unit's texts.

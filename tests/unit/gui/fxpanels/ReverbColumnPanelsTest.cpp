@@ -81,8 +81,6 @@ TEST (ReverbColumnPanels, Texts)
             EXPECT_EQ (dynamic_cast<MKnobPanel*> (p->findControl (juce::String::charToString (letters[i])))->displayKey,
                        p->getUnitId() * 100 + i);
     }
-    EXPECT_EQ (tp.presetExtension, ".fxtvrb");
-    EXPECT_EQ (mod.panel->presetExtension, ".fxrvrb");
     EXPECT_EQ (tp.getPanelHeight(), 271);
     EXPECT_EQ (mod.panel->getPanelHeight(), 271);
     EXPECT_EQ (tp.getPositionSelector().getButton (1).getButtonText(), "Post");

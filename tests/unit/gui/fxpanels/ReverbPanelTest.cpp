@@ -19,7 +19,6 @@ TEST (ReverbPanel, Texts)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fxrvrb");
     auto text = [&] (const char* prop, double v)
     {
         if (auto* k = dynamic_cast<MKnobPanel*> (p.findControl (prop)))

@@ -74,7 +74,6 @@ TEST (ScopePanel, ZoomTextsAndFactorOnBindAndChange)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 200);
-    EXPECT_EQ (p.presetExtension, ".fxscp");
     EXPECT_FLOAT_EQ (p.getScope().zoom, 2.0f);
     EXPECT_EQ (s.zoom().getTextFromValue (s.zoom().getValue()), "x2.00");
     EXPECT_EQ (s.zoom().getTooltip(), "Sets the zoom factor.");

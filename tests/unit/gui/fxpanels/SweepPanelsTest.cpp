@@ -22,7 +22,6 @@ struct SweepRow
 {
     int type;
     const char* cls;
-    const char* extension;
     std::vector<std::pair<const char*, double>> defaults;
     std::vector<const char*> knobTexts; // at the defaults
     const char* wave;                   // the selector's property
@@ -33,19 +32,19 @@ struct SweepRow
 const std::vector<SweepRow>& rows()
 {
     static const std::vector<SweepRow> r = {
-        { 19, "FX_BbpFlangerPnl", ".fxbbp",
+        { 19, "FX_BbpFlangerPnl",
           { { "b", 0 }, { "c0", 0.25 }, { "d0", 0.5 }, { "e0", 0.85 }, { "f0", 0 }, { "g0", 0.5 }, { "h0", 0.5 },
             { "i", 0 }, { "j", 0.9 }, { "k", 0 } },
           { "0.16 Hz", "50 %", "+70 %", "0 %", "0.0 dB", "50 %" }, "b", true, "k" },
-        { 18, "FX_FlangerPnl", ".fxflg",
+        { 18, "FX_FlangerPnl",
           { { "b", 0 }, { "c0", 0.2 }, { "d0", 0.5 }, { "e0", 0.9 }, { "f0", 0.8 }, { "g0", 0 }, { "h0", 1 },
             { "i", 0 }, { "j", 0.9 }, { "k", 0 } },
           { "0.12 Hz", "5.2 ms", "90 %", "+60 %", "0 %", "100 %" }, "b", true, "k" },
-        { 16, "FX_TriChorusPnl", ".fxtchrs",
+        { 16, "FX_TriChorusPnl",
           { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 0.7 }, { "g0", 1 }, { "h0", 1 },
             { "i", 0 }, { "j", 0.8 } },
           { "50 %", "50 %", "50 %", "1.33 Hz", "100 %", "100 %" }, "b", true, nullptr },
-        { 22, "FX_TrePanPnl", ".fxtp",
+        { 22, "FX_TrePanPnl",
           { { "b", 1 }, { "c0", 0.5 }, { "d0", 1 }, { "e0", 0 }, { "f0", 0 }, { "g0", 0 }, { "h0", 0.5 }, { "i", 0 } },
           { "1/2", "100 %", "0", "0", "0", "0.0 dB" }, "i", false, "b" },
     };
@@ -117,7 +116,6 @@ TEST (SweepPanels, DefaultsKeysSelectorsPowerAndInitialize)
         auto tree = p.getUnitTree();
         const int id = p.getUnitId();
         EXPECT_EQ (p.getPanelHeight(), 200);
-        EXPECT_EQ (p.presetExtension, row.extension);
 
         // A bare tree gets every default, without an undo step.
         for (auto [name, value] : row.defaults)

@@ -96,15 +96,14 @@ TEST (TapeReversePanels, DefaultsKeysAndLitTriggers)
     {
         int type;
         int width;
-        const char* extension;
         const char* icon;
         std::vector<std::pair<const char*, double>> defaults;
         std::vector<std::pair<const char*, int>> knobKeys;
         const char* timeText;
     };
     const Row rows[] = {
-        { 44, 89, ".fxtape", "pause", { { "a", 1 }, { "b", 1 }, { "c0", 0.5 }, { "d0", 0 } }, { { "c", 1 } }, "1/6" },
-        { 45, 262, ".fxrvrs", "reverse",
+        { 44, 89, "pause", { { "a", 1 }, { "b", 1 }, { "c0", 0.5 }, { "d0", 0 } }, { { "c", 1 } }, "1/6" },
+        { 45, 262, "reverse",
           { { "a", 1 }, { "b", 1 }, { "c0", 0.4 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 1 }, { "g0", 0.5 }, { "h", 0 },
             { "i", 1 }, { "j0", 0 } },
           { { "c", 1 }, { "d", 2 }, { "e", 3 }, { "f", 4 }, { "g", 5 } }, "1/12" },
@@ -118,7 +117,6 @@ TEST (TapeReversePanels, DefaultsKeysAndLitTriggers)
         auto& p = *s.panel;
         const int id = p.getUnitId();
         EXPECT_EQ (p.getPanelHeight(), row.width);
-        EXPECT_EQ (p.presetExtension, row.extension);
         for (auto [name, value] : row.defaults)
             EXPECT_NEAR ((double) s.unit()[name], value, 1e-6) << name;
         EXPECT_TRUE (s.unit().hasProperty (s.trigger + "6"));

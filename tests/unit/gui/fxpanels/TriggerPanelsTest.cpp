@@ -138,7 +138,6 @@ TEST (TrigEnvPanel, TextsKeysAndLayout)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 262);
-    EXPECT_EQ (p.presetExtension, ".fxtenv");
 
     struct Text { const char* p; double x; const char* text; };
     for (const auto& t : { Text { "b", 0.0, "0.01 ms" }, Text { "b", 1.0, "300 ms" }, Text { "c", 0.0, "0.00 ms" },
@@ -291,7 +290,6 @@ TEST (RepeatPanel, TextsSyncKeysAndLayout)
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
     EXPECT_EQ (p.getPanelHeight(), 262);
-    EXPECT_EQ (p.presetExtension, ".fxrpt");
     auto unit = p.getUnitTree();
     zvtest::pump (50);
     ASSERT_TRUE (p.isRateSynced()); // a new unit is synced

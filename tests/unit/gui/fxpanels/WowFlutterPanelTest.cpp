@@ -128,7 +128,6 @@ TEST (WowFlutterPanel, KnobsRebuildButWowSpeedDoesNotLayoutAndPower)
     auto& p = *s.panel;
     auto& d = p.getDisplay();
     EXPECT_EQ (p.getPanelHeight(), 148);
-    EXPECT_EQ (p.presetExtension, ".fxwf");
     struct Case { const char* p; bool rebuilds; };
     for (const auto& c : { Case { "c", false }, Case { "d", true }, Case { "e", true }, Case { "f", true } })
     {

@@ -32,7 +32,6 @@ struct Type
     int id;
     Factory factory;
     int width;
-    juce::String extension;
     juce::Colour accent;
 };
 
@@ -43,15 +42,15 @@ std::vector<Type> types()
     { return juce::Colour ((juce::uint8) (c.getRed() * 0.4761905f), (juce::uint8) (c.getGreen() * 0.4761905f),
                            (juce::uint8) (c.getBlue() * 0.4761905f), c.getAlpha()); };
     return {
-        { 10100, make<Mod_LfoPanel> ("LFO"), 148, ".mlfo", dark (juce::Colour (0xff00a960)) },
-        { 13100, make<Mod_RndPanel> ("RND"), 148, ".mrnd", dark (juce::Colour (0xfff8c100)) },
-        { 14100, make<Mod_EnvfPanel> ("ENVF"), 200, ".menv", dark (juce::Colour (0xffc82c55)) },
-        { 11100, make<Mod_TdLfoPanel> ("2DLFO"), 180, ".mtdlfo", dark (juce::Colour (0xff9fc24d)) },
-        { 21100, make<Mod_MidiNotePanel> ("MIDI NOTE"), 89, ".mmidin", dark (juce::Colour (0xffcbd4db)) },
-        { 22100, make<Mod_MidiVelPanel> ("MIDI VELO"), 89, ".mmidiv", dark (juce::Colour (0xffcbd4db)) },
-        { 23100, make<Mod_MidiCcPanel> ("MIDI CC"), 89, ".mmidin", dark (juce::Colour (0xffcbd4db)) },
-        { 15100, make<Mod_XyPanel> ("XY"), 148, ".mxy", dark (juce::Colour (0xfff8a39d)) },
-        { 18100, make<Mod_GateSeqPanel> ("GATESQ"), 148, ".mgtsq", dark (t.gateSeqColour) },
+        { 10100, make<Mod_LfoPanel> ("LFO"), 148, dark (juce::Colour (0xff00a960)) },
+        { 13100, make<Mod_RndPanel> ("RND"), 148, dark (juce::Colour (0xfff8c100)) },
+        { 14100, make<Mod_EnvfPanel> ("ENVF"), 200, dark (juce::Colour (0xffc82c55)) },
+        { 11100, make<Mod_TdLfoPanel> ("2DLFO"), 180, dark (juce::Colour (0xff9fc24d)) },
+        { 21100, make<Mod_MidiNotePanel> ("MIDI NOTE"), 89, dark (juce::Colour (0xffcbd4db)) },
+        { 22100, make<Mod_MidiVelPanel> ("MIDI VELO"), 89, dark (juce::Colour (0xffcbd4db)) },
+        { 23100, make<Mod_MidiCcPanel> ("MIDI CC"), 89, dark (juce::Colour (0xffcbd4db)) },
+        { 15100, make<Mod_XyPanel> ("XY"), 148, dark (juce::Colour (0xfff8a39d)) },
+        { 18100, make<Mod_GateSeqPanel> ("GATESQ"), 148, dark (t.gateSeqColour) },
     };
 }
 
@@ -99,7 +98,6 @@ TEST (ModPanels, FixedValuesAndDefaults)
         Rig rig;
         Placed p (rig, type);
         EXPECT_EQ (p.panel->getPanelHeight(), type.width) << type.id;
-        EXPECT_EQ (p.panel->getPresetExtension(), type.extension) << type.id;
         EXPECT_EQ (p.panel->getAccentColour(), type.accent) << type.id;
         EXPECT_FALSE (rig.undo.canUndo()) << type.id << ": defaults are written outside the history";
         const auto& props = expected.at (type.id);

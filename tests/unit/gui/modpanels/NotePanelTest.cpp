@@ -51,7 +51,6 @@ TEST (NotePanel, FrameLayoutAndDefaults)
     NoteRig n;
     auto& p = *n.panel;
     EXPECT_EQ (p.getPanelHeight(), 180);
-    EXPECT_EQ (p.getPresetExtension(), ".mnote");
     EXPECT_FALSE (p.getTitleBar().powerButton.isVisible());
     EXPECT_FALSE (p.getTitleBar().dragHandle.isVisible());
     EXPECT_EQ (p.getTitleBar().dragHandle.getDragDescription(), juce::String());

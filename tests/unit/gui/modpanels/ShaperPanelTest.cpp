@@ -93,7 +93,6 @@ TEST (ShaperPanel, ANewUnitGetsTheDefaultShapeAndShowsIt)
     EXPECT_EQ (count, 6);
     EXPECT_EQ (flat[3], 0.5f);
     EXPECT_EQ (flat[4], 1.0f);
-    EXPECT_EQ (p.getPresetExtension(), ".mshpr");
     EXPECT_EQ (p.getPanelHeight(), 262);
     EXPECT_EQ (p.getTitleBar().dragHandle.getDragDescription(), "MA19100");
     EXPECT_EQ (p.getAccentColour(), unitAccentColour (p.theme->shaperColour));
