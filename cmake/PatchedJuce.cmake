@@ -2,7 +2,7 @@
 # installed JUCE modules with the changes in cmake/patches applied (fixes a newer JUCE
 # already has, the GIF decoder's read before its buffer, the MIDI controller parameters of
 # the VST3 wrapper cut to one set for all channels, and its parameter-change notice after a
-# state load posted rather than sent from the host's call).
+# state load posted rather than sent from the host's call, with the load reported as synced).
 # The copy is made at configure time and redone whenever JUCE or a patch changes; a patch
 # that no longer applies stops the configuration, since the fix must then be looked at
 # again for that JUCE.

@@ -189,8 +189,10 @@ for c = 1, 2 do
 end
 
 -- A user preset through Ardour's own preset store: saved with a macro at one value, the
--- macro moved, the preset loaded; the saved value must come back. Ardour may learn the
--- loaded values from a notice the plug-in posts, so the read-back waits for it, bounded.
+-- macro moved, the preset loaded; Ardour must read the saved value as soon as load_preset
+-- returns (it re-reads every value when the plug-in reports the state as synced; a later
+-- notice leaves a window in which Ardour writes its old values back) and keep it while the
+-- engine runs on.
 local function preset_round_trip ()
 	local p = insert:plugin (0)
 	local which = nil
@@ -210,13 +212,21 @@ local function preset_round_trip ()
 		return math.abs (value () - want) <= 0.001
 	end
 
+	-- Ardour hands a value set from this thread to the plug-in in its next process cycle; one
+	-- still queued when the preset loads would land on top of it. Two whole cycles deliver it.
+	local function settle ()
+		run_engine ("blocks", stats (post).blocks + 3)
+	end
+
 	local saved, moved = 0.75, 0.25
 	set (saved)
 	if not wait_for (saved, 5) then fail (string.format ("Macro3 reads %.3f after being set to %.2f", value (), saved)) end
+	settle ()
 	local preset = p:save_preset ("zv host test")
 	if not preset.valid then fail ("Ardour could not save a user preset of the plug-in") end
 	set (moved)
 	if not wait_for (moved, 5) then fail (string.format ("Macro3 reads %.3f after being set to %.2f", value (), moved)) end
+	settle ()
 
 	-- A hang here (the process lock Ardour holds while it loads) ends in the run's time-out.
 	print (string.format ("preset: loading '%s' (Macro3 saved at %.2f, now %.2f)", preset.label, saved, value ()))
@@ -224,15 +234,17 @@ local function preset_round_trip ()
 	local t0 = ARDOUR.LuaAPI.monotonic_time ()
 	if not p:load_preset (preset) then fail ("Ardour could not load the user preset it saved") end
 	local load_ms = (ARDOUR.LuaAPI.monotonic_time () - t0) / 1000
-	local back = wait_for (saved, 10)
-	print (string.format ("preset: load_preset returned after %.1f ms; Macro3 reads %.3f", load_ms, value ()))
+	local at_once = value ()
+	settle ()
+	local later = value ()
+	print (string.format ("preset: load_preset returned after %.1f ms; Macro3 reads %.3f at once, %.3f two cycles later",
+		load_ms, at_once, later))
 	io.stdout:flush ()
-	-- Known fault, still open: the VST3 in Ardour 7.3 no longer hangs here, but its posted
-	-- parameter notice does not reach Ardour in a headless session, so the loaded value is
-	-- not read back. Reported loudly rather than failed until that is mended; the hang above
-	-- stays a failure.
-	if not back then
-		print (string.format ("preset: KNOWN FAULT: after loading the preset Macro3 reads %.3f, not the saved %.2f", value (), saved))
+	if math.abs (at_once - saved) > 0.001 then
+		fail (string.format ("right after loading the preset Macro3 reads %.3f, not the saved %.2f", at_once, saved))
+	end
+	if math.abs (later - saved) > 0.001 then
+		fail (string.format ("two process cycles after loading the preset Macro3 reads %.3f, not the saved %.2f", later, saved))
 	end
 end
 preset_round_trip ()
