@@ -387,7 +387,9 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
                 toggle (modUnitListChanged);
             break;
         case 3:
-            // Periodic from timer 1; restarted at 10 ms by the source handles while dragging.
+            // One shot, after timer 1 and after each start or end of a source drag (10 ms):
+            // every modulatable control re-lays itself out on it, so it must not repeat.
+            stopTimer (3);
             slotOutlineRefresh = juce::jmax (1.0 - (double) slotOutlineRefresh.getValue(), 0.1);
             break;
         case 7:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/blocks/CoreCommon.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/tables/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -78,7 +79,7 @@ private:
     SharedTablePtr table;
     const int hpCurve, lpCurve;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> hpRamp { 0.1f }, lpRamp { 0.99f };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     double rate = 44100.0;
     float hpHz = 20.0f, lpHz = 20000.0f;
 };

@@ -7,6 +7,7 @@
 #include "dsp/blocks/BiquadDesign.h"
 #include "dsp/blocks/DryWetStage.h"
 #include "dsp/blocks/Oversampler2x.h"
+#include "dsp/blocks/TptOnePole.h"
 #include "dsp/tables/CurveTable.h"
 
 #include <array>
@@ -53,7 +54,7 @@ private:
     Oversampler2x oversampler;
     CurveTable<float> squareCurve;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> driveRamps;
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    TptOnePole highPass, lowPass;
     juce::AudioBuffer<float> scratch;
     juce::SmoothedValue<float> outputGain { 1.0f };
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 3> toneRamps;

@@ -8,6 +8,7 @@
 #include "dsp/blocks/DryWetStage.h"
 #include "dsp/distortion/DistortionCommon.h"
 #include "dsp/blocks/Oversampler2x.h"
+#include "dsp/blocks/TptOnePole.h"
 
 #include <array>
 
@@ -44,7 +45,7 @@ private:
     void chop (juce::dsp::AudioBlock<float> up) noexcept;
 
     Oversampler2x oversampler;
-    juce::dsp::FirstOrderTPTFilter<float> dcBlocker;
+    TptOnePole dcBlocker;
     distortion::SliderFilters filters { distortion::hpCutoffCurve1500, distortion::lpCutoffCurve21000 };
     juce::SmoothedValue<float> outputGain { 1.0f };
     DryWetStage dryWet { BlockDryWetMixer::MixingRule::squareRoot3dB };

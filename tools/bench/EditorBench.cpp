@@ -1,10 +1,13 @@
-// zv_bench --editor: the cost of the open editor. A 1 kHz sine runs through the processor
-// in real time on an audio thread, first with the editor closed, then with it open in a
-// window at scale 1 (analyser, meters and macros live). Prints the audio thread's CPU per
-// block in both phases and the message thread's share of one core while the editor is open.
+// zv_bench --editor [--all]: the cost of the open editor. A 1 kHz sine runs through the
+// processor in real time on an audio thread, first with the editor closed, then with it
+// open in a window at scale 1 (analyser, meters and macros live). Prints the audio thread's
+// CPU per block in both phases and the message thread's share of one core, next to the same
+// message loop run with no plug-in at all (the loop's own cost), so what is left is the
+// plug-in's. With --all the processor holds every unit type.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
+#include "tests/support/AllUnitsState.h"
 #include "tools/bench/Bench.h"
 
 #include <algorithm>
@@ -45,10 +48,11 @@ struct Phase
     juce::int64 fedBlocks = 0;
 };
 
-// Runs the audio thread in real time for `seconds` while the message loop runs here.
-// With interleave, every other block runs as if an editor were open (the analyser fed), so
-// both kinds of block see the same machine.
-Phase runPhase (AudioPluginAudioProcessor& p, const BenchOptions& o, double seconds, juce::int64& sampleClock,
+// Runs the audio thread in real time for `seconds` while the message loop runs here. With
+// no processor the audio thread only keeps its clock: the loop's own cost. With interleave,
+// every other block runs as if an editor were open (the analyser fed), so both kinds of
+// block see the same machine.
+Phase runPhase (AudioPluginAudioProcessor* p, const BenchOptions& o, double seconds, juce::int64& sampleClock,
                 bool interleave = false)
 {
     std::atomic<double> fedCpu { 0.0 };
@@ -77,9 +81,10 @@ Phase runPhase (AudioPluginAudioProcessor& p, const BenchOptions& o, double seco
             sampleClock += o.block;
             const bool feed = interleave && (sampleClock / o.block) % 2 == 0;
             if (interleave)
-                p.setEditorOpen (feed);
+                p->setEditorOpen (feed);
             const double t0 = threadCpuSeconds();
-            p.processBlock (buffer, midi);
+            if (p != nullptr)
+                p->processBlock (buffer, midi);
             const double t = threadCpuSeconds() - t0;
             if (feed)
             {
@@ -99,7 +104,7 @@ Phase runPhase (AudioPluginAudioProcessor& p, const BenchOptions& o, double seco
         fedCpu = fed;
         fedBlocks = nFed;
         if (interleave)
-            p.setEditorOpen (false);
+            p->setEditorOpen (false);
     });
 
     const double m0 = threadCpuSeconds();
@@ -117,11 +122,15 @@ Phase runPhase (AudioPluginAudioProcessor& p, const BenchOptions& o, double seco
     return r;
 }
 
-void print (const char* name, const Phase& r, const BenchOptions& o)
+double messageShare (const Phase& r) { return r.messageCpu / std::max (r.wall, 1e-9); }
+
+void print (const char* name, const Phase& r, const BenchOptions& o, double loopShare)
 {
     const double perBlock = r.audioCpu / (double) std::max<juce::int64> (r.blocks, 1) * 1.0e6;
-    std::printf ("%-14s audio thread %7.2f us per block (%5.2f%% of one core)  message thread %6.2f%% of one core\n", name,
-                 perBlock, perBlock * 1.0e-6 / (o.block / o.rate) * 100.0, r.messageCpu / r.wall * 100.0);
+    std::printf ("%-14s audio thread %7.2f us per block (%5.2f%% of one core)  message thread %6.2f%% of one core"
+                 " (%+.2f%% over the bare loop)\n",
+                 name, perBlock, perBlock * 1.0e-6 / (o.block / o.rate) * 100.0, messageShare (r) * 100.0,
+                 (messageShare (r) - loopShare) * 100.0);
 }
 } // namespace
 
@@ -133,16 +142,31 @@ int runEditorBench (const BenchOptions& o)
         return 2;
     }
     ignoreXErrors();
-    AudioPluginAudioProcessor p;
-    p.prepareToPlay (o.rate, o.block);
+    constexpr int rounds = 3;
     juce::int64 clock = 0;
+    // The bare loop first, while no plug-in exists (its timers run even while the editor is
+    // closed).
+    std::vector<double> loopShares;
+    for (int round = 0; round < rounds; ++round)
+        loopShares.push_back (messageShare (runPhase (nullptr, o, o.seconds, clock)));
+    auto median = [] (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double loopShare = median (loopShares);
+    std::printf ("%-14s message thread %6.2f%% of one core (median of %d)\n", "bare loop", loopShare * 100.0, rounds);
+
+    AudioPluginAudioProcessor p;
+    if (o.all)
+        zvtest::addAllUnits (p.masterTree);
+    p.prepareToPlay (o.rate, o.block);
 
     // Closed and open phases alternate, so a busy machine's drift hits both alike.
-    constexpr int rounds = 3;
-    std::vector<double> ratios;
+    std::vector<double> ratios, closedShares, openShares;
     for (int round = 0; round < rounds; ++round)
     {
-        const auto closed = runPhase (p, o, o.seconds, clock);
+        const auto closed = runPhase (&p, o, o.seconds, clock);
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
         editor->setSize (AudioPluginAudioProcessorEditor::baseWidth, AudioPluginAudioProcessorEditor::baseHeight);
@@ -151,28 +175,32 @@ int runEditorBench (const BenchOptions& o)
         window.setContentNonOwned (editor.get(), true);
         window.setVisible (true);
         // The main panel comes after a second, the routing view a second later: not measured.
-        runPhase (p, o, 3.0, clock);
-        const auto open = runPhase (p, o, o.seconds, clock);
+        runPhase (&p, o, 3.0, clock);
+        const auto open = runPhase (&p, o, o.seconds, clock);
         window.clearContentComponent();
         editor.reset();
 
-        print ("editor closed", closed, o);
-        print ("editor open", open, o);
+        print ("editor closed", closed, o, loopShare);
+        print ("editor open", open, o, loopShare);
+        closedShares.push_back (messageShare (closed) - loopShare);
+        openShares.push_back (messageShare (open) - loopShare);
         const double closedPerBlock = closed.audioCpu / (double) std::max<juce::int64> (closed.blocks, 1);
         const double openPerBlock = open.audioCpu / (double) std::max<juce::int64> (open.blocks, 1);
         ratios.push_back (openPerBlock / std::max (closedPerBlock, 1e-12));
     }
-    const auto inter = runPhase (p, o, 2.0 * o.seconds, clock, true);
+    const auto inter = runPhase (&p, o, 2.0 * o.seconds, clock, true);
     p.releaseResources();
     const double plain = inter.audioCpu / (double) std::max<juce::int64> (inter.blocks, 1);
     const double fed = inter.fedCpu / (double) std::max<juce::int64> (inter.fedBlocks, 1);
     std::printf ("analyser fed or not, block by block: %.2f against %.2f us per block (%+.1f%%)\n", fed * 1.0e6,
                  plain * 1.0e6, (fed / std::max (plain, 1e-12) - 1.0) * 100.0);
 
+    std::printf ("message thread over the bare loop (%.2f%%), median: editor closed %+.2f%%, editor open %+.2f%% of one core\n",
+                 loopShare * 100.0, median (closedShares) * 100.0, median (openShares) * 100.0);
     std::sort (ratios.begin(), ratios.end());
     std::printf ("audio thread with the editor open against closed: median %+.1f%% (from %+.1f%% to %+.1f%%)\n",
                  (ratios[ratios.size() / 2] - 1.0) * 100.0, (ratios.front() - 1.0) * 100.0, (ratios.back() - 1.0) * 100.0);
-    std::printf ("(%d rounds of %.0f s per phase, a 1 kHz sine at %.0f Hz in blocks of %d in real time; editor at scale 1)\n",
-                 rounds, o.seconds, o.rate, o.block);
+    std::printf ("(%s; %d rounds of %.0f s per phase, a 1 kHz sine at %.0f Hz in blocks of %d in real time; editor at scale 1)\n",
+                 o.all ? "all units" : "empty state", rounds, o.seconds, o.rate, o.block);
     return 0;
 }

@@ -1,6 +1,6 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types | --rack | --all | --editor | --reactivate] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types | --rack | --all | --editor [--all] | --reactivate] [--seconds 60] [--rate 48000] [--block 128]
 //   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
 // of the 42 effect types alone in one lane (one band, serial); --all every type and every
@@ -113,7 +113,7 @@ bool parse (int argc, char** argv, Options& o)
         return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all && ! o.editor
                && ! o.reactivate;
     return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
-           && (int) o.types + (int) o.rack + (int) o.all + (int) o.editor + (int) o.reactivate + (o.statePath != nullptr) <= 1;
+           && (int) o.types + (int) o.rack + (int) (o.all && ! o.editor) + (int) o.editor + (int) o.reactivate + (o.statePath != nullptr) <= 1;
 }
 
 Result render (AudioPluginAudioProcessor& p, const Options& o)
@@ -134,11 +134,12 @@ std::unique_ptr<AudioPluginAudioProcessor> makeOneBand()
     return p;
 }
 
-// Each type's own share: the plug-in with it in one lane, less the empty plug-in. Prints
-// a line per type when print is set.
-std::map<int, double> typeShares (const Options& o, double baseline, bool print)
+// Each type's own share: the plug-in with it in one lane, less the empty plug-in, by wall
+// clock (coreShare) and by the thread's CPU time (cpuShare). Prints a line per type when
+// print is set.
+std::map<int, Result> typeShares (const Options& o, const Result& baseline, bool print)
 {
-    std::map<int, double> ownShare;
+    std::map<int, Result> ownShare;
     for (int type = 10; type <= 51; ++type)
     {
         auto p = makeOneBand();
@@ -146,8 +147,8 @@ std::map<int, double> typeShares (const Options& o, double baseline, bool print)
         p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
         p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
         const auto r = render (*p, o);
-        const double own = std::max (0.0, r.coreShare - baseline);
-        ownShare[type] = own;
+        const double own = std::max (0.0, r.coreShare - baseline.coreShare);
+        ownShare[type] = { 0.0, own, std::max (0.0, r.cpuShare - baseline.cpuShare) };
         if (print)
             std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
                          p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
@@ -216,7 +217,7 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor | --reactivate] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor [--all] | --reactivate] [--seconds S] [--rate HZ] [--block N]\n"
                               "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
@@ -282,14 +283,15 @@ int main (int argc, char** argv)
 
     if (o.types)
     {
-        const double baseline = render (*makeOneBand(), o).coreShare;
-        const auto ownShare = typeShares (o, baseline, true);
+        const auto empty = render (*makeOneBand(), o);
+        const double baseline = empty.coreShare;
+        const auto ownShare = typeShares (o, empty, true);
         for (auto* ref : benchReferences())
         {
             const auto r = timeBlocks (o, ref->make (o.rate, o.block));
             std::printf ("reference %-40s %6.3f%% of one core;", ref->name, r.coreShare * 100.0);
             for (int type : ref->types)
-                std::printf ("  type %d costs %.2fx", type, ownShare.at (type) / std::max (r.coreShare, 1e-12));
+                std::printf ("  type %d costs %.2fx", type, ownShare.at (type).coreShare / std::max (r.coreShare, 1e-12));
             std::printf ("\n");
         }
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
@@ -301,23 +303,38 @@ int main (int argc, char** argv)
     {
         // Every effect type once (three bands, spread over the lanes), every source type once,
         // modulation assigned, the triggered units fired by an LFO; next to the sum of the
-        // types measured alone.
+        // types measured alone and to JUCE's reverb. The ratios hold across machines better
+        // than the shares; those by CPU time hold on a machine loaded beyond its cores.
         const auto empty = render (*makeOneBand(), o);
-        const double baseline = empty.coreShare;
-        double sum = 0.0;
-        for (const auto& [type, share] : typeShares (o, baseline, false))
-            sum += share;
+        double sum = 0.0, sumCpu = 0.0;
+        for (const auto& [type, share] : typeShares (o, empty, false))
+        {
+            sum += share.coreShare;
+            sumCpu += share.cpuShare;
+        }
         auto p = std::make_unique<AudioPluginAudioProcessor>();
         zvtest::addAllUnits (p->masterTree);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
         const auto r = render (*p, o);
+        Result reverb {};
+        for (auto* ref : benchReferences())
+            if (juce::String (ref->name) == "JUCE reverb")
+                reverb = timeBlocks (o, ref->make (o.rate, o.block));
         std::printf ("all units (42 effect types, 12 source types) %8.1fx real time  %6.2f%% of one core"
                      " (%.2f%% by CPU time)\n",
                      r.realTimeFactor, r.coreShare * 100.0, r.cpuShare * 100.0);
-        std::printf ("sum of the 42 types alone (each less the empty plug-in)          %6.2f%% of one core\n",
-                     sum * 100.0);
+        std::printf ("sum of the 42 types alone (each less the empty plug-in)          %6.2f%% of one core"
+                     " (%.2f%% by CPU time)\n",
+                     sum * 100.0, sumCpu * 100.0);
+        std::printf ("JUCE reverb                                                      %6.3f%% of one core"
+                     " (%.3f%% by CPU time)\n",
+                     reverb.coreShare * 100.0, reverb.cpuShare * 100.0);
+        std::printf ("all units against the sum of the types alone: %.3fx (%.3fx by CPU time);"
+                     " against JUCE's reverb: %.1fx (%.1fx by CPU time)\n",
+                     r.coreShare / std::max (sum, 1e-12), r.cpuShare / std::max (sumCpu, 1e-12),
+                     r.coreShare / std::max (reverb.coreShare, 1e-12), r.cpuShare / std::max (reverb.cpuShare, 1e-12));
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
-                     o.rate, o.block, baseline * 100.0);
+                     o.rate, o.block, empty.coreShare * 100.0);
         return 0;
     }
 

@@ -1,0 +1,72 @@
+// The inline one-pole against the framework's first-order TPT filter it stands in for:
+// the units that swapped one for the other must sound bit for bit the same.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/blocks/TptOnePole.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+TEST (TptOnePole, BitExactAgainstTheFrameworkFilter)
+{
+    using Type = juce::dsp::FirstOrderTPTFilterType;
+    struct Case
+    {
+        Type type;
+        double rate;
+        int block, channels;
+        float hz;
+    };
+    const Case cases[] = {
+        { Type::highpass, 44100.0, 32, 2, 20.0f },    { Type::lowpass, 48000.0, 128, 2, 723.431f },
+        { Type::highpass, 96000.0, 2048, 2, 720.484f }, { Type::allpass, 48000.0, 77, 1, 3000.0f },
+        { Type::lowpass, 88200.0, 33, 2, 21000.0f },  { Type::highpass, 192000.0, 512, 1, 1500.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << (int) c.type << " at " << c.rate << " Hz, blocks of " << c.block
+                                         << ", " << c.channels << " channel(s)");
+        const juce::dsp::ProcessSpec spec { c.rate, (juce::uint32) c.block, (juce::uint32) c.channels };
+        juce::dsp::FirstOrderTPTFilter<float> reference;
+        TptOnePole filter;
+        reference.setType (c.type);
+        filter.setType (c.type);
+        reference.prepare (spec);
+        filter.prepare (spec);
+
+        std::mt19937 rng (7);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        juce::AudioBuffer<float> a (c.channels, c.block), b (c.channels, c.block);
+        for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
+        {
+            // The cutoff glides per block as the units' sliders do; the tail decays into
+            // the range where small states are flushed.
+            const float hz = c.hz * (1.0f + 0.5f * std::sin (0.05f * (float) blockIndex));
+            reference.setCutoffFrequency (hz);
+            filter.setCutoffFrequency (hz);
+            const float level = blockIndex < 150 ? 1.0f : 1.0e-9f;
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                    a.setSample (ch, i, level * noise (rng));
+            b.makeCopyOf (a);
+
+            juce::dsp::AudioBlock<float> ra (a), rb (b);
+            reference.process (juce::dsp::ProcessContextReplacing<float> (ra));
+            if (blockIndex % 2 == 0)
+                filter.process (juce::dsp::ProcessContextReplacing<float> (rb));
+            else // sample by sample, as some units run it, then flushed as a block is
+            {
+                for (int ch = 0; ch < c.channels; ++ch)
+                    for (int i = 0; i < c.block; ++i)
+                        b.setSample (ch, i, filter.processSample (ch, b.getSample (ch, i)));
+                filter.snapToZero();
+            }
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << blockIndex << " channel " << ch
+                                                                         << " sample " << i;
+        }
+        reference.reset();
+        filter.reset();
+    }
+}
