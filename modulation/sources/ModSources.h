@@ -45,6 +45,8 @@ public:
     void setParam (const juce::String& propertyId, float value) override;
 
     const RndParams& getParams() const noexcept { return params; }
+    // Renders repeatable from here on (tests).
+    void seedRandom (juce::int64 s) noexcept { core.seed (s); }
 
 private:
     RndParams params;

@@ -25,6 +25,8 @@ public:
 
     const StepSeqParams& getParams() const noexcept { return params; }
     const StepSeqCore& getCore() const noexcept { return core; }
+    // Renders repeatable from here on (tests).
+    void seedRandom (juce::int64 s) noexcept { core.seed (s); }
 
 private:
     StepSeqParams params;

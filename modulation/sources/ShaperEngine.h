@@ -26,6 +26,8 @@ public:
 
     const ShaperParams& getParams() const noexcept { return params; }
     float getDisplayPhase() const noexcept { return displayPhase; }
+    // Renders repeatable from here on (tests).
+    void seedRandom (juce::int64 s) noexcept { random.setSeed (s); }
 
 private:
     float freeRate (float x) const noexcept;
