@@ -33,19 +33,6 @@ void ZvModEngineBase::prepare (const juce::dsp::ProcessSpec& s)
     copyScratchViews();
 }
 
-void ZvModEngineBase::prepareCommon()
-{
-    copyScratchViews();
-    const double rate = spec.sampleRate;
-    outputLevel.reset ((int) std::floor (512.0 / juce::jmax (rate, 8000.0) * rate));
-    outputLevel.setCurrentAndTargetValue (0.0f);
-}
-
-void ZvModEngineBase::resetCommon()
-{
-    outputLevel.setCurrentAndTargetValue (outputLevel.getTargetValue());
-}
-
 void ZvModEngineBase::syncToHost (float, bool) {}
 
 void ZvModEngineBase::setParam (const juce::String&, float) {}
@@ -107,31 +94,6 @@ void ZvModEngineBase::publishOutput (int n, int channel, int key) noexcept
         v = output.getChannelPointer ((size_t) channel)[juce::jmin (last, publishedSample)];
     }
     master->sourceValues.publish (key == 0 ? unitId : key, finiteOrZero (v));
-}
-
-void ZvModEngineBase::setOutputLevelTarget (float level) noexcept
-{
-    const float l = std::isfinite (level) ? level : 0.0f;
-    outputLevel.setTargetValue (juce::jlimit (1.0e-7f, 0.9999999f, l));
-}
-
-void ZvModEngineBase::applyOutputLevel (int n) noexcept
-{
-    n = juce::jmin (n, (int) output.getNumSamples());
-    const auto channels = output.getNumChannels();
-    if (outputLevel.isSmoothing())
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const float g = outputLevel.getNextValue();
-            for (size_t ch = 0; ch < channels; ++ch)
-                output.getChannelPointer (ch)[i] *= g;
-        }
-        return;
-    }
-    const float g = outputLevel.getCurrentValue();
-    if (g != 1.0f)
-        output.getSubBlock (0, (size_t) juce::jmax (0, n)).multiplyBy (g);
 }
 
 void ZvModEngineBase::clearOutput (int n) noexcept

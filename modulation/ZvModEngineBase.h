@@ -34,8 +34,6 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
     void reset() override {}
 
-    virtual void prepareCommon();
-    virtual void resetCommon();
     virtual void setScratchBlock (const juce::dsp::AudioBlock<float>&) {}
     virtual void publishDisplayValues() {}
     virtual void syncToHost (float ppq, bool force);
@@ -84,10 +82,6 @@ protected:
         return s;
     }
 
-    // The output level: target clamped into 1e-7..0.9999999; multiplies the first n
-    // samples of every output channel, per sample while the ramp moves.
-    void setOutputLevelTarget (float level) noexcept;
-    void applyOutputLevel (int n) noexcept;
     // Zeroes the first n samples of every output channel.
     void clearOutput (int n) noexcept;
 
@@ -101,11 +95,8 @@ protected:
     juce::dsp::ProcessSpec spec { 48000.0, 512, 2 };
     juce::dsp::AudioBlock<float> scratchA, scratchB;
     CalcUtils calcUtils;
-    bool restartPending = false;
-    bool alignPending = true;
     juce::ValueTree unitTree;
     MasterData* master;
-    juce::SmoothedValue<float> outputLevel { 0.0f };
     juce::dsp::AudioBlock<float> output;
 
 private:

@@ -102,15 +102,7 @@ float LfoCore::process (const LfoParams& params, const LfoModSums& sums, float b
     juce::FloatVectorOperations::multiply (o, 1.0f - morph, n);
     juce::FloatVectorOperations::add (o, s, n);
 
-    if (bipolar)
-        juce::FloatVectorOperations::add (o, -0.5f, n);
-
-    applyLevel (o, n, level);
-
-    if (bipolar)
-        juce::FloatVectorOperations::clip (o, o, -0.5f, 0.5f, n);
-    else
-        juce::FloatVectorOperations::clip (o, o, 0.0f, 1.0f, n);
+    finishOutput (o, n, bipolar, level);
 
     wasBipolar = bipolar;
     last = o[n - 1] + (bipolar ? 0.5f : 0.0f);

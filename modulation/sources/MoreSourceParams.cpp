@@ -43,3 +43,44 @@ void setEnvfParam (EnvfParams& p, const juce::String& id, float v)
         default: break;
     }
 }
+
+namespace
+{
+// "a" power and "b" polarity of the MIDI units that have one; false for other letters.
+template <typename Record>
+bool setPowerOrPolarity (Record& p, juce::juce_wchar letter, float v)
+{
+    if (letter == 'a')
+        p.on = toBool (v, true);
+    else if (letter == 'b')
+    {
+        p.bipolar = toBool (v, false);
+        raiseBipolarChanged (p.rack);
+    }
+    return letter == 'a' || letter == 'b';
+}
+} // namespace
+
+void setMidiNoteParam (MidiNoteParams& p, const juce::String& id, float v)
+{
+    if (id.isEmpty() || setPowerOrPolarity (p, id[0], v))
+        return;
+    if (id[0] == 'c')
+        p.rootNote = toIndex (v, 60, 0, 127);
+    else if (id[0] == 'd')
+        p.rangeOctaves = toIndex (v, 2, 0, MidiNoteParams::maxRangeOctaves);
+}
+
+void setMidiCcParam (MidiCcParams& p, const juce::String& id, float v)
+{
+    if (id.isEmpty() || setPowerOrPolarity (p, id[0], v))
+        return;
+    if (id[0] == 'c')
+        p.controller = toIndex (v, 0, 0, 127);
+}
+
+void setMidiSwitchParam (MidiSwitchParams& p, const juce::String& id, float v)
+{
+    if (id.isNotEmpty() && id[0] == 'a')
+        p.on = toBool (v, true);
+}

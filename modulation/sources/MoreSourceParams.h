@@ -1,4 +1,4 @@
-// Settings records of the 2-D LFO and envelope follower modulation units, and the
+// Settings records of the 2-D LFO, envelope follower and MIDI modulation units, and the
 // setters that fill them from unit properties. The setters run on the thread that
 // changed the unit's tree; the audio thread reads each field once per block, so every
 // field is a single relaxed atomic word.
@@ -9,6 +9,8 @@
 #include "model/Relaxed.h"
 
 #include <juce_core/juce_core.h>
+
+class ModSrcData;
 
 // 2-D LFO unit (type 11); always bipolar, so it never raises the bipolar-changed flag.
 struct TwodLfoParams
@@ -38,7 +40,43 @@ struct EnvfParams
     ModParam thresh { 0.8728f };        // "h"
 };
 
+// MIDI note unit (type 21): the last note's distance from the root.
+struct MidiNoteParams
+{
+    static constexpr int maxRangeOctaves = 10;
+
+    explicit MidiNoteParams (ModSrcData& rackModel) : rack (&rackModel) {}
+
+    Relaxed<bool> on { true };          // "a"
+    Relaxed<bool> bipolar { false };    // "b"
+    Relaxed<int> rootNote { 60 };       // "c", 0..127
+    Relaxed<int> rangeOctaves { 2 };    // "d", 0..maxRangeOctaves
+
+    ModSrcData* rack = nullptr;         // its bipolar-changed flag is raised on "b"
+};
+
+// MIDI controller unit (type 23).
+struct MidiCcParams
+{
+    explicit MidiCcParams (ModSrcData& rackModel) : rack (&rackModel) {}
+
+    Relaxed<bool> on { true };          // "a"
+    Relaxed<bool> bipolar { false };    // "b"
+    Relaxed<int> controller { 0 };      // "c", 0..127
+
+    ModSrcData* rack = nullptr;         // its bipolar-changed flag is raised on "b"
+};
+
+// MIDI velocity (type 22) and mod wheel (type 24) units: a power switch only.
+struct MidiSwitchParams
+{
+    Relaxed<bool> on { true };          // "a"
+};
+
 // Selects the field by the property's first character; unknown letters do nothing.
 // A non-finite value reads as the field's default; integers are kept in a small range.
 void setTwodLfoParam (TwodLfoParams& p, const juce::String& propertyId, float value);
 void setEnvfParam (EnvfParams& p, const juce::String& propertyId, float value);
+void setMidiNoteParam (MidiNoteParams& p, const juce::String& propertyId, float value);
+void setMidiCcParam (MidiCcParams& p, const juce::String& propertyId, float value);
+void setMidiSwitchParam (MidiSwitchParams& p, const juce::String& propertyId, float value);

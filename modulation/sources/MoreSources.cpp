@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/MoreSources.h"
-#include "modulation/sources/SourceCycle.h"
-#include "modulation/sources/SourceSetters.h"
 
-#include <algorithm>
 #include <cmath>
-
-using namespace zvsrc;
-using namespace sourcesetters;
 
 namespace
 {
@@ -18,52 +12,16 @@ float limitFinite (float v, float lo, float hi) noexcept
 } // namespace
 
 //==============================================================================
-ZvTwodLfoEngine::ZvTwodLfoEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data), yId (id + secondOutputOffset)
+void ZvTwodLfoEngine::publishPolarities() noexcept
 {
-    applyAllProperties (unitTree);
-}
-
-void ZvTwodLfoEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    ZvModEngineBase::prepare (s);
-    prepareCommon();
-    core.prepare (s.sampleRate, (int) s.maximumBlockSize);
-    allocateOutputBuffer ((int) s.maximumBlockSize, 2);
-    reset();
-}
-
-void ZvTwodLfoEngine::reset()
-{
-    resetCommon();
-    core.reset();
-    output.clear();
-}
-
-void ZvTwodLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    const int n = blockLength (context);
     publishPolarity (true);
-    publishPolarity (true, yId);
+    publishPolarity (true, secondKey());
+}
 
-    if (! params.on)
-    {
-        clearOutput (n);
-        publishValue (0.0f);
-        publishSecondValue (0.0f);
-        return;
-    }
-
-    TwodLfoModSums sums;
-    sums.rate = knobSum (0, params.rate);
-    sums.shape = knobSum (1, params.shape);
-    sums.size = knobSum (2, params.size);
-
-    core.process (params, sums, master->bpm, master->ppqPosition, master->isPlaying, n);
-    copyToOutput (output, 0, core.xOutput(), n);
-    copyToOutput (output, 1, core.yOutput(), n);
-    publishOutput (n, 0);
-    publishOutput (n, 1, yId);
+void ZvTwodLfoEngine::render (const Context&, int n) noexcept
+{
+    playCore (knobSums<TwodLfoModSums>(), n);
+    publishCore (n, core.xOutput(), core.yOutput());
 }
 
 void ZvTwodLfoEngine::publishDisplayValues()
@@ -72,58 +30,22 @@ void ZvTwodLfoEngine::publishDisplayValues()
     publishDisplay (1, core.yDisplay());
 }
 
-void ZvTwodLfoEngine::syncToHost (float ppq, bool force)
-{
-    core.syncToHost (params, ppq, force);
-}
-
-void ZvTwodLfoEngine::setParam (const juce::String& propertyId, float value)
-{
-    setTwodLfoParam (params, propertyId, value);
-}
-
 //==============================================================================
 ZvEnvfEngine::ZvEnvfEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data), sidechain (data.scratch[0])
+    : SourceEngine (id, masterTree, data), sidechain (data.scratch[0])
 {
-    applyAllProperties (unitTree);
 }
 
 void ZvEnvfEngine::prepare (const juce::dsp::ProcessSpec& s)
 {
-    ZvModEngineBase::prepare (s);
     sidechain = master->scratch[0];
-    core.prepare (s.sampleRate, (int) s.maximumBlockSize);
-    prepareCommon();
-    allocateOutputBuffer ((int) s.maximumBlockSize, 1);
-    reset();
+    SourceEngine::prepare (s);
 }
 
-void ZvEnvfEngine::reset()
+void ZvEnvfEngine::render (const Context& context, int n) noexcept
 {
-    core.reset();
-    resetCommon();
-    output.clear();
-}
-
-void ZvEnvfEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
-{
+    const auto sums = knobSums<Sums>();
     const auto& in = context.getInputBlock();
-    const int n = blockLength (context);
-    if (! params.on)
-    {
-        clearOutput (n);
-        publishValue (0.0f);
-        return;
-    }
-
-    EnvFollowerCore::Sums sums;
-    sums.inGain = knobSum (0, params.inGain);
-    sums.freq = knobSum (1, params.freq);
-    sums.rise = knobSum (2, params.rise);
-    sums.fall = knobSum (3, params.fall);
-    sums.thresh = knobSum (4, params.thresh);
-
     const size_t channels = in.getNumChannels();
     const float* main0 = channels > 0 ? in.getChannelPointer (0) : nullptr;
     const float* main1 = channels == 2 ? in.getChannelPointer (1) : nullptr;
@@ -132,8 +54,7 @@ void ZvEnvfEngine::process (const juce::dsp::ProcessContextReplacing<float>& con
     const int sideLength = hasSide ? (int) sidechain.getNumSamples() : 0;
 
     core.process (params, sums, main0, main1, side, sideLength, n);
-    copyToOutput (output, 0, core.output(), n);
-    publishOutput (n);
+    publishCore (n, core.output());
 }
 
 void ZvEnvfEngine::publishDisplayValues()
@@ -141,24 +62,7 @@ void ZvEnvfEngine::publishDisplayValues()
     publishDisplay (0, core.display());
 }
 
-void ZvEnvfEngine::setParam (const juce::String& propertyId, float value)
-{
-    setEnvfParam (params, propertyId, value);
-}
-
 //==============================================================================
-ZvMidiNoteEngine::ZvMidiNoteEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data)
-{
-    applyAllProperties (unitTree);
-}
-
-void ZvMidiNoteEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    ZvModEngineBase::prepare (s);
-    prepareCommon();
-}
-
 float ZvMidiNoteEngine::noteValue (int note, int root, int rangeOctaves, bool bipolar) noexcept
 {
     // At least one octave, so the span is never 0.
@@ -169,127 +73,38 @@ float ZvMidiNoteEngine::noteValue (int note, int root, int rangeOctaves, bool bi
     return (float) juce::jlimit (0, span, d) / (float) span;
 }
 
-void ZvMidiNoteEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
+void ZvMidiNoteEngine::publishNote (bool on) noexcept
 {
-    const bool bi = bipolar;
+    const bool bi = params.bipolar;
     publishPolarity (bi);
-    const float v = on ? noteValue (master->lastNote, rootNote, rangeOctaves, bi) : 0.0f;
-    publishValue (v);
-    publishDisplay (0, v);
-}
-
-void ZvMidiNoteEngine::setParam (const juce::String& id, float v)
-{
-    if (id.isEmpty())
-        return;
-    switch (id[0])
-    {
-        case 'a': on = toBool (v, true); break;
-        case 'b':
-            bipolar = toBool (v, false);
-            master->modSources.bipolarChanged.store (true);
-            break;
-        case 'c': rootNote = toIndex (v, 60, 0, 127); break;
-        case 'd': rangeOctaves = toIndex (v, 2, 0, maxRangeOctaves); break;
-        default: break;
-    }
+    publishBlockValue (on ? noteValue (master->lastNote, params.rootNote, params.rangeOctaves, bi) : 0.0f);
 }
 
 //==============================================================================
-ZvMidiVelEngine::ZvMidiVelEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data)
+void ZvMidiVelEngine::render (const Context&, int) noexcept
 {
-    applyAllProperties (unitTree);
-}
-
-void ZvMidiVelEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    ZvModEngineBase::prepare (s);
-    prepareCommon();
-}
-
-void ZvMidiVelEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
-{
-    const float v = on ? limitFinite (master->lastVelocity, 0.0f, 1.0f) : 0.0f;
-    publishValue (v);
-    publishDisplay (0, v);
-}
-
-void ZvMidiVelEngine::setParam (const juce::String& id, float v)
-{
-    if (id.isNotEmpty() && id[0] == 'a')
-        on = toBool (v, true);
+    publishBlockValue (limitFinite (master->lastVelocity, 0.0f, 1.0f));
 }
 
 //==============================================================================
-ZvMidiCcEngine::ZvMidiCcEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data)
+void ZvMidiCcEngine::publishController (bool on) noexcept
 {
-    applyAllProperties (unitTree);
-}
-
-void ZvMidiCcEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    ZvModEngineBase::prepare (s);
-    prepareCommon();
-}
-
-void ZvMidiCcEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
-{
-    const bool bi = bipolar;
+    const bool bi = params.bipolar;
     publishPolarity (bi);
     float v = 0.0f;
     if (on)
     {
         // A controller never received gives 0, also when bipolar.
-        const int cc = juce::jlimit (0, (int) master->ccValues.size() - 1, (int) controller);
+        const int cc = juce::jlimit (0, (int) master->ccValues.size() - 1, (int) params.controller);
         const float c = limitFinite (master->ccValues[(size_t) cc], 0.0f, 1.0f);
         if (master->ccReceived[(size_t) cc])
             v = bi ? c - 0.5f : c;
     }
-    publishValue (v);
-    publishDisplay (0, v);
-}
-
-void ZvMidiCcEngine::setParam (const juce::String& id, float v)
-{
-    if (id.isEmpty())
-        return;
-    switch (id[0])
-    {
-        case 'a': on = toBool (v, true); break;
-        case 'b':
-            bipolar = toBool (v, false);
-            master->modSources.bipolarChanged.store (true);
-            break;
-        case 'c': controller = toIndex (v, 0, 0, 127); break;
-        default: break;
-    }
+    publishBlockValue (v);
 }
 
 //==============================================================================
-ZvMidiMwEngine::ZvMidiMwEngine (int id, juce::ValueTree& masterTree, MasterData& data)
-    : ZvModEngineBase (id, masterTree, data)
+void ZvMidiMwEngine::render (const Context&, int) noexcept
 {
-    applyAllProperties (unitTree);
-}
-
-void ZvMidiMwEngine::prepare (const juce::dsp::ProcessSpec& s)
-{
-    ZvModEngineBase::prepare (s);
-    prepareCommon();
-}
-
-void ZvMidiMwEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
-{
-    publishPolarity (true);
-    const float v = on ? limitFinite (master->modWheel, -0.5f, 0.5f) : 0.0f;
-    publishValue (v);
-    publishDisplay (0, v);
-}
-
-void ZvMidiMwEngine::setParam (const juce::String& id, float v)
-{
-    if (id.isNotEmpty() && id[0] == 'a')
-        on = toBool (v, true);
+    publishBlockValue (limitFinite (master->modWheel, -0.5f, 0.5f));
 }

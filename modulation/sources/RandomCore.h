@@ -26,6 +26,8 @@ public:
 
     RandomCore(); // randomly seeded
     explicit RandomCore (juce::int64 seed);
+    // Renders repeatable from here on (tests).
+    void seed (juce::int64 s) noexcept { random.setSeed (s); }
 
     void prepare (double sampleRate, int maxBlock);
     // Display values, smoother, phase and phasor lanes cleared, ramps snapped, output

@@ -108,6 +108,8 @@ public:
     bool isBipolar() const noexcept { return wasBipolar; }
     float phase() const noexcept { return clock.phasor.phase; }
     float jitterOffset() const noexcept { return jitter; }
+    // Jitter repeatable from here on (tests).
+    void seed (juce::int64 s) noexcept { random.setSeed (s); }
     float levelValue() const noexcept { return level.getCurrentValue(); }
     const StepShapeGen& shapeGen() const noexcept { return stepGen; }
 

@@ -5,51 +5,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "modulation/ZvModEngineBase.h"
 #include "modulation/sources/SeqCores.h"
 #include "modulation/sources/SeqParams.h"
+#include "modulation/sources/SourceEngine.h"
 
 // Knob sums under unit id x 100 + 0 rate, 1 jitter, 2 gate, 3 level; display + 50 the
 // playing step, written whenever a step starts.
-class ZvStepSeqEngine : public ZvModEngineBase
+class ZvStepSeqEngine final : public SourceEngine<ZvStepSeqEngine, StepSeqParams, &setStepSeqParam, StepSeqCore>
 {
 public:
-    ZvStepSeqEngine (int unitId, juce::ValueTree& masterTree, MasterData& master);
+    using SourceEngine::SourceEngine;
 
-    void prepare (const juce::dsp::ProcessSpec& s) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
-    void syncToHost (float ppq, bool force) override;
-    void restartSequence() override;
-    void setParam (const juce::String& propertyId, float value) override;
+    static constexpr SourceKnob<StepSeqParams, StepSeqModSums> knobs[] {
+        { &StepSeqParams::rate, &StepSeqModSums::rate },
+        { &StepSeqParams::jitter, &StepSeqModSums::jitter },
+        { &StepSeqParams::gate, &StepSeqModSums::gate },
+        { &StepSeqParams::level, &StepSeqModSums::level },
+    };
 
-    const StepSeqParams& getParams() const noexcept { return params; }
-    const StepSeqCore& getCore() const noexcept { return core; }
+    void render (const Context&, int n) noexcept;
 
-private:
-    StepSeqParams params;
-    StepSeqCore core;
+    // Renders repeatable from here on (tests).
+    void seedRandom (juce::int64 s) noexcept { core.seed (s); }
 };
 
 // Output 0 or 1, no polarity. Knob sums under + 0 rate, + 1 probability; display + 50
 // the playing grid cell (-1 before the first step and while off).
-class ZvGateSeqEngine : public ZvModEngineBase
+class ZvGateSeqEngine final : public SourceEngine<ZvGateSeqEngine, GateSeqParams, &setGateSeqParam, GateSeqCore>
 {
 public:
-    ZvGateSeqEngine (int unitId, juce::ValueTree& masterTree, MasterData& master);
+    using SourceEngine::SourceEngine;
 
-    void prepare (const juce::dsp::ProcessSpec& s) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
+    static constexpr SourceKnob<GateSeqParams, GateSeqModSums> knobs[] {
+        { &GateSeqParams::rate, &GateSeqModSums::rate },
+        { &GateSeqParams::probability, &GateSeqModSums::probability },
+    };
+
+    void render (const Context&, int n) noexcept;
+    void renderOff (int n) noexcept;
     void publishDisplayValues() override;
-    void syncToHost (float ppq, bool force) override;
-    void restartSequence() override;
-    void setParam (const juce::String& propertyId, float value) override;
-
-    const GateSeqParams& getParams() const noexcept { return params; }
-    const GateSeqCore& getCore() const noexcept { return core; }
-
-private:
-    GateSeqParams params;
-    GateSeqCore core;
 };

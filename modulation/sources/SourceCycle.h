@@ -45,6 +45,21 @@ inline void applyLevel (float* x, int n, LinearRamp& level) noexcept
         juce::FloatVectorOperations::multiply (x, g, n);
 }
 
+// The last steps of a unipolar 0..1 signal: shifted down by 0.5 when bipolar, the level
+// applied, then clipped to its range.
+inline void finishOutput (float* o, int n, bool bipolar, LinearRamp& level) noexcept
+{
+    if (bipolar)
+        juce::FloatVectorOperations::add (o, -0.5f, n);
+
+    applyLevel (o, n, level);
+
+    if (bipolar)
+        juce::FloatVectorOperations::clip (o, o, -0.5f, 0.5f, n);
+    else
+        juce::FloatVectorOperations::clip (o, o, 0.0f, 1.0f, n);
+}
+
 // The increment of the phasor's last steady block, which re-aligns a synced phase. Right
 // after a reset there was no such block yet; the target increment stands in, so a
 // transport start at any position is aligned from its first block.

@@ -32,14 +32,12 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& s) override
     {
-        spec = s;
-        prepareCommon();
+        ZvModEngineBase::prepare (s);
         allocateOutputBuffer ((int) s.maximumBlockSize, 1);
         ++prepares;
     }
     void reset() override
     {
-        resetCommon();
         blocks = 0;
         ++resets;
     }

@@ -9,6 +9,7 @@
 //   ZV_WRITE_ROAD_FIXTURES=1 build/zv_unit_tests --gtest_filter='RoadFixture.*'
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "tests/support/FloatFixture.h"
 #include "tests/support/TestEngines.h"
 
 #include <gtest/gtest.h>
@@ -159,37 +160,10 @@ juce::File fixtureFile (const Case& c)
     return juce::File (ZV_FIXTURE_DIR).getChildFile ("road").getChildFile (juce::String (c.name) + ".f32");
 }
 
-// Little-endian: frame count, sum count (int32), then the frames and sums (float32).
-bool write (const juce::File& f, const Rendering& r)
-{
-    f.getParentDirectory().createDirectory();
-    juce::MemoryOutputStream m;
-    m.writeInt ((int) r.frames.size());
-    m.writeInt ((int) r.sums.size());
-    for (float x : r.frames)
-        m.writeFloat (x);
-    for (float x : r.sums)
-        m.writeFloat (x);
-    return f.replaceWithData (m.getData(), m.getDataSize());
-}
+// Frames, then the sums.
+bool write (const juce::File& f, const Rendering& r) { return zvtest::writeFloatFixture (f, { &r.frames, &r.sums }); }
 
-bool read (const juce::File& f, Rendering& r)
-{
-    juce::MemoryBlock mb;
-    if (! f.loadFileAsData (mb) || mb.getSize() < 8)
-        return false;
-    juce::MemoryInputStream in (mb, false);
-    const int frames = in.readInt(), sums = in.readInt();
-    if (frames < 0 || sums < 0 || ((size_t) frames + (size_t) sums) * 4 + 8 != mb.getSize())
-        return false;
-    r.frames.resize ((size_t) frames);
-    r.sums.resize ((size_t) sums);
-    for (auto& x : r.frames)
-        x = in.readFloat();
-    for (auto& x : r.sums)
-        x = in.readFloat();
-    return true;
-}
+bool read (const juce::File& f, Rendering& r) { return zvtest::readFloatFixture (f, { &r.frames, &r.sums }); }
 
 float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t& at)
 {
