@@ -70,6 +70,21 @@ Shot screenshot (const char* plugin, const juce::StringArray& options)
     shot.image = juce::ImageFileFormat::loadFrom (png.getFile());
     return shot;
 }
+// A shot taken after waits growing from the first one until `ready` holds for it (bounded):
+// on a loaded machine the editor may need longer than the first wait to build a loaded state.
+Shot screenshotWhen (const char* plugin, juce::StringArray options, std::function<bool (const Shot&)> ready)
+{
+    Shot shot;
+    for (const char* seconds : { "3", "8", "20" })
+    {
+        auto withWait = options;
+        withWait.addArray ({ "--seconds", seconds });
+        shot = screenshot (plugin, withWait);
+        if (shot.exitCode != 0 || ! shot.image.isValid() || ready (shot))
+            break;
+    }
+    return shot;
+}
 } // namespace
 
 TEST (EditorScreenshot, DefaultEditorFramePixelsAtScaleOneAndOneAndAHalf)
@@ -162,16 +177,20 @@ TEST (EditorScreenshot, DynamicsAndDelayPanelsWithNoise)
     for (const char* scale : { "1", "2" })
     {
         SCOPED_TRACE (scale);
-        const auto shot = screenshot (ZV_VST3_PATH, { "--scale", scale, "--seconds", "3", "--signal", "noise",
-                                                      "--state", file.getFullPathName() });
-        ASSERT_EQ (shot.exitCode, 0) << shot.output;
-        ASSERT_TRUE (shot.image.isValid()) << shot.output;
         const auto white = [] (juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; };
         const auto barGrey = [] (juce::Colour c)
         { return std::abs (c.getRed() - 0xa0) < 8 && std::abs (c.getGreen() - 0xa0) < 8 && std::abs (c.getBlue() - 0xa0) < 8; };
         // The lane's first unit starts right of the lane strip and its add slot: gate
         // (148 px), compressor (262), simple delay (262), mod delay (383), 19 px apart.
         const juce::Rectangle<float> gateDisplay (170, 495, 125, 105), compDisplay (335, 495, 150, 115);
+        const auto shot = screenshotWhen (ZV_VST3_PATH, { "--scale", scale, "--signal", "noise", "--state", file.getFullPathName() },
+                                          [&] (const Shot& s)
+                                          {
+                                              return countPixels (s.image, gateDisplay, white) > 4
+                                                     && countPixels (s.image, compDisplay, barGrey) > 10;
+                                          });
+        ASSERT_EQ (shot.exitCode, 0) << shot.output;
+        ASSERT_TRUE (shot.image.isValid()) << shot.output;
         EXPECT_GT (countPixels (shot.image, gateDisplay, white), 4);
         EXPECT_GT (countPixels (shot.image, gateDisplay, barGrey), 10);
         EXPECT_GT (countPixels (shot.image, compDisplay, white), 4);

@@ -120,7 +120,10 @@ struct Rack
             pump (10);
         pump (20);
         block();
-        pump (150); // the builder frees what the audio side dropped
+        // The builder frees what the audio side dropped on the message thread: wait for it.
+        auto& builder = mod().getBuilder();
+        for (int waited = 0; waited < 5000 && builder.numEnginesAlive() != mod().getNumEngines(); waited += 10)
+            pump (10);
     }
 
     void block() { rig.run (rig.spec.maximumBlockSize, [] (juce::int64) { return 0.0f; }); }
