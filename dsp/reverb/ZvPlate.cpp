@@ -48,9 +48,7 @@ void APF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& c
     auto& block = context.getOutputBlock();
     if (block.getNumChannels() == 0)
         return;
-    float* x = block.getChannelPointer (0);
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        x[i] = processSample (x[i]);
+    processBlock (block.getChannelPointer (0), (int) block.getNumSamples());
 }
 
 //==============================================================================
@@ -99,14 +97,45 @@ void ModulatedAPF_For_Reverb::updateDelay() noexcept
     delayFrac = juce::jmin (limited - (float) delayInt, 1.0f);
 }
 
+void ModulatedAPF_For_Reverb::processBlock (const float* in, float* out, int n) noexcept
+{
+    auto r = ring.view();
+    const float g = gain, increment = phaseIncrement;
+    float ph = phase;
+    int countdown = updateCountdown, whole = delayInt;
+    float frac = delayFrac;
+    for (int i = 0; i < n; ++i)
+    {
+        ph += increment;
+        if (ph >= 1.0f)
+            ph -= 1.0f;
+        if (--countdown <= 0)
+        {
+            phase = ph;
+            updateDelay();
+            countdown = updateCountdown;
+            whole = delayInt;
+            frac = delayFrac;
+        }
+        const float a = r.back (whole);
+        const float b = r.back (whole + 1);
+        const float d = a + (b - a) * frac;
+        const float v = in[i] + g * d;
+        r.write (v);
+        out[i] = d - g * v;
+    }
+    phase = ph;
+    updateCountdown = countdown;
+    ring.commit (r);
+}
+
 void ModulatedAPF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
     if (block.getNumChannels() == 0)
         return;
     float* x = block.getChannelPointer (0);
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        x[i] = processSample (x[i]);
+    processBlock (x, x, (int) block.getNumSamples());
 }
 
 //==============================================================================
@@ -222,8 +251,7 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
     }
 
     for (auto& a : allpasses)
-        for (int i = 0; i < n; ++i)
-            x[i] = a.processSample (x[i]);
+        a.processBlock (x, n);
 
     if (channels >= 2)
         juce::FloatVectorOperations::copy (block.getChannelPointer (1), x, n);
@@ -379,48 +407,129 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
     }
 
     const float h = decay.getNextValue();
-    const float g = dampG;
-    const float excC = delayC.excursion (0), excD = delayD.excursion (0);
+    LoopState st { dampState[0], dampState[1], feedbackToLeft, feedbackToRight };
     float* inL = block.getChannelPointer (0);
     float* inR = block.getChannelPointer (1);
-    float sL = dampState[0], sR = dampState[1];
-    float fbL = feedbackToLeft, fbR = feedbackToRight;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float aL = modApfA.processSample (inL[i] + fbL);
-        const float aR = modApfB.processSample (inR[i] + fbR);
-
-        const float a0 = delayA.tap (0), a353 = delayA.tap (1), a3623 = delayA.tap (2), a1987 = delayA.tap (3);
-        delayA.write (aL);
-        const float b0 = delayB.tap (0), b263 = delayB.tap (1), b2971 = delayB.tap (2), b2111 = delayB.tap (3);
-        delayB.write (aR);
-
-        float v = (a0 - sL) * g;
-        const float dL = v + sL;
-        sL = dL + v;
-        v = (b0 - sR) * g;
-        const float dR = v + sR;
-        sR = dR + v;
-
-        const float bL = apfA.processSample (h * dL);
-        const float bR = apfB.processSample (h * dR);
-
-        float c0, c1063, c2671, d0, d127, d1997;
-        delayC.readTaps (m1[i] * excC, c0, c1063, c2671);
-        delayC.write (bL);
-        delayD.readTaps (m2[i] * excD, d0, d127, d1997);
-        delayD.write (bR);
-
-        fbR = h * c0;
-        fbL = h * d0;
-
-        inL[i] = 0.6f * (b263 + b2971 + d1997 - a1987 - c1063);
-        inR[i] = 0.6f * (a353 + a3623 + c2671 - b2111 - d127);
-    }
+    for (int start = 0; start < n; start += pieceLength)
+        runPiece (inL + start, inR + start, m1 + start, m2 + start, juce::jmin (pieceLength, n - start), h, dampG, st);
+    const float sL = st.sL, sR = st.sR, fbL = st.fbL, fbR = st.fbR;
 
     dampState[0] = std::abs (sL) < 1.0e-8f ? 0.0f : sL;
     dampState[1] = std::abs (sR) < 1.0e-8f ? 0.0f : sR;
     feedbackToLeft = std::abs (fbL) < 1.0e-8f ? 0.0f : fbL;
     feedbackToRight = std::abs (fbR) < 1.0e-8f ? 0.0f : fbR;
+}
+
+// One piece of the loop, stage by stage, with the arithmetic of a sample-by-sample loop
+// in which sample j runs
+//   aL = modApfA (inL + fbL), aR = modApfB (inR + fbR); delays A, B (taps read, then
+//   written); damping of their ends; bL = apfA (h dL), bR = apfB (h dR); delays C, D
+//   (taps read at the LFO's offset, then written); fbR = h c0, fbL = h d0; the outputs
+//   from taps inside the tank.
+// The cross-feed taps c0 and d0 lie further back than a piece is long: they are read
+// before the piece is written, j writes short of where the ring ends up. Every other tap
+// is read once its ring holds the whole piece, n - j writes back; no ring wraps onto a
+// tap inside a piece.
+void DattoroTank::runPiece (float* inL, float* inR, const float* m1, const float* m2, int n, float h, float g,
+                            LoopState& st) noexcept
+{
+    jassert (n <= pieceLength);
+    float c0[pieceLength], d0[pieceLength], fC[pieceLength], fD[pieceLength];
+    float xL[pieceLength], xR[pieceLength], tL[pieceLength], tR[pieceLength];
+    int baseC[pieceLength], baseD[pieceLength];
+    const float excC = delayC.excursion (0), excD = delayD.excursion (0);
+    auto A = delayA.getRing().view(), B = delayB.getRing().view();
+    auto C = delayC.getRing().view(), D = delayD.getRing().view();
+    const int c0At = (int) delayC.position (0), c1At = (int) delayC.position (1), c2At = (int) delayC.position (2);
+    const int d0At = (int) delayD.position (0), d1At = (int) delayD.position (1), d2At = (int) delayD.position (2);
+    auto lerp = [] (const plate::Ring::View& r, int i, float f) noexcept
+    {
+        const float a = r.back (i);
+        const float b = r.back (i + 1);
+        return a + (b - a) * f;
+    };
+
+    // The LFO offsets' whole samples (floor) and fractions.
+    for (int j = 0; j < n; ++j)
+    {
+        const float q = -(m1[j] * excC), r = -(m2[j] * excD);
+        const int tq = (int) q, tr = (int) r;
+        baseC[j] = q < (float) tq ? tq - 1 : tq;
+        baseD[j] = r < (float) tr ? tr - 1 : tr;
+        fC[j] = q - (float) baseC[j];
+        fD[j] = r - (float) baseD[j];
+    }
+    for (int j = 0; j < n; ++j)
+        c0[j] = lerp (C, c0At + baseC[j] - j, fC[j]);
+    for (int j = 0; j < n; ++j)
+        d0[j] = lerp (D, d0At + baseD[j] - j, fD[j]);
+
+    // The allpasses at the tank's inputs, fed back from the other branch's end.
+    float fbL = st.fbL, fbR = st.fbR;
+    for (int j = 0; j < n; ++j)
+    {
+        xL[j] = inL[j] + fbL;
+        fbL = h * d0[j];
+        xR[j] = inR[j] + fbR;
+        fbR = h * c0[j];
+    }
+    st.fbL = fbL;
+    st.fbR = fbR;
+    modApfA.processBlock (xL, xL, n);
+    modApfB.processBlock (xR, xR, n);
+    A.writeRun (xL, n);
+    B.writeRun (xR, n);
+
+    // Damping and decay of each branch's end, then its second allpass.
+    A.run (delayA.tapDistance (0), n, tL);
+    B.run (delayB.tapDistance (0), n, tR);
+    float sL = st.sL, sR = st.sR;
+    for (int j = 0; j < n; ++j)
+    {
+        float v = (tL[j] - sL) * g;
+        const float dL = v + sL;
+        sL = dL + v;
+        xL[j] = h * dL;
+        v = (tR[j] - sR) * g;
+        const float dR = v + sR;
+        sR = dR + v;
+        xR[j] = h * dR;
+    }
+    st.sL = sL;
+    st.sR = sR;
+    apfA.processBlock (xL, n);
+    apfB.processBlock (xR, n);
+    C.writeRun (xL, n);
+    D.writeRun (xR, n);
+
+    // Left: b263 + b2971 + d1997 - a1987 - c1063, summed in that order.
+    B.run (delayB.tapDistance (1), n, tL);
+    B.run (delayB.tapDistance (2), n, xL);
+    for (int j = 0; j < n; ++j)
+        tL[j] += xL[j];
+    for (int j = 0; j < n; ++j)
+        tL[j] += lerp (D, d2At + baseD[j] + n - j, fD[j]);
+    A.run (delayA.tapDistance (3), n, xL);
+    for (int j = 0; j < n; ++j)
+        tL[j] -= xL[j];
+    for (int j = 0; j < n; ++j)
+        inL[j] = 0.6f * (tL[j] - lerp (C, c1At + baseC[j] + n - j, fC[j]));
+
+    // Right: a353 + a3623 + c2671 - b2111 - d127.
+    A.run (delayA.tapDistance (1), n, tR);
+    A.run (delayA.tapDistance (2), n, xR);
+    for (int j = 0; j < n; ++j)
+        tR[j] += xR[j];
+    for (int j = 0; j < n; ++j)
+        tR[j] += lerp (C, c2At + baseC[j] + n - j, fC[j]);
+    B.run (delayB.tapDistance (3), n, xR);
+    for (int j = 0; j < n; ++j)
+        tR[j] -= xR[j];
+    for (int j = 0; j < n; ++j)
+        inR[j] = 0.6f * (tR[j] - lerp (D, d1At + baseD[j] + n - j, fD[j]));
+
+    delayA.getRing().commit (A);
+    delayB.getRing().commit (B);
+    delayC.getRing().commit (C);
+    delayD.getRing().commit (D);
 }

@@ -14,7 +14,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace plate
@@ -48,6 +50,41 @@ struct Ring
         data[(size_t) pos] = x;
         pos = (pos + 1) & mask;
     }
+
+    // The ring in locals for a loop: stores to sample arrays cannot make the compiler
+    // reload them. Hand it back with commit when the loop is done.
+    struct View
+    {
+        float* data;
+        int mask, pos;
+        float back (int k) const noexcept { return data[(pos - k) & mask]; }
+        void write (float x) noexcept
+        {
+            data[pos] = x;
+            pos = (pos + 1) & mask;
+        }
+        // out[j] = back (k + n - j) for j = 0 .. n - 1: the n samples that end k back,
+        // oldest first.
+        void run (int k, int n, float* out) const noexcept
+        {
+            const int start = (pos - k - n) & mask;
+            const int first = std::min (n, mask + 1 - start);
+            std::memcpy (out, data + start, (size_t) first * sizeof (float));
+            if (first < n)
+                std::memcpy (out + first, data, (size_t) (n - first) * sizeof (float));
+        }
+        // write (in[j]) for j = 0 .. n - 1.
+        void writeRun (const float* in, int n) noexcept
+        {
+            const int first = std::min (n, mask + 1 - pos);
+            std::memcpy (data + pos, in, (size_t) first * sizeof (float));
+            if (first < n)
+                std::memcpy (data, in + first, (size_t) (n - first) * sizeof (float));
+            pos = (pos + n) & mask;
+        }
+    };
+    View view() noexcept { return { data.data(), mask, pos }; }
+    void commit (const View& v) noexcept { pos = v.pos; }
 };
 
 // A first-order cutoff the coefficient formula can take: at most 0.495 of the rate.
@@ -74,6 +111,29 @@ public:
         const float v = x - gain * d;
         ring.write (v);
         return gain * v + d;
+    }
+
+    // processSample over n samples in place, a piece at a time: a piece no longer than
+    // the delay reads only samples written before it.
+    void processBlock (float* x, int n) noexcept
+    {
+        constexpr int maxPiece = 128;
+        auto r = ring.view();
+        const float g = gain;
+        float d[maxPiece], v[maxPiece];
+        for (int done = 0; done < n;)
+        {
+            const int m = std::min ({ n - done, length, maxPiece });
+            float* y = x + done;
+            r.run (length - m, m, d);
+            for (int i = 0; i < m; ++i)
+                v[i] = y[i] - g * d[i];
+            r.writeRun (v, m);
+            for (int i = 0; i < m; ++i)
+                y[i] = g * v[i] + d[i];
+            done += m;
+        }
+        ring.commit (r);
     }
 
     int getLength() const noexcept { return length; }
@@ -116,6 +176,8 @@ public:
         ring.write (v);
         return d - gain * v;
     }
+    // processSample over n samples from in to out.
+    void processBlock (const float* in, float* out, int n) noexcept;
 
     int getLength() const noexcept { return length; }
 
@@ -145,6 +207,8 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
 
     float tap (int k) const noexcept { return ring.back (taps[(size_t) k]); }
+    int tapDistance (int k) const noexcept { return taps[(size_t) k]; }
+    plate::Ring& getRing() noexcept { return ring; }
     void write (float x) noexcept { ring.write (x); }
     void reset() override { ring.clear(); }
 
@@ -194,6 +258,7 @@ public:
     }
 
     void write (float x) noexcept { ring.write (x); }
+    plate::Ring& getRing() noexcept { return ring; }
 
     float position (int k) const noexcept { return positions[(size_t) k]; }
     float excursion (int k) const noexcept { return excursions[(size_t) k]; }
@@ -265,9 +330,20 @@ public:
     const ZvModMtapDelay& getDelayC() const noexcept { return delayC; }
     const ZvModMtapDelay& getDelayD() const noexcept { return delayD; }
 
+    // The loop runs stage by stage over pieces of at most this many samples: every path
+    // by which a sample comes back into the loop is longer, so within a piece each stage
+    // reads only what earlier samples or earlier stages wrote.
+    static constexpr int pieceLength = 128;
+
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    struct LoopState
+    {
+        float sL, sR, fbL, fbR;
+    };
     void updateDampingFilter() noexcept;
+    void runPiece (float* inL, float* inR, const float* m1, const float* m2, int n, float h, float g,
+                   LoopState& st) noexcept;
 
     ModulatedAPF_For_Reverb modApfA, modApfB;
     ZvNoFbMtapDelay delayA, delayB;

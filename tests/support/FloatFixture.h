@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <vector>
 
 namespace zvtest
@@ -47,5 +48,20 @@ inline bool readFloatFixture (const juce::File& f, const std::vector<std::vector
             x = in.readFloat();
     }
     return true;
+}
+
+// The largest |a[i] - b[i]| over the shorter of the two (a NaN counts as infinite), and
+// where it is.
+inline float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t& at)
+{
+    float worst = 0.0f;
+    at = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (const float d = std::abs (a[i] - b[i]); ! (d <= worst))
+        {
+            worst = std::isnan (d) ? INFINITY : d;
+            at = i;
+        }
+    return worst;
 }
 } // namespace zvtest

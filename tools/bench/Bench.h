@@ -18,6 +18,7 @@ struct BenchOptions
     int rounds = 3;
     double seconds = 60.0, rate = 48000.0;
     int block = 128;
+    int onlyType = 0; // --types: only this type, when set
 };
 
 struct BenchResult

@@ -1,9 +1,10 @@
 // zv_bench: renders stereo noise through the processor in-process and prints the
 // real-time factor and the share of one core used.
-//   zv_bench [--state FILE | --types | --rack | --all | --editor [--all] | --reactivate] [--seconds 60] [--rate 48000] [--block 128]
+//   zv_bench [--state FILE | --types [--type N] | --rack | --all | --editor [--all] | --reactivate] [--seconds 60] [--rate 48000] [--block 128]
 //   zv_bench --plugins [--quick] [--state FILE] [--rounds 3] [--seconds 10] ...
 // Without --state it measures the empty plug-in in every wiring; --types measures each
-// of the 42 effect types alone in one lane (one band, serial); --all every type and every
+// of the 42 effect types alone in one lane (one band, serial), or with --type N only type N
+// and its reference (for a profiler run); --all every type and every
 // source type at once, with modulation assigned, next to the sum of the types alone;
 // --plugins measures the built plug-ins through the host tool (see PluginBench.cpp);
 // --reactivate times a releaseResources + prepareToPlay pair with the same rate and block
@@ -104,6 +105,8 @@ bool parse (int argc, char** argv, Options& o)
             o.rate = std::atof (argv[i + 1]);
         else if (! std::strcmp (argv[i], "--block"))
             o.block = std::atoi (argv[i + 1]);
+        else if (! std::strcmp (argv[i], "--type"))
+            o.onlyType = std::atoi (argv[i + 1]);
         else
             return false;
     }
@@ -112,7 +115,7 @@ bool parse (int argc, char** argv, Options& o)
     if (o.plugins)
         return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && o.rounds > 0 && ! o.types && ! o.rack && ! o.all && ! o.editor
                && ! o.reactivate;
-    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick
+    return o.seconds > 0 && o.rate >= 8000 && o.block > 0 && ! o.quick && (o.onlyType == 0 || o.types)
            && (int) o.types + (int) o.rack + (int) (o.all && ! o.editor) + (int) o.editor + (int) o.reactivate + (o.statePath != nullptr) <= 1;
 }
 
@@ -142,6 +145,8 @@ std::map<int, Result> typeShares (const Options& o, const Result& baseline, bool
     std::map<int, Result> ownShare;
     for (int type = 10; type <= 51; ++type)
     {
+        if (o.onlyType != 0 && type != o.onlyType)
+            continue;
         auto p = makeOneBand();
         const int id = type * 1000 + 1;
         p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
@@ -217,7 +222,7 @@ int main (int argc, char** argv)
     Options o;
     if (! parse (argc, argv, o))
     {
-        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types | --rack | --all | --editor [--all] | --reactivate] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (stderr, "usage: zv_bench [--state FILE | --types [--type N] | --rack | --all | --editor [--all] | --reactivate] [--seconds S] [--rate HZ] [--block N]\n"
                               "       zv_bench --plugins [--quick] [--state FILE] [--rounds N] [--seconds S] [--rate HZ] [--block N]\n");
         return 2;
     }
@@ -288,10 +293,13 @@ int main (int argc, char** argv)
         const auto ownShare = typeShares (o, empty, true);
         for (auto* ref : benchReferences())
         {
+            if (o.onlyType != 0 && std::find (ref->types.begin(), ref->types.end(), o.onlyType) == ref->types.end())
+                continue;
             const auto r = timeBlocks (o, ref->make (o.rate, o.block));
             std::printf ("reference %-40s %6.3f%% of one core;", ref->name, r.coreShare * 100.0);
             for (int type : ref->types)
-                std::printf ("  type %d costs %.2fx", type, ownShare.at (type).coreShare / std::max (r.coreShare, 1e-12));
+                if (ownShare.count (type) != 0)
+                    std::printf ("  type %d costs %.2fx", type, ownShare.at (type).coreShare / std::max (r.coreShare, 1e-12));
             std::printf ("\n");
         }
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,

@@ -164,19 +164,6 @@ juce::File fixtureFile (const Case& c)
 bool write (const juce::File& f, const Rendering& r) { return zvtest::writeFloatFixture (f, { &r.frames, &r.sums }); }
 
 bool read (const juce::File& f, Rendering& r) { return zvtest::readFloatFixture (f, { &r.frames, &r.sums }); }
-
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t& at)
-{
-    float worst = 0.0f;
-    at = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (const float d = std::abs (a[i] - b[i]); ! (d <= worst)) // NaN counts as worst
-        {
-            worst = std::isnan (d) ? INFINITY : d;
-            at = i;
-        }
-    return worst;
-}
 } // namespace
 
 TEST (RoadFixture, OutputMatchesStoredRendering)
@@ -197,10 +184,10 @@ TEST (RoadFixture, OutputMatchesStoredRendering)
         ASSERT_EQ (got.sums.size(), want.sums.size());
 
         size_t at = 0;
-        const float worst = largestDifference (got.frames, want.frames, at);
+        const float worst = zvtest::largestDifference (got.frames, want.frames, at);
         EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride << " channel " << at % 2;
         // A block sum adds up to 300 weighted sample differences.
-        const float worstSum = largestDifference (got.sums, want.sums, at);
+        const float worstSum = zvtest::largestDifference (got.sums, want.sums, at);
         EXPECT_LE (worstSum, c.tolerance * 64.0f) << "block " << at / 4;
         std::printf ("%-22s largest difference %.3g (sample), %.3g (block sum)\n", c.name, worst, worstSum);
     }
@@ -255,9 +242,9 @@ TEST (RoadFixture, RestingDryPathResumesAsIfItHadRun)
         const auto rested = render (c, true), awake = render (c, false);
         ASSERT_EQ (rested.frames.size(), awake.frames.size());
         size_t at = 0;
-        const float worst = largestDifference (rested.frames, awake.frames, at);
+        const float worst = zvtest::largestDifference (rested.frames, awake.frames, at);
         std::printf ("%-32s resting against awake: largest difference %.3g\n", c.name, worst);
         EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride;
-        EXPECT_LE (largestDifference (rested.sums, awake.sums, at), c.tolerance * 64.0f) << "block " << at / 4;
+        EXPECT_LE (zvtest::largestDifference (rested.sums, awake.sums, at), c.tolerance * 64.0f) << "block " << at / 4;
     }
 }

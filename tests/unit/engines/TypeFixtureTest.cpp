@@ -1,0 +1,153 @@
+// The reverbs and the modulated delays against stored renderings: a fixed input through
+// each with fixed settings (and its own modulation running), every output sample within
+// 1e-6 of what was stored. Work done to make these types cheaper must not change what
+// they sound like.
+//
+// The fixtures hold every frame. To write them anew (only after a deliberate change of
+// what one of these types outputs):
+//   ZV_WRITE_TYPE_FIXTURES=1 build/zv_unit_tests --gtest_filter='TypeFixture.*'
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engines/FxEngineFactory.h"
+#include "tests/support/FloatFixture.h"
+#include "tests/unit/engines/EffectRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+struct Rendering
+{
+    std::vector<float> frames, sums; // every frame, channels interleaved; no block sums kept
+};
+
+using Props = std::vector<std::pair<const char*, juce::var>>;
+
+constexpr double rate = 48000.0;
+constexpr int frames = 10240, soundFrames = 6000, maxBlock = 256;
+
+struct Case
+{
+    const char* name;
+    int type;
+    Props props;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all {
+        { "reverb", 41, { { "b0", 0.2 }, { "c0", 0.6 }, { "d0", 0.7 }, { "e0", 0.2 }, { "f0", 0.8 }, { "g0", 0.6 } } },
+        { "modverb_chorus", 42,
+          { { "b0", 0.1 }, { "c0", 0.3 }, { "d0", 0.8 }, { "g0", 0.7 }, { "h0", 0.6 }, { "i0", 0.7 }, { "m", 0 } } },
+        { "modverb_tank", 42,
+          { { "b0", 0.0 }, { "c0", 0.5 }, { "d0", 0.9 }, { "g0", 0.8 }, { "h0", 0.8 }, { "i0", 0.9 }, { "m", 1 } } },
+        { "tremverb_before", 43, { { "c0", 0.4 }, { "d0", 0.6 }, { "g0", 0.7 }, { "h0", 0.5 }, { "i0", 0.8 }, { "m", 0 } } },
+        { "tremverb_after", 43, { { "c0", 0.4 }, { "d0", 0.6 }, { "g0", 0.7 }, { "h0", 0.7 }, { "i0", 0.9 }, { "m", 1 } } },
+        { "grain_in_loop", 11,
+          { { "b", false }, { "e0", 0.15 }, { "h0", 0.6 }, { "l0", 0.7 }, { "p0", 0.8 }, { "q0", 0.6 }, { "r0", 0.5 },
+            { "s", true } } },
+        { "grain_before", 11,
+          { { "b", false }, { "e0", 0.1 }, { "h0", 0.5 }, { "l0", 0.8 }, { "p0", 0.3 }, { "r0", 0.2 }, { "s", false } } },
+        { "filter_pingpong", 12,
+          { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.7 }, { "l0", 0.7 }, { "p0", 0.4 }, { "q0", 0.3 } } },
+        { "mod_time", 13,
+          { { "b", false }, { "e0", 0.12 }, { "h0", 0.5 }, { "l0", 0.7 }, { "p0", 0.6 }, { "q0", 0.8 }, { "r0", 0.7 },
+            { "s", 0 }, { "u", 0 } } },
+        { "mod_level", 13,
+          { { "b", false }, { "e0", 0.08 }, { "h0", 0.4 }, { "l0", 0.9 }, { "p0", 0.7 }, { "q0", 0.9 }, { "s", 1 }, { "u", 1 } } },
+        { "tape", 14,
+          { { "b", false }, { "e0", 0.1 }, { "h0", 0.6 }, { "l0", 0.7 }, { "p0", 0.5 }, { "q0", 0.6 }, { "r0", 0.5 },
+            { "s0", 0.5 } } },
+    };
+    return all;
+}
+
+// Noise over a low tone for the first frames, then silence for the tail; the host's
+// blocks vary in size.
+Rendering render (const Case& c)
+{
+    juce::ScopedNoDenormals noDenormals;
+    fxrig::Rig rig;
+    const int id = c.type * 1000 + 1;
+    auto unit = rig.addUnit (id, { { "a", true } });
+    for (const auto& [name, value] : c.props)
+        unit.setProperty (name, value, nullptr);
+    auto engine = createFxEngine (id, rig.master, rig.data);
+    engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
+
+    juce::Random rng (4321);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float tone = i < soundFrames ? 0.3f * std::sin (0.0144f * (float) i) : 0.0f;
+        buffer.setSample (0, i, i < soundFrames ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+        buffer.setSample (1, i, i < soundFrames ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+    }
+    static const int sizes[] = { 128, 37, 256, 1, 200, 64, 255, 97 };
+    juce::dsp::AudioBlock<float> all (buffer);
+    for (int start = 0, k = 0; start < frames; ++k)
+    {
+        const int n = juce::jmin (sizes[k % 8], frames - start);
+        auto sub = all.getSubBlock ((size_t) start, (size_t) n);
+        engine->process (juce::dsp::ProcessContextReplacing<float> (sub));
+        start += n;
+    }
+
+    Rendering out;
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            out.frames.push_back (buffer.getSample (ch, i));
+    return out;
+}
+
+juce::File fixtureFile (const Case& c)
+{
+    return juce::File (ZV_FIXTURE_DIR).getChildFile ("types").getChildFile (juce::String (c.name) + ".f32");
+}
+} // namespace
+
+TEST (TypeFixture, OutputMatchesStoredRendering)
+{
+    const bool writing = std::getenv ("ZV_WRITE_TYPE_FIXTURES") != nullptr;
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto got = render (c);
+        if (writing)
+        {
+            ASSERT_TRUE (zvtest::writeFloatFixture (fixtureFile (c), { &got.frames, &got.sums }));
+            continue;
+        }
+        Rendering want;
+        ASSERT_TRUE (zvtest::readFloatFixture (fixtureFile (c), { &want.frames, &want.sums })) << fixtureFile (c).getFullPathName();
+        ASSERT_EQ (got.frames.size(), want.frames.size());
+        size_t at = 0;
+        const float worst = zvtest::largestDifference (got.frames, want.frames, at);
+        EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
+        std::printf ("%-16s largest difference %.3g\n", c.name, worst);
+    }
+}
+
+// The renderings must carry the effect: wet sound in the tail where the input is silent,
+// and every case different from the others.
+TEST (TypeFixture, CasesCarryTheirEffect)
+{
+    std::vector<Rendering> all;
+    for (const auto& c : cases())
+    {
+        all.push_back (render (c));
+        double tail = 0.0;
+        for (size_t i = (size_t) soundFrames * 2; i < all.back().frames.size(); ++i)
+            tail += (double) all.back().frames[i] * all.back().frames[i];
+        EXPECT_GT (tail / (double) ((frames - soundFrames) * 2), 1.0e-5) << c.name;
+    }
+    for (size_t k = 0; k < all.size(); ++k)
+        for (size_t j = k + 1; j < all.size(); ++j)
+        {
+            size_t at = 0;
+            EXPECT_GT (zvtest::largestDifference (all[k].frames, all[j].frames, at), 0.01f)
+                << cases()[k].name << " " << cases()[j].name;
+        }
+}
