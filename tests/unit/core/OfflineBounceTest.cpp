@@ -5,32 +5,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "engines/FxEngines.h"
+#include "tests/support/PlayingTransport.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-namespace
-{
-class SlowTransport final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (10.0);
-        info.setIsPlaying (true);
-        info.setTimeInSamples (samples);
-        info.setPpqPosition ((double) samples / 48000.0 * 10.0 / 60.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-
-    juce::int64 samples = 0;
-};
-} // namespace
 
 TEST (OfflineBounce, SlowTempoEchoLandsOnTimeInTheFirstPass)
 {
@@ -41,7 +22,7 @@ TEST (OfflineBounce, SlowTempoEchoLandsOnTimeInTheFirstPass)
     p.masterTree.setProperty ("Z_h", 1, nullptr);
     p.masterTree.appendChild (juce::ValueTree ("F10001", { { "a", 1 }, { "e0", 1.0 }, { "o", 2 } }), nullptr);
     p.masterTree.setProperty ("Z_c0", "FX: 10001", nullptr);
-    SlowTransport transport;
+    zvtest::PlayingTransport transport (10.0, rate);
     p.setPlayHead (&transport);
     p.setNonRealtime (true);
     p.prepareToPlay (rate, block);
