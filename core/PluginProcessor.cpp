@@ -221,6 +221,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
 
     updateMasterGains();
+    masterData.nonRealtime = isNonRealtime();
     // Transport first: a reset at transport start must not erase this block's MIDI.
     engine->syncTransport (position, numSamples);
     readMidi (midi);

@@ -40,6 +40,9 @@ public:
     // Transport (written by the engine's pre-pass on the audio thread).
     Relaxed<float> bpm { 120.0f }, inverseBpm { 1.0f / 120.0f }, ppqPosition { 0.0f };
     Relaxed<bool> isPlaying { false };
+    // The host renders offline (a bounce): it waits for each block, so the audio thread
+    // may allocate, and buffers grow at once instead of off the audio thread.
+    Relaxed<bool> nonRealtime { false };
 
     Relaxed<bool> sourceDragActive { false };
     std::atomic<bool> latencyDirty { false };

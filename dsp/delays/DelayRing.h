@@ -1,51 +1,64 @@
-// A delay line of fixed capacity with linear interpolation, for the long echo lines and
-// the short grain taps. Sized once on the message thread; reset forgets the history in
-// constant time (a long line holds tens of megabytes, too much to clear on the audio
-// thread), and a read further back than what was written since the reset gives 0, as a
-// cleared line would.
+// A delay line with linear interpolation, for the long echo lines and the short grain
+// taps. Sized on the message thread; reset forgets the history in constant time (a long
+// line holds megabytes, too much to clear on the audio thread), and a read further back
+// than what was written since the reset gives 0, as a cleared line would.
+//
+// A line may grow while it runs (reserve): a longer store is made off the audio thread
+// and taken at a block's start. The stores it replaced stay readable, untouched, behind
+// it until the new one has filled past the longest delay, so the echoes in flight read
+// on without a gap or a copy; then they go back to be freed off the audio thread.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "dsp/blocks/BufferProvider.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 class DelayRing
 {
 public:
     static constexpr int maxChannels = 2;
 
-    // Message thread: room for delays of 0 .. maxDelaySamples on 1 or 2 channels, emptied.
-    // Keeps the storage when the size is unchanged.
-    void prepare (int numChannels, int maxDelaySamples)
-    {
-        channels = juce::jlimit (1, maxChannels, numChannels);
-        maxDelay = juce::jmax (1, maxDelaySamples);
-        const int newLength = maxDelay + 2;
-        if (newLength != length || storage.size() != (size_t) channels * (size_t) newLength)
-        {
-            length = newLength;
-            storage.assign ((size_t) channels * (size_t) length, 0.0f);
-        }
-        reset();
-    }
+    DelayRing() = default;
+    ~DelayRing();
+    DelayRing (const DelayRing&) = delete;
+    DelayRing& operator= (const DelayRing&) = delete;
 
-    void reset() noexcept
-    {
-        write.fill (0);
-        filled.fill (0);
-    }
+    // Message thread, once: lets reserve grow the line, through the shared worker (which
+    // starts here, never where a host may call prepare from its audio thread).
+    void enableGrowth();
+
+    // Message thread: room for delays of 0 .. maxDelaySamples on 1 or 2 channels, emptied;
+    // reserve may grow it later up to ceilingSamples (after enableGrowth). Keeps the
+    // storage when it fits.
+    void prepare (int numChannels, int maxDelaySamples, int ceilingSamples = 0);
+
+    // Forgets the history; an older store still held is handed back to be freed.
+    void reset() noexcept;
+
+    // Audio thread, between blocks: makes room for delays up to delaySamples (and a
+    // quarter more, within the ceiling). Takes a store the worker has made, hands back
+    // older ones no longer read, and asks for a longer one when needed; with now set
+    // (offline, where allocating is allowed) it grows at once instead. Until a longer
+    // store arrives, getMaximumDelay stays what the line holds and reads are held to it.
+    void reserve (int delaySamples, bool now = false) noexcept;
 
     int getMaximumDelay() const noexcept { return maxDelay; }
+    int getCeiling() const noexcept { return ceiling; }
     int getNumChannels() const noexcept { return channels; }
-    std::size_t getNumBytes() const noexcept { return storage.size() * sizeof (float); }
+    // Heap memory of the stores held now.
+    std::size_t getNumBytes() const noexcept;
+    // Waits (bounded) for the worker to make what was asked; for tests, never the audio thread.
+    bool waitForWorker (int timeoutMs) const { return request == nullptr || request->waitUntilServed (timeoutMs); }
 
     void push (int ch, float x) noexcept
     {
         auto& w = write[(size_t) ch];
-        storage[(size_t) ch * (size_t) length + (size_t) w] = x;
+        data[(size_t) ch][(size_t) w] = x;
         w = (w + 1 == length) ? 0 : w + 1;
         auto& f = filled[(size_t) ch];
         if (f < length)
@@ -61,19 +74,57 @@ public:
             d = (float) maxDelay;
         const int whole = (int) d;
         const float frac = d - (float) whole;
-        const float* data = storage.data() + (size_t) ch * (size_t) length;
+        const float* line = data[(size_t) ch];
         int i1 = write[(size_t) ch] - 1 - whole;
         if (i1 < 0)
             i1 += length;
         const int i2 = i1 == 0 ? length - 1 : i1 - 1;
         const int f = filled[(size_t) ch];
-        const float a = whole < f ? data[i1] : 0.0f;
-        const float b = whole + 1 < f ? data[i2] : 0.0f;
+        const float a = whole < f ? line[i1] : behind (ch, whole - f);
+        const float b = whole + 1 < f ? line[i2] : behind (ch, whole + 1 - f);
         return a + frac * (b - a);
     }
 
 private:
-    std::vector<float> storage;
+    // A store the line replaced, frozen as it was at the hand-over.
+    struct Older
+    {
+        FloatStore* store = nullptr;
+        int length = 0;
+        std::array<int, maxChannels> write {}, filled {};
+    };
+    static constexpr int maxOlder = 3;
+
+    // The sample k pushes before the oldest one in the current store: from the older ones.
+    float behind (int ch, int k) const noexcept
+    {
+        for (int i = 0; i < numOlder; ++i)
+        {
+            const auto& o = older[(size_t) i];
+            const int f = o.filled[(size_t) ch];
+            if (k < f)
+            {
+                int j = o.write[(size_t) ch] - 1 - k;
+                if (j < 0)
+                    j += o.length;
+                return o.store->data()[(size_t) ch * (size_t) o.length + (size_t) j];
+            }
+            k -= f;
+        }
+        return 0.0f;
+    }
+
+    void adopt (FloatStore* s, bool now) noexcept;
+    void retireOlder (bool now) noexcept;
+    bool drop (FloatStore* s, bool now) noexcept;
+    void point() noexcept;
+
+    FloatStore* current = nullptr;
+    std::array<Older, maxOlder> older {};
+    int numOlder = 0;
+    FloatStore* spare = nullptr; // made but of no use, waiting to be handed back
+    std::array<float*, maxChannels> data {};
     std::array<int, maxChannels> write {}, filled {};
-    int channels = 1, maxDelay = 1, length = 0;
+    int channels = 1, maxDelay = 1, length = 0, ceiling = 1;
+    std::unique_ptr<BufferRequest> request; // set by enableGrowth
 };

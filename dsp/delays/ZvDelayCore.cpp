@@ -23,6 +23,7 @@ float onePoleCoefficient (double hz, double rate) noexcept
 
 ZvDelayCore::ZvDelayCore()
 {
+    line.enableGrowth();
     mixer.setMixingRule (BlockDryWetMixer::MixingRule::squareRoot3dB);
     mixer.setWetMixProportion (0.3f);
     feedbackRamp.setCurrentAndTargetValue (0.3f);
@@ -37,10 +38,12 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     maxBlock = juce::jmax (1, (int) spec.maximumBlockSize);
     const juce::dsp::ProcessSpec own { spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
 
-    // The longest synced time at the slowest tempo; 128 samples of head-room as the
-    // reads are held 16 below the length the tempo allows.
+    // The line is sized for 120 BPM and grows up to the longest synced time at the slowest
+    // tempo; 128 samples of head-room as the reads are held 16 below the length the tempo
+    // allows.
     const int longest = juce::jmax ((int) std::lround ((double) sampleRate * (double) delaytime::longestSeconds), 2048);
-    line.prepare (numChannels, longest + 128);
+    const int at120 = juce::jmax ((int) std::lround ((double) sampleRate * (double) delaytime::maxSecondsAt (120.0f)), 2048);
+    line.prepare (numChannels, juce::jmin (longest, at120 + at120 / 4) + 128, longest + 128);
     reverse.prepare (own);
 
     timeBlock.setSize (maxChannels, maxBlock, false, false, true);
@@ -95,7 +98,15 @@ void ZvDelayCore::setTempo (float bpm) noexcept
 {
     maxTimeSeconds = delaytime::maxSecondsAt (bpm);
     const int n = juce::jmax ((int) std::lround ((double) sampleRate * (double) maxTimeSeconds), 2048);
-    maxDelaySamples = (float) juce::jmin (n - 16, line.getMaximumDelay());
+    reachSamples = n - 16;
+    updateLine();
+}
+
+void ZvDelayCore::updateLine() noexcept
+{
+    if (prepared)
+        line.reserve (reachSamples, offline);
+    maxDelaySamples = (float) juce::jmin (reachSamples, line.getMaximumDelay());
 }
 
 void ZvDelayCore::setTimes (float leftSeconds, float rightSeconds, bool snap) noexcept

@@ -25,15 +25,19 @@ public:
 
     ZvDelayCore();
 
-    // Message thread: sizes the line for the longest delay at the slowest tempo.
+    // Message thread: sizes the line for the longest delay at 120 BPM, with a quarter more;
+    // setTempo grows it (off the audio thread) when a slower tempo needs a longer one.
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     // Clears the echoes, the feedback memory and the reversed input; constant time.
     void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
     // ---- per-block settings (audio thread, before process)
-    // The tempo bounds the longest delay: max (540 / tempo, 1.5) s.
+    // The tempo bounds the longest delay: max (540 / tempo, 1.5) s. A slower tempo asks
+    // for a longer line; until it arrives the times are held to what the line holds.
     void setTempo (float bpm) noexcept;
+    // Offline rendering: a longer line is made at once, on the calling thread.
+    void setOffline (bool on) noexcept { offline = on; }
     // Left and right delay times in seconds, each held inside the longest delay. With
     // snap the smoother jumps to them instead of gliding (after a reset or a reload).
     void setTimes (float leftSeconds, float rightSeconds, bool snap) noexcept;
@@ -62,6 +66,10 @@ public:
     float getWetProportion() const noexcept { return mixer.getWetMixProportion(); }
     // Heap memory of the echo line and the reversed input.
     std::size_t getDelayMemoryBytes() const noexcept { return line.getNumBytes() + reverse.getNumBytes(); }
+    // The longest delay the echo line holds now, in samples.
+    int getLineSamples() const noexcept { return line.getMaximumDelay(); }
+    // For tests: waits (bounded) for a longer line asked for to be made; never the audio thread.
+    bool waitForLine (int timeoutMs) const { return line.waitForWorker (timeoutMs); }
 
 protected:
     // The in-loop step that leaves the delayed samples as they are.
@@ -85,6 +93,7 @@ protected:
     void processWith (const juce::dsp::ProcessContextReplacing<float>& context, Pre&& pre, InLoop&& inLoop,
                       Post&& post) noexcept
     {
+        updateLine();
         dspcore::processInPieces (context, numChannels, maxBlock, [&] (juce::dsp::AudioBlock<float> b)
                                   { runBlock<SampleMajor> (b, pre, inLoop, post); });
     }
@@ -98,6 +107,8 @@ private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void smoothTimes (int n) noexcept;
+    // Takes a longer line that has arrived (or asks for one) and holds the times to it.
+    void updateLine() noexcept;
     void applyCutoffs() noexcept;
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
 
@@ -118,6 +129,8 @@ private:
     float timeLeft = 0.0f, timeRight = 0.0f;
     float maxTimeSeconds = 2.0f;
     float maxDelaySamples = 44100.0f;
+    int reachSamples = 44100; // the longest delay the tempo allows
+    bool offline = false;
     bool timeSnap = false;
     bool pingPong = false;
     bool duckingActive = false;

@@ -53,6 +53,7 @@ protected:
         const auto& p = this->params;
         auto& core = this->core;
         const float tempo = temposync::flooredTempo (this->masterData->bpm);
+        core.setOffline (this->masterData->nonRealtime);
         core.setTempo (tempo);
 
         const float m0 = this->knobs.sum (0), m1 = this->knobs.sum (1), m2 = this->knobs.sum (2);

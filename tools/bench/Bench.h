@@ -58,3 +58,18 @@ inline juce::dsp::AudioBlock<float> stereoBlock (juce::AudioBuffer<float>& b)
 {
     return { b.getArrayOfWritePointers(), 2, (size_t) b.getNumSamples() };
 }
+
+// Memory: the process's resident size now (VmRSS) and its peak (VmHWM) from
+// /proc/self/status, and the heap bytes in use (malloc's own count, mallinfo2). What the
+// plug-in holds is the growth of the heap in use from before the processor is built to
+// after it has rendered: every buffer it allocated, touched or not, and unlike the
+// resident size not hidden when malloc reuses memory an earlier instance freed.
+struct MemoryProbe
+{
+    MemoryProbe();
+    double growthMB() const;
+    static double heapInUseMB();
+    static double residentMB();
+    static double peakMB();
+    double before;
+};

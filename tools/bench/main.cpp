@@ -119,6 +119,13 @@ bool parse (int argc, char** argv, Options& o)
            && (int) o.types + (int) o.rack + (int) (o.all && ! o.editor) + (int) o.editor + (int) o.reactivate + (o.statePath != nullptr) <= 1;
 }
 
+void printMemory (const char* what, const MemoryProbe& m)
+{
+    std::printf ("memory: %s holds %.1f MB (heap growth from building it to after rendering);"
+                 " process peak %.1f MB resident\n",
+                 what, m.growthMB(), MemoryProbe::peakMB());
+}
+
 Result render (AudioPluginAudioProcessor& p, const Options& o)
 {
     p.prepareToPlay (o.rate, o.block);
@@ -147,6 +154,7 @@ std::map<int, Result> typeShares (const Options& o, const Result& baseline, bool
     {
         if (o.onlyType != 0 && type != o.onlyType)
             continue;
+        const MemoryProbe memory;
         auto p = makeOneBand();
         const int id = type * 1000 + 1;
         p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
@@ -155,9 +163,10 @@ std::map<int, Result> typeShares (const Options& o, const Result& baseline, bool
         const double own = std::max (0.0, r.coreShare - baseline.coreShare);
         ownShare[type] = { 0.0, own, std::max (0.0, r.cpuShare - baseline.cpuShare) };
         if (print)
-            std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%\n", type,
+            std::printf ("type %2d %-12s plug-in %8.1fx real time  %6.3f%% of one core, the type alone %6.3f%%;"
+                         " holds %6.2f MB\n", type,
                          p->engine->getLane (0).getNumEngines() == 1 ? "" : "(no engine)", r.realTimeFactor,
-                         r.coreShare * 100.0, own * 100.0);
+                         r.coreShare * 100.0, own * 100.0, memory.growthMB());
     }
     return ownShare;
 }
@@ -320,10 +329,12 @@ int main (int argc, char** argv)
             sum += share.coreShare;
             sumCpu += share.cpuShare;
         }
+        const MemoryProbe memory;
         auto p = std::make_unique<AudioPluginAudioProcessor>();
         zvtest::addAllUnits (p->masterTree);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
         const auto r = render (*p, o);
+        printMemory ("the all-units instance", memory);
         Result reverb {};
         for (auto* ref : benchReferences())
             if (juce::String (ref->name) == "JUCE reverb")
@@ -362,17 +373,21 @@ int main (int argc, char** argv)
         };
         for (const auto& w : wirings)
         {
+            const MemoryProbe memory;
             auto p = std::make_unique<AudioPluginAudioProcessor>();
             p->masterTree.setProperty ("Z_a", w.bandMode, nullptr);
             p->masterTree.setProperty ("Z_g", w.midPosition, nullptr);
             p->masterTree.setProperty ("Z_h", w.routing, nullptr);
             const auto r = render (*p, o);
             std::printf ("%-28s %8.1fx real time  %6.2f%% of one core\n", w.name, r.realTimeFactor, r.coreShare * 100.0);
+            if (&w == wirings)
+                printMemory ("the empty plug-in", memory);
         }
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each)\n", o.seconds, o.rate, o.block);
         return 0;
     }
 
+    const MemoryProbe memory;
     auto p = std::make_unique<AudioPluginAudioProcessor>();
     {
         juce::MemoryBlock mb;
@@ -387,5 +402,6 @@ int main (int argc, char** argv)
     const auto r = render (*p, o);
     std::printf ("%-28s %8.1fx real time  %6.2f%% of one core  (%.0f s at %.0f Hz, blocks of %d)\n", o.statePath,
                  r.realTimeFactor, r.coreShare * 100.0, o.seconds, o.rate, o.block);
+    printMemory ("the instance", memory);
     return 0;
 }

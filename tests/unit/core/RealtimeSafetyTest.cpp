@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "tests/support/AllUnitsState.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PlayingTransport.h"
 #include "tests/support/ThreadCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -36,23 +37,7 @@ struct alignas (64) OverAligned
     float data[16];
 };
 
-// A transport that is playing, as most hosts report it while the audio runs.
-class PlayingTransport final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (127.0);
-        info.setIsPlaying (true);
-        info.setTimeInSamples (samples);
-        info.setPpqPosition ((double) samples / 48000.0 * 127.0 / 60.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-
-    juce::int64 samples = 0;
-};
+using zvtest::PlayingTransport;
 
 struct Scenario
 {

@@ -209,6 +209,58 @@ TEST (DelayEngines, TempoChangesNeitherAllocateNorClick)
     }
 }
 
+// Each of the five delays sizes its line for the tempo: small at 120 BPM, grown (off the
+// audio thread) when the tempo slows to 10 BPM, and held as it is at 300; offline (the
+// host's non-real-time flag in the master data) the longer line comes in the very block
+// that needs it. No allocation in a real-time block.
+TEST (DelayEngines, LinesGrowWithTheTempoAndAtOnceOffline)
+{
+    const auto coverage = allocationCoverage();
+    const double rate = 48000.0;
+    for (bool offline : { false, true })
+        for (int type : delayTypes)
+        {
+            SCOPED_TRACE (std::to_string (type) + (offline ? " offline" : " real time"));
+            Rig rig;
+            rig.data.bpm = 120.0f;
+            rig.data.nonRealtime = offline;
+            auto e = rig.make (type, { { "e0", 1.0 }, { "o", 2 } }); // a synced dotted whole: 3 s here
+            e->prepare ({ rate, 256, 2 });
+            auto b = noiseBuffer (2, 256, 3, 0.5f);
+            runOne (*e, b, 0, 256);
+            const auto& core = delayCoreOf (*e);
+            const int small = core.getLineSamples();
+            EXPECT_LT (small, (int) (5.7 * rate));
+            EXPECT_LT (core.getDelayMemoryBytes(), (size_t) 3 << 20);
+
+            long allocations = 0;
+            for (float bpm : { 10.0f, 300.0f })
+            {
+                rig.data.bpm = bpm;
+                for (int k = 0; k < 8; ++k)
+                {
+                    b = noiseBuffer (2, 256, 4 + k, 0.5f);
+                    ScopedAllocationCounter counter;
+                    runOne (*e, b, 0, 256);
+                    allocations += counter.allocations();
+                    if (k == 0 && bpm == 10.0f)
+                    {
+                        if (offline)
+                            EXPECT_GE (core.getLineSamples(), (int) (36.0 * rate)); // 36 s at 10 BPM
+                        else
+                            ASSERT_TRUE (core.waitForLine (5000));
+                    }
+                }
+                if (bpm == 10.0f)
+                    EXPECT_GE (core.getLineSamples(), (int) (36.0 * rate));
+            }
+            if (coverage.operatorNew && ! offline)
+                EXPECT_EQ (allocations, 0);
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (std::isfinite (b.getSample (0, i)));
+        }
+}
+
 // ---------------------------------------------------------------- own knobs
 
 TEST (DelayEngines, OwnKnobMappings)
