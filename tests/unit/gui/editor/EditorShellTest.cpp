@@ -312,8 +312,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
 
     // The host (or a loaded state) switches it back on: the button and the areas follow.
     power->setValueNotifyingHost (1.0f);
-    zvtest::pump (2 * ZvSwitchAttachment::pollMs + 20);
-    EXPECT_TRUE (p.powerButton.getToggleState());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return p.powerButton.getToggleState() && p.presetBar.isEnabled(); }));
     for (auto* area : std::initializer_list<juce::Component*> { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
         EXPECT_TRUE (area->isEnabled());
 }

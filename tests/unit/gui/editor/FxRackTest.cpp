@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zvtest;
 
 namespace
@@ -453,7 +455,7 @@ TEST (FxLaneStrip, ParametersTextsAndLayout)
     EXPECT_FLOAT_EQ (p.parameterState.getParameter ("C_e")->getValue(), 1.0f);
     p.parameterState.getParameter ("C_h")->setValueNotifyingHost (0.75f);
     p.parameterState.getParameter ("C_g")->setValueNotifyingHost (1.0f);
-    pump (ZvSliderAttachment::pollMs * 3);
+    pumpUntil ([&] { return std::abs (strip.gainKnob.getValue() - 0.75) < 1e-6 && strip.buttons[2].getToggleState(); });
     EXPECT_NEAR (strip.gainKnob.getValue(), 0.75, 1e-6);
     EXPECT_EQ (strip.gainKnob.getTextFromValue (strip.gainKnob.getValue()), "+6 dB");
     EXPECT_TRUE (strip.buttons[2].getToggleState());

@@ -44,8 +44,8 @@ struct RackRig
         return ids.joinIntoString (" ");
     }
     juce::ValueTree unit (int id) { return p.masterTree.getChildWithName ("M" + juce::String (id)); }
-    // Lets the delayed order write run.
-    static void settle() { zvtest::pump (60); }
+    // Lets the delayed order write run (late on a loaded machine).
+    void settle() { zvtest::pumpUntil ([this] { return ! content().isOrderWritePending(); }); }
 
     AudioPluginAudioProcessor p;
     std::unique_ptr<zvtest::TestEditor> editor;

@@ -119,8 +119,7 @@ TEST (ShaperInEditor, EditorOpensAtItsSizeChangesNoSampleAndCloses)
     withEditor.undoManager.beginNewTransaction();
     window->shapeEditor.addPointAt ({ 9 + 832 * 7 / 8, 8 + 96 });
     ASSERT_EQ (window->shapeEditor.getNumPoints(), 5);
-    zvtest::pump (200);
-    EXPECT_NE (shapeText (withEditor), storedBefore);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return shapeText (withEditor) != storedBefore; }));
     auto* pluginEditor = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get());
     ASSERT_NE (pluginEditor, nullptr);
     pluginEditor->undoOrRedo (false);
