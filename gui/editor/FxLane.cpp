@@ -67,7 +67,9 @@ std::vector<int> laneOrderIds (const juce::String& orderText)
 FX_CenterContent::FX_CenterContent (int laneIndex, juce::Component& owner, juce::AudioProcessorValueTreeState&,
                                     juce::ValueTree& tree, juce::UndoManager& undo, MasterData& m)
     : lane (laneIndex), masterTree (tree), undoManager (&undo), orderProperty ("Z_c" + juce::String (laneIndex)),
-      parent (&owner), model (&m)
+      parent (&owner), model (&m),
+      pendingOrderWrite ([this] { return masterTree.getProperty (orderProperty, emptyOrder).toString(); },
+                         [this] { writeLaneOrder(); }, [this] { syncFromModel(); })
 {
     juce::Component::SafePointer<FX_CenterContent> safe (this);
     juce::Timer::callAfterDelay (500, [safe]
@@ -79,7 +81,7 @@ FX_CenterContent::FX_CenterContent (int laneIndex, juce::Component& owner, juce:
 
 FX_CenterContent::~FX_CenterContent()
 {
-    stopTimer (writeOrderTimer);
+    pendingOrderWrite.cancel();
     stopTimer (rebuildTilesTimer);
     units.clear();
     slots.clear();
@@ -157,7 +159,7 @@ void FX_CenterContent::addNewUnit (int type, int index)
     relayoutView();
     if (auto* view = dynamic_cast<FX_BandMainPanel*> (parent))
         view->scrollToUnit (unitId);
-    startTimer (writeOrderTimer, 10);
+    pendingOrderWrite.schedule (10);
 }
 
 void FX_CenterContent::duplicateUnit (int sourceUnitId)
@@ -191,7 +193,7 @@ void FX_CenterContent::duplicateUnit (int sourceUnitId)
     }
     if (auto* view = dynamic_cast<FX_BandMainPanel*> (parent))
         view->scrollToUnit (newId);
-    startTimer (writeOrderTimer, 10);
+    pendingOrderWrite.schedule (10);
 }
 
 void FX_CenterContent::eraseEntry (size_t index)
@@ -210,13 +212,13 @@ void FX_CenterContent::removeUnit (int unitId)
     const int i = indexOf (unitId);
     if (i < 0)
     {
-        startTimer (writeOrderTimer, 10);
+        pendingOrderWrite.schedule (10);
         return;
     }
     eraseEntry ((size_t) i);
     rebuildSlots();
     relayoutView();
-    startTimer (writeOrderTimer, 10);
+    pendingOrderWrite.schedule (10);
 }
 
 void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
@@ -262,6 +264,9 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
 
 void FX_CenterContent::syncFromModel()
 {
+    // An edit whose order is not written yet is not in the tree: without this the sync would
+    // undo it (drop a unit just inserted, bring back one just removed).
+    pendingOrderWrite.flush();
     synced = true;
     if (! masterTree.hasProperty (orderProperty))
         masterTree.setProperty (orderProperty, emptyOrder, nullptr);
@@ -313,6 +318,9 @@ void FX_CenterContent::syncFromModel()
 
 void FX_CenterContent::resyncAfterLoad()
 {
+    // The loaded order replaces the lane: an edit still waiting for its write must not
+    // overwrite it.
+    pendingOrderWrite.cancel();
     while (! units.empty())
         eraseEntry (units.size() - 1);
     slots.clear();
@@ -334,6 +342,7 @@ juce::String FX_CenterContent::makeLaneOrderString() const
 
 void FX_CenterContent::writeLaneOrder()
 {
+    pendingOrderWrite.cancel();
     const auto newText = units.empty() ? emptyOrder : makeLaneOrderString();
     const auto current = masterTree.getProperty (orderProperty, emptyOrder).toString();
     if (newText != current)
@@ -433,9 +442,7 @@ void FX_CenterContent::visibilityChanged()
 void FX_CenterContent::timerCallback (int timerId)
 {
     stopTimer (timerId);
-    if (timerId == writeOrderTimer)
-        writeLaneOrder();
-    else if (timerId == rebuildTilesTimer)
+    if (timerId == rebuildTilesTimer)
         if (auto* rack = findUnitAncestor<FX_MainPanel> (this))
             rack->rebuildAllTiles();
 }

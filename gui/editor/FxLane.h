@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/editor/AddComp.h"
+#include "gui/editor/DelayedOrderWrite.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
 #include "gui/looks/ZvSharedLooks.h"
@@ -48,7 +49,6 @@ public:
 
     enum TimerIds
     {
-        writeOrderTimer = 0,
         rebuildTilesTimer = 2
     };
 
@@ -71,7 +71,10 @@ public:
 
     void syncFromModel();
     void resyncAfterLoad();
+    // Writes the lane's order now (a delayed write still pending has nothing left to do).
     void writeLaneOrder();
+    // Whether an edit of the lane still waits for its delayed order write.
+    bool isOrderWritePending() const { return pendingOrderWrite.isPending(); }
     juce::String makeLaneOrderString() const;
     // The smallest instance 100..399 of the type unused in all three lanes; -1 when none is left.
     int nextFreeInstance (int type) const;
@@ -123,6 +126,7 @@ private:
     juce::Component* parent;
     MasterData* model;
     bool synced = false;
+    DelayedOrderWrite pendingOrderWrite;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_CenterContent)
 };

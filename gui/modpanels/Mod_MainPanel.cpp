@@ -36,7 +36,9 @@ juce::Array<int> parseUnitOrder (const juce::String& text)
 //==============================================================================
 Mod_CenterContent::Mod_CenterContent (Mod_MainPanel& parentIn, juce::AudioProcessorValueTreeState&,
                                       juce::ValueTree& tree, juce::UndoManager& undo, MasterData& m)
-    : masterTree (tree), undoManager (undo), parent (parentIn), model (m)
+    : masterTree (tree), undoManager (undo), parent (parentIn), model (m),
+      pendingOrderWrite ([this] { return masterTree.getProperty (orderId, emptyOrder).toString(); },
+                         [this] { writeUnitOrder(); }, [this] { syncFromModel(); })
 {
     juce::WeakReference<Mod_CenterContent> weak (this);
     juce::Timer::callAfterDelay (500, [weak]
@@ -48,7 +50,7 @@ Mod_CenterContent::Mod_CenterContent (Mod_MainPanel& parentIn, juce::AudioProces
 
 Mod_CenterContent::~Mod_CenterContent()
 {
-    stopTimer (orderWriteTimer);
+    pendingOrderWrite.cancel();
     deleteAllEntries();
     slots.clear();
 }
@@ -314,40 +316,18 @@ juce::String Mod_CenterContent::makeUnitOrderString() const
     return text;
 }
 
-void Mod_CenterContent::scheduleUnitOrderWrite (int delayMs)
-{
-    if (! isTimerRunning (orderWriteTimer))
-        orderBeforeEdit = masterTree.getProperty (orderId, emptyOrder).toString();
-    startTimer (orderWriteTimer, delayMs);
-}
-
-bool Mod_CenterContent::flushPendingOrderWrite()
-{
-    if (! isTimerRunning (orderWriteTimer))
-        return true;
-    stopTimer (orderWriteTimer);
-    if (masterTree.getProperty (orderId, emptyOrder).toString() != orderBeforeEdit)
-        return false;
-    writeUnitOrder();
-    return true;
-}
+void Mod_CenterContent::scheduleUnitOrderWrite (int delayMs) { pendingOrderWrite.schedule (delayMs); }
 
 void Mod_CenterContent::writeUnitOrder()
 {
     // The whole rack is written: a delayed write still pending has nothing left to do.
-    stopTimer (orderWriteTimer);
+    pendingOrderWrite.cancel();
     const auto text = entries.empty() ? emptyOrder : makeUnitOrderString();
     if (masterTree.isValid() && masterTree.getProperty (orderId, emptyOrder).toString() != text)
     {
         undoManager.beginNewTransaction();
         masterTree.setProperty (orderId, text, &undoManager);
     }
-}
-
-void Mod_CenterContent::timerCallback (int timerId)
-{
-    if (timerId == orderWriteTimer && ! flushPendingOrderWrite())
-        syncFromModel(); // the order was replaced meanwhile: the rack follows it
 }
 
 void Mod_CenterContent::followOrder (const juce::Array<int>& ids)
@@ -373,7 +353,7 @@ void Mod_CenterContent::syncFromModel()
     // An edit whose order is not written yet (the write comes 10 ms after an insert) is not
     // in the tree: without this a sync in between, such as the one 500 ms after the rack is
     // built, would drop the unit just inserted.
-    flushPendingOrderWrite();
+    pendingOrderWrite.flush();
     const auto text = readOrder();
     if (text.isNotEmpty())
     {
@@ -396,7 +376,7 @@ void Mod_CenterContent::resyncAfterLoad()
 {
     // The loaded order replaces the rack: an edit still waiting for its write must not
     // overwrite it.
-    stopTimer (orderWriteTimer);
+    pendingOrderWrite.cancel();
     const auto text = readOrder();
     deleteAllEntries();
     slots.clear();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gui/editor/AddComp.h"
+#include "gui/editor/DelayedOrderWrite.h"
 #include "gui/editor/UnitContainers.h"
 #include "gui/editor/UnitPanelBases.h"
 #include "gui/looks/ZvSharedLooks.h"
@@ -27,13 +28,11 @@ class Mod_MainPanel;
 juce::Array<int> parseUnitOrder (const juce::String& text);
 
 class Mod_CenterContent : public ZvGuiBase,
-                          public juce::MultiTimer,
                           public ModUnitContainer,
                           public AddSlotTarget
 {
 public:
     static constexpr int firstInstance = 100, lastInstance = 399;
-    static constexpr int orderWriteTimer = 0;
 
     Mod_CenterContent (Mod_MainPanel& parent, juce::AudioProcessorValueTreeState& state, juce::ValueTree& masterTree,
                        juce::UndoManager& undo, MasterData& model);
@@ -63,10 +62,8 @@ public:
     bool swapUnits (int firstId, int secondId) override;
     void writeUnitOrder() override;
     void scheduleUnitOrderWrite (int delayMs) override;
-    // Writes the order now when an edit of the rack still waits for its delayed write,
-    // unless someone else (a load, an undo) wrote the order since that edit: theirs is newer.
-    // Returns false when such a write was dropped.
-    bool flushPendingOrderWrite();
+    // Whether an edit of the rack still waits for its delayed order write.
+    bool isOrderWritePending() const { return pendingOrderWrite.isPending(); }
 
     // AddSlotTarget
     bool isModulationRack() const override { return true; }
@@ -87,7 +84,6 @@ public:
     void mouseDown (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
     void resized() override {}
-    void timerCallback (int timerId) override;
 
 private:
     // A place in the rack: a unit's panel, or only its id when its type has no panel.
@@ -113,10 +109,9 @@ private:
     juce::ValueTree masterTree;
     juce::UndoManager& undoManager;
     const juce::Identifier orderId { "Z_b" };
-    // The order text when the pending delayed write was scheduled.
-    juce::String orderBeforeEdit;
     Mod_MainPanel& parent;
     MasterData& model;
+    DelayedOrderWrite pendingOrderWrite;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Mod_CenterContent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_CenterContent)

@@ -312,8 +312,7 @@ TEST (MainPanel, PowerButtonFollowsZqAndDisablesTheContent)
 
     // The host (or a loaded state) switches it back on: the button and the areas follow.
     power->setValueNotifyingHost (1.0f);
-    zvtest::pump (2 * ZvSwitchAttachment::pollMs + 20);
-    EXPECT_TRUE (p.powerButton.getToggleState());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return p.powerButton.getToggleState() && p.presetBar.isEnabled(); }));
     for (auto* area : std::initializer_list<juce::Component*> { &p.routingView, &p.modRack, &p.fxRack, &p.presetBar })
         EXPECT_TRUE (area->isEnabled());
 }
@@ -323,9 +322,8 @@ TEST (MainPanel, StateSavedWithPowerOffOpensDisabled)
     EditorRig rig (false);
     rig.processor.parameterState.getParameter ("Z_q")->setValueNotifyingHost (0.0f);
     rig.editor->createMainPanel();
-    zvtest::pump (700);
     auto& p = *rig.editor->getMainPanel();
-    EXPECT_FALSE (p.powerButton.getToggleState());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! p.powerButton.getToggleState() && ! p.fxRack.isEnabled() && ! p.modRack.isEnabled(); }));
     EXPECT_FALSE (p.fxRack.isEnabled());
     EXPECT_FALSE (p.modRack.isEnabled());
 }
@@ -427,7 +425,7 @@ TEST (MessageWindow, ShownBeforeTheMainPanelExists)
     EditorRig rig (false);
     auto& e = *rig.editor;
     e.showMessageWindow ("Preset folder not found");
-    zvtest::pump (150);
+    zvtest::pumpUntil ([&] { return e.getBlurOverlay().getBounds() == juce::Rectangle<int> (0, 0, 1276, 836); });
     EXPECT_EQ (e.getBlurOverlay().getBounds(), juce::Rectangle<int> (0, 0, 1276, 836));
     EXPECT_NEAR (e.getBlurOverlay().getBoundsInParent().getWidth(), e.getWidth(), 1);
     e.closeMessageWindow();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zvtest;
 
 namespace
@@ -66,7 +68,7 @@ struct RackRig
         const auto pending = [this]
         {
             for (int i = 0; i < 3; ++i)
-                if (lane (i).isTimerRunning (FX_CenterContent::writeOrderTimer)
+                if (lane (i).isOrderWritePending()
                     || lane (i).isTimerRunning (FX_CenterContent::rebuildTilesTimer))
                     return true;
             return false;
@@ -194,6 +196,54 @@ TEST (FxLane, OperationsOrderTextsAndUndo)
                 r.redo();
             EXPECT_EQ (r.orders(), c.after) << "redo";
         }
+    }
+}
+
+// A sync may come while a lane edit's order write is still pending: the start-up sync 500 ms
+// after the lane is built, an undo's refresh. Each case runs the edit, then whatever comes
+// before the write, then lets the write run; the lane must end as its order text says, the
+// edit kept unless the order was replaced in between (a load or an undo), which then stays.
+TEST (FxLane, ASyncBeforeAnEditsDelayedWriteConvergesOnTheTree)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (RackRig&)> edit, before;
+        juce::String expected;
+    };
+    const auto insert = [] (RackRig& r) { r.lane (0).addNewUnit (10, 1); };
+    const auto sync = [] (RackRig& r) { r.lane (0).syncFromModel(); };
+    const auto replaceOrder = [] (RackRig& r) { r.p.masterTree.setProperty ("Z_c0", ids ({ C }), nullptr); };
+    const Case cases[] = {
+        { "insert, sync", insert, sync, "FX:10100 10101 24100" },
+        { "insert, two syncs", insert, [&] (RackRig& r) { sync (r); sync (r); }, "FX:10100 10101 24100" },
+        { "insert, the rack's refresh after an undo", insert, [] (RackRig& r) { r.rack->refreshAfterUndo(); },
+          "FX:10100 10101 24100" },
+        { "duplicate, sync", [] (RackRig& r) { r.lane (0).duplicateUnit (A); }, sync, "FX:10100 10101 24100" },
+        { "remove, sync", [] (RackRig& r) { r.lane (0).removeUnit (B); }, sync, ids ({ A }) },
+        { "insert, remove, sync", [] (RackRig& r) { r.lane (0).addNewUnit (15, 2); r.lane (0).removeUnit (A); },
+          sync, ids ({ B, C }) },
+        { "insert, nothing", insert, [] (RackRig&) {}, "FX:10100 10101 24100" },
+        { "insert, order replaced", insert, replaceOrder, ids ({ C }) },
+        { "insert, order replaced, sync", insert, [&] (RackRig& r) { replaceOrder (r); sync (r); }, ids ({ C }) },
+        { "insert, load", insert, [&] (RackRig& r) { replaceOrder (r); r.rack->refreshAfterLoad(); }, ids ({ C }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RackRig r ({ ids ({ A, B }), "FX:", "FX:" });
+        c.edit (r);
+        c.before (r);
+        r.settle();
+        EXPECT_EQ (r.order (0), c.expected);
+        juce::StringArray shown;
+        for (const auto& e : r.lane (0).getEntries())
+        {
+            shown.add (juce::String (e.unitId));
+            ASSERT_NE (e.panel, nullptr) << e.unitId;
+            EXPECT_EQ (e.panel->getUnitTree(), r.p.masterTree.getChildWithName ("F" + juce::String (e.unitId))) << e.unitId;
+        }
+        EXPECT_EQ ("FX:" + shown.joinIntoString (" "), c.expected) << "the lane's panels";
     }
 }
 
@@ -405,7 +455,7 @@ TEST (FxLaneStrip, ParametersTextsAndLayout)
     EXPECT_FLOAT_EQ (p.parameterState.getParameter ("C_e")->getValue(), 1.0f);
     p.parameterState.getParameter ("C_h")->setValueNotifyingHost (0.75f);
     p.parameterState.getParameter ("C_g")->setValueNotifyingHost (1.0f);
-    pump (ZvSliderAttachment::pollMs * 3);
+    pumpUntil ([&] { return std::abs (strip.gainKnob.getValue() - 0.75) < 1e-6 && strip.buttons[2].getToggleState(); });
     EXPECT_NEAR (strip.gainKnob.getValue(), 0.75, 1e-6);
     EXPECT_EQ (strip.gainKnob.getTextFromValue (strip.gainKnob.getValue()), "+6 dB");
     EXPECT_TRUE (strip.buttons[2].getToggleState());

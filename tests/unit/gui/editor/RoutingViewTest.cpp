@@ -98,14 +98,13 @@ TEST (BandDividers, FollowTheCrossoverMovedElsewhere)
 
     // From the message thread (an undo, a loaded state) and from another thread (host automation).
     setParam (p, "Z_d", 0.5f);
-    EXPECT_FLOAT_EQ (panel.divider (0).getPosition(), 0.5f);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return panel.divider (0).getPosition() == 0.5f; }));
     EXPECT_EQ (panel.divider (0).getLabelText(), "632");
     EXPECT_NEAR (panel.divider (0).getBounds().getCentreX(), 367, 1);
 
     std::thread host ([&p] { p.parameterState.getParameter ("Z_e")->setValueNotifyingHost (0.9f); });
     host.join();
-    pump (100);
-    EXPECT_FLOAT_EQ (panel.divider (1).getPosition(), 0.9f);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return panel.divider (1).getPosition() == 0.9f; }));
     EXPECT_NEAR (panel.divider (1).getBounds().getCentreX(), 0.9f * 734, 1);
     EXPECT_FLOAT_EQ (param (p, "Z_e"), 0.9f) << "following writes nothing back";
 

@@ -121,10 +121,10 @@ TEST (ThreeBandEqPanel, LayoutKnobsToHandlesAndBinding)
     {
         p.gainKnob (c.band).setValue (c.g, juce::sendNotificationSync);
         p.frequencyKnob (c.band).setValue (c.f, juce::sendNotificationSync);
-        zvtest::pump (40);
         const auto r = d.getBandRect (c.band);
-        EXPECT_EQ (d.getHandle (c.band).getBounds(),
-                   juce::Rectangle<int> (r.getX() + (int) ((r.getWidth() - 14) * c.f), (int) ((r.getHeight() - 14) * (1.0 - c.g)), 14, 14))
+        const juce::Rectangle<int> expected (r.getX() + (int) ((r.getWidth() - 14) * c.f), (int) ((r.getHeight() - 14) * (1.0 - c.g)), 14, 14);
+        zvtest::pumpUntil ([&] { return d.getHandle (c.band).getBounds() == expected; });
+        EXPECT_EQ (d.getHandle (c.band).getBounds(), expected)
             << c.band;
     }
     EXPECT_EQ (d.getHandle (2).getBottom(), d.getBandRect (2).getBottom());

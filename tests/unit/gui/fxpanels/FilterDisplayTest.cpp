@@ -239,7 +239,7 @@ TEST (FilterDisplay, RepublishRequestAndPowerHidesOrDisables)
         rig.data->fxValues.publish (id * 100 + 60, 1.0f);
         Scene s (rig, o.type);
         ASSERT_NE (s.panel, nullptr);
-        zvtest::pump (150);
+        // Not asked while the panel is built, but once the lane has placed it.
         EXPECT_EQ (rig.data->fxValues.read (id * 100 + 60), 1.0f);
         EXPECT_TRUE (zvtest::pumpUntil ([&] { return rig.data->fxValues.read (id * 100 + 60) == 0.0f; }));
 

@@ -369,8 +369,7 @@ TEST (KnobColumnAndReadoutPanels, ReadoutsFollowTheEffectValueMapAndRebuildOnlyO
         auto& p = *scene.panel;
         const int key = p.getUnitId() * 100 + 50;
         EXPECT_FALSE (p.isReadoutPolling()); // until the late start
-        zvtest::pump (350);
-        ASSERT_TRUE (p.isReadoutPolling());
+        ASSERT_TRUE (zvtest::pumpUntil ([&] { return p.isReadoutPolling(); }));
         float previous = 0.0f;
         for (size_t i = 0; i < std::size (steps); ++i)
         {

@@ -125,8 +125,7 @@ TEST (LofiDisplay, FirstPictureMarkerAndEnablement)
     EXPECT_FALSE (rig.data->fxValues.contains (key + 50)) << "a display never creates the marker";
 
     // 1.8 s after construction: drawn again, still 44100 and 65535.
-    zvtest::pump (LofiDispPanel::firstPictureMs + 100);
-    EXPECT_TRUE (d.isDirty() || d.getPictureCount() > 1);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.isDirty() || d.getPictureCount() > 1; }, LofiDispPanel::firstPictureMs + 3000));
     d.getTicker().tick();
     EXPECT_GE (d.getPictureCount(), 2);
     EXPECT_EQ (d.getLastValues(), (std::pair<int, int> { 44100, 65535 }));

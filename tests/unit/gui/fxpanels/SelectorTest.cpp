@@ -78,8 +78,8 @@ TEST (FxSelector, ClickWritesOnceUndoResyncs)
         // Undo: the strip follows after its sync delay.
         undo.undo();
         EXPECT_EQ ((int) unit["b"], m.defaultIndex);
-        zvtest::pump (m.syncMs + 80);
-        EXPECT_EQ (onButton (sel), m.defaultIndex);
+        // m.syncMs later, or later still on a loaded machine.
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return onButton (sel) == m.defaultIndex; }));
         EXPECT_EQ (sel.getSelectedIndex(), m.defaultIndex);
         unit.removeListener (&writes);
     }
@@ -130,9 +130,8 @@ TEST (FxSelector, StoredValuesOutOfRangeAreClampedOrIgnored)
     zvtest::pump (150);
     // A NaN arriving later settles on the default instead of bouncing for ever.
     unit.setProperty ("i", nan, nullptr);
-    zvtest::pump (150);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return onButton (sel) == 0; }));
     EXPECT_EQ ((double) unit["i"], 0.0);
-    EXPECT_EQ (onButton (sel), 0);
 }
 
 TEST (FxSelector, TwoChangesFiftyMsApartSyncOnce)

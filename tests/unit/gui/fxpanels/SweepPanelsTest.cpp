@@ -166,7 +166,7 @@ TEST (SweepPanels, DefaultsKeysSelectorsPowerAndInitialize)
             tree.setProperty ("b", true, nullptr);
         }
         tree.setProperty (row.wave, 1, nullptr);
-        zvtest::pump (120);
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return wave->getSelectedIndex() == 1; }));
         EXPECT_EQ (actionsOf (rig.undo, [&] { p.initialize(); }), 1 + syncWrites);
         EXPECT_EQ ((int) tree[row.wave], 0);
 

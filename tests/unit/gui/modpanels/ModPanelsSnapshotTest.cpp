@@ -46,6 +46,7 @@ TEST (ModPanelsSnapshot, SevenPanelsDrawTheirBodies)
     strip.setBounds (0, 0, x, 180);
     rig.editor->addAndMakeVisible (strip);
     zvtest::pump (400);
+    zvtest::pumpUntil ([&] { return static_cast<Mod_LfoPanel&> (*panels[0]).centreLine.isVisible(); });
     static_cast<Mod_LfoPanel&> (*panels[0]).display.updatePosPath();
     static_cast<Mod_TdLfoPanel&> (*panels[3]).display.updateCirclePath();
     static_cast<Mod_MidiPanelBase&> (*panels[4]).display.updateValue();

@@ -44,8 +44,8 @@ struct RackRig
         return ids.joinIntoString (" ");
     }
     juce::ValueTree unit (int id) { return p.masterTree.getChildWithName ("M" + juce::String (id)); }
-    // Lets the delayed order write run.
-    static void settle() { zvtest::pump (60); }
+    // Lets the delayed order write run (late on a loaded machine).
+    void settle() { zvtest::pumpUntil ([this] { return ! content().isOrderWritePending(); }); }
 
     AudioPluginAudioProcessor p;
     std::unique_ptr<zvtest::TestEditor> editor;
@@ -228,7 +228,7 @@ TEST (ModRack, ASyncBeforeAnEditsDelayedWriteConvergesOnTheTree)
         RackRig r ("MOD:10100 13100");
         c.edit (r);
         c.before (r);
-        zvtest::pumpUntil ([&] { return ! r.content().isTimerRunning (Mod_CenterContent::orderWriteTimer); });
+        zvtest::pumpUntil ([&] { return ! r.content().isOrderWritePending(); });
         EXPECT_EQ (r.shown(), c.expected) << c.what;
         EXPECT_EQ (r.order(), "MOD:" + juce::String (c.expected)) << c.what;
         for (int i = 0; i < r.content().getNumEntries(); ++i)

@@ -119,30 +119,26 @@ TEST (ShaperInEditor, EditorOpensAtItsSizeChangesNoSampleAndCloses)
     withEditor.undoManager.beginNewTransaction();
     window->shapeEditor.addPointAt ({ 9 + 832 * 7 / 8, 8 + 96 });
     ASSERT_EQ (window->shapeEditor.getNumPoints(), 5);
-    zvtest::pump (200);
-    EXPECT_NE (shapeText (withEditor), storedBefore);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return shapeText (withEditor) != storedBefore; }));
     auto* pluginEditor = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get());
     ASSERT_NE (pluginEditor, nullptr);
     pluginEditor->undoOrRedo (false);
-    zvtest::pump (200);
-    EXPECT_EQ (window->shapeEditor.getNumPoints(), 4);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return window->shapeEditor.getNumPoints() == 4; }));
     EXPECT_EQ (shapeText (withEditor), storedBefore);
 
     // "Close": the window goes, "Open" switches off, the routing view comes back.
     window->closeButton.triggerClick();
-    zvtest::pump (300);
-    EXPECT_EQ (main->routingView.getShaperEditor(), nullptr);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return main->routingView.getShaperEditor() == nullptr && main->routingView.analyser.isVisible(); }));
     EXPECT_FALSE (panel->openButton.getToggleState());
     EXPECT_TRUE (main->routingView.analyser.isVisible());
     EXPECT_TRUE (panel->display.isVisible());
 
     // Open again, then remove the unit: the editor closes with it.
     panel->openButton.setToggleState (true, juce::sendNotificationSync);
-    zvtest::pump (300);
+    zvtest::pumpUntil ([&] { return main->routingView.getShaperEditor() != nullptr; });
     ASSERT_NE (main->routingView.getShaperEditor(), nullptr);
     main->modRack.getContent().removeUnit (19100);
-    zvtest::pump (300);
-    EXPECT_EQ (main->routingView.getShaperEditor(), nullptr);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return main->routingView.getShaperEditor() == nullptr && main->routingView.analyser.isVisible(); }));
     EXPECT_EQ (findFirst<Mod_ShaperPanel> (*editor), nullptr);
     EXPECT_TRUE (main->routingView.analyser.isVisible());
 

@@ -56,7 +56,7 @@ struct EditorScene
     {
         processor.undoManager.beginNewTransaction();
         rack().addNewUnit (17, 0);
-        zvtest::pump (60);
+        zvtest::pumpUntil ([this] { return ! rack().isOrderWritePending(); });
     }
     Mod_StepSeqPanel* panel() { return dynamic_cast<Mod_StepSeqPanel*> (rack().findPanel (unitId)); }
     StepSeq_AdvancedPanel* stepEditor()
@@ -211,8 +211,7 @@ TEST (StepSeqPanel, NewUnitDiceAndLayoutInTheEditor)
     EXPECT_GT (values.size(), 8);
     EXPECT_GT (shaped, 0);
     EXPECT_GT (links, 0);
-    zvtest::pump (60);
-    EXPECT_TRUE (allShown());
+    EXPECT_TRUE (zvtest::pumpUntil (allShown));
 
     // The writes joined the open transaction: one undo takes them all back.
     s.processor.undoManager.undo();
@@ -223,7 +222,7 @@ TEST (StepSeqPanel, NewUnitDiceAndLayoutInTheEditor)
     zvtest::pump (60);
     clickDice (true);
     EXPECT_EQ (p->dice.rightClick, 1);
-    zvtest::pump (60);
+    EXPECT_TRUE (zvtest::pumpUntil (allShown));
     for (int k = 0; k < 16; ++k)
     {
         EXPECT_EQ ((float) unit.getProperty ("h" + juce::String (10 + k)), 0.0f);
@@ -411,8 +410,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     ASSERT_NE (s.openEditor(), nullptr);
     s.rack().removeUnit (unitId);
     EXPECT_EQ (s.stepEditor(), nullptr);
-    zvtest::pump (200);
-    EXPECT_TRUE (view.analyser.isVisible());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return view.analyser.isVisible(); }));
 
     // A state load rebuilds the rack: the editor goes with its panel.
     s.addUnit();
@@ -420,7 +418,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     juce::XmlElement state ("ZVKALDO3FREE");
     state.createNewChildElement ("mastertree")->setAttribute ("Z_b", "MOD:17100 17101");
     s.processor.loadStateXml (&state, "Loaded");
-    zvtest::pump (300);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.stepEditor() == nullptr && s.rack().findPanel (17101) != nullptr; }));
     EXPECT_EQ (s.stepEditor(), nullptr);
     ASSERT_NE (s.panel(), nullptr);
     EXPECT_FALSE (s.panel()->open.getToggleState());
@@ -439,8 +437,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     ASSERT_NE (s.stepEditor(), nullptr);
     EXPECT_TRUE (second->open.getToggleState());
     second->open.triggerClick();
-    zvtest::pump (20);
-    EXPECT_EQ (s.stepEditor(), nullptr);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.stepEditor() == nullptr; }));
 
     // Open switched off again within the 50 ms: no editor appears.
     s.panel()->open.triggerClick();
@@ -457,8 +454,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     added->open.triggerClick();
     ASSERT_NE (s.waitForEditor (17102), nullptr);
     s.editor->undoOrRedo (false);
-    zvtest::pump (120);
-    EXPECT_EQ (s.rack().findPanel (17102), nullptr);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.rack().findPanel (17102) == nullptr && s.stepEditor() == nullptr; }));
     EXPECT_EQ (s.stepEditor(), nullptr);
 
     // A unit panel deleted without warning: the editor closes on a later message, never
@@ -468,8 +464,7 @@ TEST (StepSeqPanel, EveryCloseLeavesNothingBehind)
     ASSERT_NE (s.waitForEditor (unitId), nullptr);
     stray.reset();
     EXPECT_NE (s.stepEditor(), nullptr) << "not inside the deletion";
-    zvtest::pump (20);
-    EXPECT_EQ (s.stepEditor(), nullptr);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return s.stepEditor() == nullptr; }));
 
     // And the editor still open when the whole editor window goes.
     ASSERT_NE (s.openEditor(), nullptr);

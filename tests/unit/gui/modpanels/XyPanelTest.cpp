@@ -99,7 +99,8 @@ TEST (XyPanel, HandleFollowsPublishedBaseAndDotTheOutput)
     auto& pad = x.panel->pad;
     x.rig.data->unitValues.publish (k + 52, 0.5f);
     x.rig.data->unitValues.publish (k + 53, 0.5f);
-    zvtest::pump (400);
+    // The first handle update comes 300 ms after the panel is bound, later on a loaded machine.
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! x.panel->isHandleUpdatePending(); }));
     EXPECT_EQ (pad.getHandlePath().getBounds().getCentre().roundToInt(), juce::Point<int> (46, 46));
 
     // A knob change moves the handle 3 ms later to where the engine has the base values.
@@ -107,7 +108,7 @@ TEST (XyPanel, HandleFollowsPublishedBaseAndDotTheOutput)
     x.rig.data->unitValues.publish (k + 53, 0.0f);
     x.panel->knob ("b")->knob.setValue (1.0, juce::sendNotificationSync);
     EXPECT_TRUE (x.panel->isHandleUpdatePending());
-    zvtest::pump (30);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! x.panel->isHandleUpdatePending(); }));
     const auto h = pad.getHandlePath().getBounds();
     EXPECT_NEAR (h.getRight(), 92.0f, 0.6f);
     EXPECT_NEAR (h.getBottom(), 92.0f, 0.6f);

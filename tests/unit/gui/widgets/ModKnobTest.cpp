@@ -200,8 +200,8 @@ TEST_F (ModKnobFixture, ASlotBoundWhileHiddenLinksWhenShownAndThenBlinksAndClear
 
     // Blink while the handle of its source is hovered, stop when it is left.
     editor.hovered = "10100";
-    pump (200); // first tick after 10 ms, the next only after 350 ms more
-    EXPECT_EQ ((int) slot.depthSlider.getProperties()["indicator"], 1);
+    // The first tick comes after 10 ms (later on a loaded machine), the next 350 ms after it.
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return (int) slot.depthSlider.getProperties()["indicator"] == 1; }));
     editor.hovered = "-1";
     pump (30);
     EXPECT_EQ ((int) slot.depthSlider.getProperties()["indicator"], 0);
