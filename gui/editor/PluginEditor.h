@@ -6,9 +6,9 @@
 #pragma once
 
 #include "gui/editor/Plugin_MainPanel.h"
-#include "gui/editor/ZvBgComp.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/editor/ZvPresetActions.h"
+#include "gui/frame/ZvBgComp.h"
 #include "gui/widgets/EditorServices.h"
 #include "modulation/ModSrcHandler.h"
 

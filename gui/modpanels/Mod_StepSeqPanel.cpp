@@ -3,7 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/modpanels/ModIconButton.h"
 #include "gui/modpanels/ModValueTexts.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gui/editor/RoutingMainPanel.h"
-#include "gui/editor/ZvBgComp.h"
+#include "gui/frame/ZvBgComp.h"
 #include "gui/looks/ZvCLAF_DirButton.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/modpanels/ShapeEditPanel.h"
