@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a folder above its own layer.
 # Layers, bottom to top: dsp < model < modulation < engines < core < gui.
+# Inside gui: looks < widgets < frame < fxpanels, modpanels < editor. The two panel
+# folders share a rank and include nothing of each other; a panel reaches the editor only
+# through the interfaces in frame. Every gui sub-folder must have a rank here.
+# Since every include points strictly down (or stays in its own folder), no two folders
+# can include each other, directly or round a circle.
 # The one exception: the processor creates the editor.
-# tests/unit/X and tools may include their own layer and any below (tests also tests/support).
+# tests/unit/X and tools may include their own layer and any below (tests also tests/support);
+# a GUI test may include any gui folder, since a panel's tests may build the whole editor.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+# The folder a path belongs to: its first component, or the first two under gui.
+folder() {
+  case "$1" in
+    gui/*/*) local rest="${1#gui/}"; echo "gui/${rest%%/*}" ;;
+    *) echo "${1%%/*}" ;;
+  esac
+}
+
 rank() {
   case "$1" in
-    dsp) echo 0 ;; model) echo 1 ;; modulation) echo 2 ;; engines) echo 3 ;; core) echo 4 ;; gui) echo 5 ;;
+    dsp) echo 0 ;; model) echo 1 ;; modulation) echo 2 ;; engines) echo 3 ;; core) echo 4 ;;
+    gui/looks) echo 5 ;; gui/widgets) echo 6 ;; gui/frame) echo 7 ;;
+    gui/fxpanels|gui/modpanels) echo 8 ;; gui/editor) echo 9 ;;
+    gui|gui/*) echo 99 ;;   # not ranked yet: every include from or into it fails
     *) echo -1 ;;
   esac
 }
@@ -17,19 +34,31 @@ rank() {
 status=0
 while IFS= read -r file; do
   case "$file" in
-    tests/unit/*) layer="${file#tests/unit/}"; layer="${layer%%/*}" ;;
+    tests/unit/*) layer="${file#tests/unit/}"; layer="${layer%%/*}"; coarse=1 ;;
     tests/*|tools/*) continue ;;
-    *) layer="${file%%/*}" ;;
+    *) layer=$(folder "$file"); coarse=0 ;;
   esac
   own=$(rank "$layer")
+  # GUI tests stand as one layer just above core.
+  [ "$coarse" -eq 1 ] && [ "$layer" = gui ] && own=5
   [ "$own" -lt 0 ] && continue
+  if [ "$own" -eq 99 ]; then
+    echo "$file is in $layer, which has no layer rank"
+    status=1
+    continue
+  fi
   while IFS= read -r inc; do
     # The processor's createEditor is the one way into the GUI.
     [ "$file" = core/PluginProcessor.cpp ] && [ "$inc" = gui/editor/PluginEditor.h ] && continue
-    top="${inc%%/*}"
+    if [ "$coarse" -eq 1 ]; then
+      top="${inc%%/*}"
+      [ "$top" = gui ] && [ "$layer" = gui ] && continue
+    else
+      top=$(folder "$inc")
+    fi
     r=$(rank "$top")
-    if [ "$r" -gt "$own" ]; then
-      echo "$file includes $inc (layer $top is above $layer)"
+    if [ "$r" -gt "$own" ] || { [ "$r" -eq "$own" ] && [ "$top" != "$layer" ]; }; then
+      echo "$file includes $inc (layer $top is not below $layer)"
       status=1
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")

@@ -399,6 +399,21 @@ juce::Rectangle<int> AudioPluginAudioProcessorEditor::getMainPanelBounds()
     return mainPanel != nullptr ? mainPanel->getBounds() : juce::Rectangle<int> (0, 0, designWidth, designHeight);
 }
 
+void AudioPluginAudioProcessorEditor::getStepSeqStepFlags (int unitId, bool flags[15])
+{
+    processor.getStepSeqStepFlags (unitId, flags);
+}
+
+void AudioPluginAudioProcessorEditor::getStepSeqStepShapes (int unitId, int shapes[16])
+{
+    processor.getStepSeqStepShapes (unitId, shapes);
+}
+
+void AudioPluginAudioProcessorEditor::resetStepSeqSteps (int unitId, int mode)
+{
+    processor.resetStepSeqSteps (unitId, mode);
+}
+
 //==============================================================================
 void AudioPluginAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {

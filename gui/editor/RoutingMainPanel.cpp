@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/RoutingMainPanel.h"
 
+#include "gui/frame/UnitContainers.h"
 #include "gui/frame/UnitPanelBases.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "model/MasterData.h"
