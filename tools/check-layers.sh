@@ -6,7 +6,7 @@
 # through the interfaces in frame. Every gui sub-folder must have a rank here.
 # Since every include points strictly down (or stays in its own folder), no two folders
 # can include each other, directly or round a circle.
-# The one exception: the processor creates the editor.
+# No exception: the processor's createEditor is defined with the editor, in gui/editor.
 # tests/unit/X and tools may include their own layer and any below (tests also tests/support);
 # a GUI test may include any gui folder, since a panel's tests may build the whole editor.
 set -euo pipefail
@@ -48,8 +48,6 @@ while IFS= read -r file; do
     continue
   fi
   while IFS= read -r inc; do
-    # The processor's createEditor is the one way into the GUI.
-    [ "$file" = core/PluginProcessor.cpp ] && [ "$inc" = gui/editor/PluginEditor.h ] && continue
     if [ "$coarse" -eq 1 ]; then
       top="${inc%%/*}"
       [ "$top" = gui ] && [ "$layer" = gui ] && continue

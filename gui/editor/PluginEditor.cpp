@@ -432,3 +432,13 @@ bool AudioPluginAudioProcessorEditor::loadPresetFile (const juce::File& file)
     refreshUndoRedoButtons();
     return true;
 }
+
+//==============================================================================
+// The processor's editor is made here, beside the editor, so that core/ includes nothing
+// of the GUI.
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new AudioPluginAudioProcessorEditor (*this, masterData, masterTree, undoManager, modDisplayRefresh,
+                                                slotOutlineRefresh, modUnitListChanged, presetName, inputLevels,
+                                                outputLevels);
+}
