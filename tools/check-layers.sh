@@ -13,21 +13,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-# The folder a path belongs to: its first component, or the first two under gui.
+# The folder a path belongs to, in REPLY: its first component, or the first two under gui.
+# (REPLY rather than echo: a subshell per include would make the check slow.)
 folder() {
   case "$1" in
-    gui/*/*) local rest="${1#gui/}"; echo "gui/${rest%%/*}" ;;
-    *) echo "${1%%/*}" ;;
+    gui/*/*) local rest="${1#gui/}"; REPLY="gui/${rest%%/*}" ;;
+    *) REPLY="${1%%/*}" ;;
   esac
 }
 
+# A folder's rank, in REPLY.
 rank() {
   case "$1" in
-    dsp) echo 0 ;; model) echo 1 ;; modulation) echo 2 ;; engines) echo 3 ;; core) echo 4 ;;
-    gui/looks) echo 5 ;; gui/widgets) echo 6 ;; gui/frame) echo 7 ;;
-    gui/fxpanels|gui/modpanels) echo 8 ;; gui/editor) echo 9 ;;
-    gui|gui/*) echo 99 ;;   # not ranked yet: every include from or into it fails
-    *) echo -1 ;;
+    dsp) REPLY=0 ;; model) REPLY=1 ;; modulation) REPLY=2 ;; engines) REPLY=3 ;; core) REPLY=4 ;;
+    gui/looks) REPLY=5 ;; gui/widgets) REPLY=6 ;; gui/frame) REPLY=7 ;;
+    gui/fxpanels|gui/modpanels) REPLY=8 ;; gui/editor) REPLY=9 ;;
+    gui|gui/*) REPLY=99 ;;   # not ranked yet: every include from or into it fails
+    *) REPLY=-1 ;;
   esac
 }
 
@@ -36,9 +38,9 @@ while IFS= read -r file; do
   case "$file" in
     tests/unit/*) layer="${file#tests/unit/}"; layer="${layer%%/*}"; coarse=1 ;;
     tests/*|tools/*) continue ;;
-    *) layer=$(folder "$file"); coarse=0 ;;
+    *) folder "$file"; layer="$REPLY"; coarse=0 ;;
   esac
-  own=$(rank "$layer")
+  rank "$layer"; own="$REPLY"
   # GUI tests stand as one layer just above core.
   [ "$coarse" -eq 1 ] && [ "$layer" = gui ] && own=5
   [ "$own" -lt 0 ] && continue
@@ -52,9 +54,9 @@ while IFS= read -r file; do
       top="${inc%%/*}"
       [ "$top" = gui ] && [ "$layer" = gui ] && continue
     else
-      top=$(folder "$inc")
+      folder "$inc"; top="$REPLY"
     fi
-    r=$(rank "$top")
+    rank "$top"; r="$REPLY"
     if [ "$r" -gt "$own" ] || { [ "$r" -eq "$own" ] && [ "$top" != "$layer" ]; }; then
       echo "$file includes $inc (layer $top is not below $layer)"
       status=1
