@@ -29,7 +29,7 @@ file(GLOB_RECURSE ZV_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/gui/*.cpp")
 target_sources(ZvKaldo3 PRIVATE ${ZV_SOURCES})
 # Value texts are compared digit for digit: no contraction into fused multiply-adds.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/gui/fxpanels/FxTextRules.cpp" PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/gui/frame/FxTextRules.cpp" PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")
 
 target_include_directories(ZvKaldo3 PUBLIC "${CMAKE_SOURCE_DIR}")
 

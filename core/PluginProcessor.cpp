@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
-#include "gui/editor/PluginEditor.h"
 #include "model/SafeXml.h"
 
 #include <cmath>
@@ -343,13 +342,6 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
-{
-    return new AudioPluginAudioProcessorEditor (*this, masterData, masterTree, undoManager, modDisplayRefresh,
-                                                slotOutlineRefresh, modUnitListChanged, presetName, inputLevels,
-                                                outputLevels);
-}
-
 void AudioPluginAudioProcessor::handleAsyncUpdate()
 {
     const int latency = lastReportedLatency.load();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/FxLane.h"
 
-#include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/FxRack.h"
 #include "gui/editor/ZvPanelBase.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/widgets/EditorServices.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "gui/editor/FxLane.h"
 #include "gui/editor/FxLaneStrip.h"
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 
 #include <array>
 #include <memory>

@@ -2,8 +2,8 @@
 #include "gui/editor/MacroPanel.h"
 
 #include "core/PluginProcessor.h"
+#include "gui/frame/RackPanelBase.h"
 #include "gui/widgets/EditorServices.h"
-#include "gui/editor/RackPanelBase.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"

@@ -399,6 +399,21 @@ juce::Rectangle<int> AudioPluginAudioProcessorEditor::getMainPanelBounds()
     return mainPanel != nullptr ? mainPanel->getBounds() : juce::Rectangle<int> (0, 0, designWidth, designHeight);
 }
 
+void AudioPluginAudioProcessorEditor::getStepSeqStepFlags (int unitId, bool flags[15])
+{
+    processor.getStepSeqStepFlags (unitId, flags);
+}
+
+void AudioPluginAudioProcessorEditor::getStepSeqStepShapes (int unitId, int shapes[16])
+{
+    processor.getStepSeqStepShapes (unitId, shapes);
+}
+
+void AudioPluginAudioProcessorEditor::resetStepSeqSteps (int unitId, int mode)
+{
+    processor.resetStepSeqSteps (unitId, mode);
+}
+
 //==============================================================================
 void AudioPluginAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
@@ -416,4 +431,14 @@ bool AudioPluginAudioProcessorEditor::loadPresetFile (const juce::File& file)
         return false;
     refreshUndoRedoButtons();
     return true;
+}
+
+//==============================================================================
+// The processor's editor is made here, beside the editor, so that core/ includes nothing
+// of the GUI.
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new AudioPluginAudioProcessorEditor (*this, masterData, masterTree, undoManager, modDisplayRefresh,
+                                                slotOutlineRefresh, modUnitListChanged, presetName, inputLevels,
+                                                outputLevels);
 }

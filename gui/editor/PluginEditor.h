@@ -6,9 +6,10 @@
 #pragma once
 
 #include "gui/editor/Plugin_MainPanel.h"
-#include "gui/editor/ZvBgComp.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/editor/ZvPresetActions.h"
+#include "gui/frame/UnitContainers.h"
+#include "gui/frame/ZvBgComp.h"
 #include "gui/widgets/EditorServices.h"
 #include "modulation/ModSrcHandler.h"
 
@@ -23,6 +24,7 @@ class LevTracker;
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                         public ZvPresetActions,
                                         public EditorServices,
+                                        public StepSeqStepAccess,
                                         public juce::DragAndDropContainer,
                                         public juce::FileDragAndDropTarget,
                                         public juce::MultiTimer,
@@ -112,6 +114,11 @@ public:
     juce::PopupMenu getSlotMenu() override { return {}; }
     juce::Rectangle<int> getMainPanelBounds() override;
     void revealModulationSource (int) override {}
+
+    // StepSeqStepAccess: the processor's step data.
+    void getStepSeqStepFlags (int unitId, bool flags[15]) override;
+    void getStepSeqStepShapes (int unitId, int shapes[16]) override;
+    void resetStepSeqSteps (int unitId, int mode) override;
 
     Plugin_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
     ZvMessageWindow* getMessageWindow() const noexcept { return messageWindow.get(); }

@@ -7,13 +7,13 @@
 
 #include "gui/editor/FxRack.h"
 #include "gui/editor/MenuPanel.h"
+#include "gui/editor/Mod_MainPanel.h"
 #include "gui/editor/RoutingMainPanel.h"
-#include "gui/editor/UnitContainers.h"
 #include "gui/editor/ZvPanelBase.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/looks/ZvCLAF_LabelLooks.h"
 #include "gui/looks/ZvCLAF_SvgButton.h"
 #include "gui/looks/ZvSharedLooks.h"
-#include "gui/modpanels/Mod_MainPanel.h"
 #include "gui/widgets/TooltipComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

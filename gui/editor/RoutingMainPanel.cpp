@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/RoutingMainPanel.h"
 
-#include "gui/editor/UnitPanelBases.h"
+#include "gui/frame/UnitContainers.h"
+#include "gui/frame/UnitPanelBases.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "model/MasterData.h"
 

@@ -107,17 +107,6 @@ public:
     std::array<juce::DrawablePath, 3> tabHighlights;
 };
 
-// What the routing view asks of an editor it shows: to close itself (through the main
-// panel, so its unit panel's toggle goes off too), and to follow the model after undo,
-// redo and state loads.
-class RoutingEditor
-{
-public:
-    virtual ~RoutingEditor() = default;
-    virtual void requestClose() = 0;
-    virtual void refreshFromModel() {}
-};
-
 class RoutingMainPanel : public ZvGuiBase
 {
 public:

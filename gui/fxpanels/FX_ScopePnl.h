@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/ScopeComponent.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/ScopeComponent.h"
 
 class FX_ScopePnl : public FX_TablePnl, private juce::Value::Listener
 {

@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/UnitPanelBases.h"
-#include "gui/fxpanels/PanelContent.h"
+#include "gui/frame/PanelContent.h"
+#include "gui/frame/UnitPanelBases.h"
 
 class MKnobPanel;
 class MBtnPanel;

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/fxpanels/PanelContent.h"
+#include "gui/frame/PanelContent.h"
 
 namespace fxrows
 {

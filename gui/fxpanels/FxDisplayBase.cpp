@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FxDisplayBase.h"
 
-#include "gui/editor/RackPanelBase.h"
+#include "gui/frame/RackPanelBase.h"
 #include "model/MasterData.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/frame/PanelContent.h"
 #include "gui/fxpanels/FxLayoutKit.h"
-#include "gui/fxpanels/PanelContent.h"
 
 namespace pitchrows
 {

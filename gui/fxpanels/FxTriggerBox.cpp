@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FxTriggerBox.h"
 
-#include "gui/editor/RackPanelBase.h"
+#include "gui/frame/RackPanelBase.h"
 #include "gui/fxpanels/FxLayoutKit.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/MBtnPanel.h"

@@ -4,7 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/UnitPanelBases.h"
+#include "gui/frame/UnitPanelBases.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/Mod_ShaperPanel.h"
 
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/modpanels/ModIconButton.h"
 #include "gui/modpanels/ModValueTexts.h"
 #include "gui/widgets/MKnobPanel.h"

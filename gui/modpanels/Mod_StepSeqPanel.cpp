@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/Mod_StepSeqPanel.h"
 
-#include "core/PluginProcessor.h"
-#include "gui/editor/PluginEditor.h"
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/modpanels/ModIconButton.h"
 #include "gui/modpanels/ModValueTexts.h"
@@ -115,9 +113,9 @@ void Mod_StepSeqPanel::initialize()
     resetContent();
     range.setMinValue (0.0, juce::sendNotificationSync);
     range.setMaxValue (15.0, juce::sendNotificationSync);
-    if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
+    if (auto* editor = findParentComponentOfClass<StepSeqStepAccess>())
     {
-        editor->getProcessor().resetStepSeqSteps (unitId, 0);
+        editor->resetStepSeqSteps (unitId, 0);
         startTimer (stepsTimer, 20);
     }
 }
@@ -174,13 +172,13 @@ void Mod_StepSeqPanel::timerCallback (int id)
 
 void Mod_StepSeqPanel::refreshSteps()
 {
-    auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>();
+    auto* editor = findParentComponentOfClass<StepSeqStepAccess>();
     if (editor == nullptr)
         return;
     bool flags[15];
     int shapes[16];
-    editor->getProcessor().getStepSeqStepFlags (unitId, flags);
-    editor->getProcessor().getStepSeqStepShapes (unitId, shapes);
+    editor->getStepSeqStepFlags (unitId, flags);
+    editor->getStepSeqStepShapes (unitId, shapes);
     display.steps.setConnections (flags);
     display.steps.setStepShapes (shapes);
 }
@@ -212,11 +210,11 @@ void Mod_StepSeqPanel::biClicked()
 
 void Mod_StepSeqPanel::diceClicked()
 {
-    auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>();
+    auto* editor = findParentComponentOfClass<StepSeqStepAccess>();
     if (editor == nullptr)
         return;
     // No transaction of its own: the writes join the one open.
-    editor->getProcessor().resetStepSeqSteps (unitId, dice.rightClick != 0 ? 0 : 1);
+    editor->resetStepSeqSteps (unitId, dice.rightClick != 0 ? 0 : 1);
     startTimer (stepsTimer, 20);
 }
 

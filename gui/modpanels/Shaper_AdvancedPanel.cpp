@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/Shaper_AdvancedPanel.h"
 
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/widgets/ZvBinding.h"
 #include "modulation/sources/ShaperShape.h"

@@ -4,8 +4,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/RoutingMainPanel.h"
-#include "gui/editor/ZvBgComp.h"
+#include "gui/frame/UnitContainers.h"
+#include "gui/frame/ZvBgComp.h"
 #include "gui/looks/ZvCLAF_DirButton.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/modpanels/ShapeEditPanel.h"

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/StepSeq_AdvancedPanel.h"
 
-#include "core/PluginProcessor.h"
-#include "gui/editor/PluginEditor.h"
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/modpanels/ModDisplays.h"
 #include "gui/widgets/ZvBinding.h"
 #include "model/MasterData.h"
@@ -372,12 +370,12 @@ void StepSeq_AdvancedPanel::timerCallback (int id)
 
 void StepSeq_AdvancedPanel::refreshFromModel()
 {
-    if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
+    if (auto* editor = findParentComponentOfClass<StepSeqStepAccess>())
     {
         bool flags[15];
         int shapeNumbers[16];
-        editor->getProcessor().getStepSeqStepFlags (unitId, flags);
-        editor->getProcessor().getStepSeqStepShapes (unitId, shapeNumbers);
+        editor->getStepSeqStepFlags (unitId, flags);
+        editor->getStepSeqStepShapes (unitId, shapeNumbers);
         steps.setConnections (flags);
         steps.setStepShapes (shapeNumbers);
     }
@@ -405,11 +403,11 @@ void StepSeq_AdvancedPanel::requestClose()
 
 void StepSeq_AdvancedPanel::diceClicked()
 {
-    auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>();
+    auto* editor = findParentComponentOfClass<StepSeqStepAccess>();
     if (editor == nullptr)
         return;
     // Joins the undo manager's open transaction.
-    editor->getProcessor().resetStepSeqSteps (unitId, dice.rightClick != 0 ? 0 : 1);
+    editor->resetStepSeqSteps (unitId, dice.rightClick != 0 ? 0 : 1);
     startTimer (diceTimer, 20);
 }
 

@@ -5,7 +5,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/RoutingMainPanel.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/Mslider.h"

@@ -1,7 +1,7 @@
 // The add slot: its menus, geometry, painting and insertion; the add-menu and shape-combo looks.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/AddComp.h"
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 

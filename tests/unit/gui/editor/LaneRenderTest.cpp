@@ -2,7 +2,7 @@
 // the scope trace where they belong. Keeps lane-1x.png and lane-2x.png in the picture
 // folder for a look.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"

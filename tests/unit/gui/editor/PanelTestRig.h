@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/editor/FxPanelFactory.h"
-#include "gui/editor/UnitContainers.h"
-#include "gui/editor/UnitPanelBases.h"
+#include "gui/frame/UnitContainers.h"
+#include "gui/frame/UnitPanelBases.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"

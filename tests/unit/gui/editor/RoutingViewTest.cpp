@@ -2,8 +2,8 @@
 // the layout of the whole strip.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
-#include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/RoutingMainPanel.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"

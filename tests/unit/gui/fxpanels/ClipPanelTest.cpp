@@ -1,7 +1,7 @@
 // The clipper panel: the four shapes, the curve filling its box in every mode, a click
 // redrawing it, one pending retry whatever happens while it cannot draw, layout and power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ClipPnl.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"

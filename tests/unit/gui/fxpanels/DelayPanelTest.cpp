@@ -2,7 +2,7 @@
 // sync toggle driving the Time text and the N/T/D selector through undo and loads,
 // Initialize, the left part's layout and the side column's frame, low lanes, power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AniWidgets.h"

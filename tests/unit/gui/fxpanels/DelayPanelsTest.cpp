@@ -3,7 +3,7 @@
 // mod delay's target selector, Initialize, layouts, power, the tape delay's wow/flutter
 // column, and renders.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ModDlPnl.h"
 #include "gui/fxpanels/FX_SmpDlPnl.h"
 #include "gui/fxpanels/FX_TapeDlPnl.h"

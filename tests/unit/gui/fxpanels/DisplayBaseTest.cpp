@@ -1,7 +1,7 @@
 // The display base: the ready flag is taken once, absent keys stay absent, and frames run
 // only while the display is showing, enabled and its unit unfolded.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FxDisplayBase.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 

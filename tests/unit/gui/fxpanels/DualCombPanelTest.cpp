@@ -1,7 +1,7 @@
 // The dual comb panel: delay texts following the range switches, the toggle row and the
 // low-lane layout, Initialize switching the toggles off undoably, power greying all eleven.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_DualCombPnl.h"
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MKnobPanel.h"

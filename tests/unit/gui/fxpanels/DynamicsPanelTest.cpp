@@ -2,7 +2,7 @@
 // curves through setThreshAndRatio, the dot and the bar from published values, the level
 // list handed over from a writer thread, idling, layouts and renders.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_DynamicsPnls.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"

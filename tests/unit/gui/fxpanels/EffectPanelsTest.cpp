@@ -2,7 +2,7 @@
 // compressor panels on bare unit trees: defaults, undo, Initialize, power, macro marks,
 // display keys and layout.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_LadderPnl.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"

@@ -2,7 +2,7 @@
 // knobs and handles as two views of one value, the handle drag (in-band, edges, right
 // button, bands too small to map), and the displays fed through MasterData frame by frame.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_3BndEQPnl.h"
 #include "gui/fxpanels/FX_TiltEqPnl.h"
 #include "gui/widgets/MKnobPanel.h"

@@ -3,7 +3,7 @@
 // -3 dB corner under the x of its frequency, the ready flag taken once, click and drag
 // setting both knobs of each owner undoably, the republish request, and power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"
 #include "gui/fxpanels/FX_FltDlPnl.h"
 #include "gui/fxpanels/FX_GrnDlPnl.h"

@@ -1,7 +1,7 @@
 // The fold distortion panel: the fold function, the curve filling its box at any drive, the
 // drive poll rebuilding only on a real change and stopping when folded, layout and power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FoldPnl.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"

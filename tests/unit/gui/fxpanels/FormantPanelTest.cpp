@@ -1,7 +1,7 @@
 // The formant panel: the five vowels, the big letter following what the engine publishes
 // (and redrawn after folding), texts, layout, power and the voice selector.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/MKnobPanel.h"

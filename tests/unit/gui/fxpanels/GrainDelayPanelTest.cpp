@@ -2,7 +2,7 @@
 // positions, the read-out and its once-per-burst redraw), the Pre/FDBK selector, the
 // column's layout, Initialize and power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_GrnDlPnl.h"
 #include "gui/fxpanels/FxPitchRows.h"
 #include "gui/fxpanels/FxSelector.h"

@@ -4,10 +4,10 @@
 // read-outs fed through the effect value map.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engines/FxEngineFactory.h"
-#include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_NarrowPanels.h"
 #include "gui/fxpanels/FX_OdDistPnl.h"
 #include "gui/fxpanels/FX_ShifterPanels.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/AsgmKnob.h"
 #include "gui/widgets/MKnobPanel.h"

@@ -2,7 +2,7 @@
 // fitted staircase, the first picture, the engine's marker, enablement; the panel's texts,
 // layout, power, Initialize and undo.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_LofiPnl.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "gui/widgets/MKnobPanel.h"

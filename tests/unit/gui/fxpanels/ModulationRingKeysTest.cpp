@@ -3,8 +3,8 @@
 // panel draws, and no other knob-sum key of the unit.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engines/FxEngineFactory.h"
-#include "gui/editor/FxPanelFactory.h"
 #include "gui/fxpanels/FX_TablePnl.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/widgets/ModTargetPanel.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 

@@ -2,7 +2,7 @@
 // the undo manager: a new unit's tree is complete without an undo step; Initialize of an
 // edited, modulated, folded unit gives back that tree exactly, in one undoable step.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_LofiPnl.h"
 #include "gui/fxpanels/FX_ReverbColumnPnls.h"

@@ -2,7 +2,7 @@
 // 2x (one unit off, one folded): cards, labels and knobs where the layout puts them.
 // Writes fxpanels-<scale>.png into the working folder for a look.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"

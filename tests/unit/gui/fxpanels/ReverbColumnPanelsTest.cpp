@@ -2,7 +2,7 @@
 // on a bare tree, the stored position clamped at binding, the right column's layout, power,
 // Initialize and undo.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ReverbColumnPnls.h"
 #include "gui/widgets/AsgmKnob.h"
 #include "gui/widgets/MKnobPanel.h"

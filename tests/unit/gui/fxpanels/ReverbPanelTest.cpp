@@ -1,7 +1,7 @@
 // The reverb panel and the reverb family's section: texts, the section's layout at two
 // heights (the ducker halves, the Gain strip, the knob rows), power and Initialize.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_RvrbPnl.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"

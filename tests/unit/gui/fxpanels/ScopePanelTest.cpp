@@ -3,9 +3,9 @@
 // editor getting its panel at the next re-sync, layout, power and Initialize.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
-#include "gui/editor/FxPanelFactory.h"
 #include "gui/editor/FxRack.h"
 #include "gui/fxpanels/FX_ScopePnl.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FxSelector.h"
 #include "model/MasterData.h"
 #include "tests/unit/gui/editor/PanelTestRig.h"

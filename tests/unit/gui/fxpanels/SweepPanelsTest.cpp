@@ -2,7 +2,7 @@
 // layout: their texts, defaults, selectors and sync toggles with the undo manager, power,
 // Initialize and layouts; and the tremolo/pan wave display fed through the value map.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ModFxPanels.h"
 #include "gui/fxpanels/FX_TrePanPnl.h"
 #include "gui/fxpanels/FxSelector.h"

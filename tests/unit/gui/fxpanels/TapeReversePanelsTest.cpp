@@ -2,7 +2,7 @@
 // keys, the power click that stops a running trigger in the same undo step while the
 // re-sync path never writes, Initialize with undo, macros and layouts.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_ReversePnl.h"
 #include "gui/fxpanels/FX_TapeStpPnl.h"
 #include "gui/widgets/MBtnPanel.h"

@@ -1,7 +1,7 @@
 // The effect panels' value texts and the layout kit's rectangles.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/fxpanels/FxLayoutKit.h"
-#include "gui/fxpanels/FxTextRules.h"
+#include "gui/frame/FxTextRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // envelope curve and its debounce, the held and latching triggers with the undo manager,
 // the power click that stops a latching trigger, and the re-sync that must not write.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_RepeatPnl.h"
 #include "gui/fxpanels/FX_TrigEnvPnl.h"
 #include "gui/widgets/MBtnPanel.h"

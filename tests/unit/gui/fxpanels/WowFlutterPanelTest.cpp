@@ -2,7 +2,7 @@
 // published phase (and hidden for a bad one), the one pending retry, knobs that rebuild
 // the curve and the one that does not, layout and power.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_WowFlutterPnl.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "model/MasterData.h"

@@ -2,7 +2,7 @@
 // the scope panel reading its unit's own queue.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engines/ScopeEngine.h"
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FX_FormantPnl.h"
 #include "gui/fxpanels/FX_LofiPnl.h"
 #include "gui/fxpanels/FX_ReverbColumnPnls.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/UnitPanelBases.h"
+#include "gui/frame/UnitPanelBases.h"
 
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "gui/editor/PluginEditor.h"
 #include "gui/modpanels/ModPanelFactory.h"
-#include "gui/modpanels/Mod_MainPanel.h"
+#include "gui/editor/Mod_MainPanel.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 

@@ -8,8 +8,8 @@
 
 #include "gui/editor/AddComp.h"
 #include "gui/editor/DelayedOrderWrite.h"
-#include "gui/editor/UnitContainers.h"
-#include "gui/editor/UnitPanelBases.h"
+#include "gui/frame/UnitContainers.h"
+#include "gui/frame/UnitPanelBases.h"
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/ZvGuiBase.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "dsp/tables/CalcUtils.h"
-#include "gui/editor/RackPanelBase.h"
+#include "gui/frame/RackPanelBase.h"
 
 class FX_UnitPanelBase : public RackPanelBase
 {

@@ -14,7 +14,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/fxpanels/FxTextRules.h"
+#include "gui/frame/FxTextRules.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

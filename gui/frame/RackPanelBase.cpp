@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/RackPanelBase.h"
+#include "gui/frame/RackPanelBase.h"
 
-#include "gui/editor/UnitContainers.h"
+#include "gui/frame/UnitContainers.h"
 #include "gui/looks/ZvLookFonts.h"
 #include "gui/widgets/EditorServices.h"
 #include "gui/widgets/ZvBinding.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/FxPanelFactory.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 
 #include "gui/fxpanels/FX_3BndEQPnl.h"
 #include "gui/fxpanels/FX_BiquadPnl.h"

@@ -1,7 +1,8 @@
 // What a unit panel needs of the containers it sits in. The unit panels find these among
 // their parents (never through stored pointers): the FX lane content and the modulation
 // rack content hold the panels, the lane strips and the rack scroll them, and the FX rack
-// and the modulation rack lay them out.
+// and the modulation rack lay them out. Panels reach the editor's shell only through these
+// and EditorServices.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -67,6 +68,29 @@ public:
     virtual void openShaperAdvPanel (int unitId, juce::Component& unitPanel) = 0;
     virtual void closeStepSeqAdvPanel (int unitId) = 0;
     virtual void closeShaperAdvPanel (int unitId) = 0;
+};
+
+// What the routing view asks of an editor it shows: to close itself (through the main
+// panel, so its unit panel's toggle goes off too), and to follow the model after undo,
+// redo and state loads.
+class RoutingEditor
+{
+public:
+    virtual ~RoutingEditor() = default;
+    virtual void requestClose() = 0;
+    virtual void refreshFromModel() {}
+};
+
+// The plug-in editor: the step sequencers' step data the processor keeps (which steps are
+// linked, each step's shape) and the reset of a unit's steps (mode 1 random, any other the
+// defaults).
+class StepSeqStepAccess
+{
+public:
+    virtual ~StepSeqStepAccess() = default;
+    virtual void getStepSeqStepFlags (int unitId, bool flags[15]) = 0;
+    virtual void getStepSeqStepShapes (int unitId, int shapes[16]) = 0;
+    virtual void resetStepSeqSteps (int unitId, int mode) = 0;
 };
 
 // The nearest ancestor of c of the given kind, or nullptr.

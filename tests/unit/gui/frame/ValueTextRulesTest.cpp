@@ -2,7 +2,7 @@
 // and the live read-outs: tables of cases, each with what a damaged state may hold (NaN,
 // infinity, -1, 2), which reads as 0 or the nearer end.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/fxpanels/FxTextRules.h"
+#include "gui/frame/FxTextRules.h"
 
 #include <gtest/gtest.h>
 

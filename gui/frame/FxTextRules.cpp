@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/fxpanels/FxTextRules.h"
+#include "gui/frame/FxTextRules.h"
 
 #include "dsp/tables/TimeData.h"
 

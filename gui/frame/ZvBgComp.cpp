@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/editor/ZvBgComp.h"
+#include "gui/frame/ZvBgComp.h"
 #include "gui/looks/ZvLookFonts.h"
 
 namespace

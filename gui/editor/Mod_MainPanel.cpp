@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/modpanels/Mod_MainPanel.h"
+#include "gui/editor/Mod_MainPanel.h"
 #include "dsp/utility/NearlyEqual.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/modpanels/ModPanelFactory.h"
