@@ -11,6 +11,7 @@
 // size (what a host's deactivate and re-activate costs) against one process block.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "model/SafeXml.h"
 #include "tests/support/AllUnitsState.h"
 #include "tools/bench/Bench.h"
 
@@ -226,6 +227,24 @@ void reactivationPhase (const char* name, AudioPluginAudioProcessor& p, const Op
 
 } // namespace
 
+// The plug-in's state document in a file's bytes: the processor's blob (a VST2 state), the
+// VST3 host state JUCE's hosting wraps around it, or the plain document (a preset file).
+static std::unique_ptr<juce::XmlElement> stateDocumentIn (const juce::MemoryBlock& mb)
+{
+    auto doc = AudioPluginAudioProcessor::parseStateBlock (mb.getData(), (int) mb.getSize());
+    if (doc == nullptr)
+        doc = safexml::parse (mb.toString());
+    if (doc != nullptr && doc->hasTagName ("VST3PluginState"))
+    {
+        // The component state starts with the processor's blob; its length field ends it.
+        juce::MemoryBlock component;
+        if (auto* c = doc->getChildByName ("IComponent"); c != nullptr && component.fromBase64Encoding (c->getAllSubText()))
+            return AudioPluginAudioProcessor::parseStateBlock (component.getData(), (int) component.getSize());
+        return nullptr;
+    }
+    return doc;
+}
+
 int main (int argc, char** argv)
 {
     Options o;
@@ -396,7 +415,16 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "zv_bench: cannot read %s\n", o.statePath);
             return 2;
         }
-        p->setStateInformation (mb.getData(), (int) mb.getSize());
+        // A state the processor does not take would leave the empty plug-in measured under
+        // the file's name: refuse it instead.
+        const auto doc = stateDocumentIn (mb);
+        if (doc == nullptr || ! doc->getTagName().equalsIgnoreCase (p->presetRootTag))
+        {
+            std::fprintf (stderr, "zv_bench: %s is not a state of this plug-in (a preset file, a state document, "
+                                  "or a state written by zvhost save-state)\n", o.statePath);
+            return 2;
+        }
+        p->loadStateXml (doc.get(), {});
     }
 
     const auto r = render (*p, o);
