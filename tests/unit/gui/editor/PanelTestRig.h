@@ -7,6 +7,7 @@
 #include "gui/frame/UnitPanelBases.h"
 #include "gui/fxpanels/FX_TablePnl.h"
 #include "gui/fxpanels/FxPanelFactory.h"
+#include "gui/widgets/AniWidgets.h"
 #include "gui/widgets/MKnobPanel.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/TestEditor.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -223,5 +225,16 @@ inline juce::Image paintLaneAt1xAnd2x (juce::Component& lane, const juce::String
             first = image;
     }
     return first;
+}
+// A panel toggle that brightens on hover as every panel's toggles do: its on and off
+// colours and the fade amounts.
+inline void expectHoverToggle (juce::Component* control, const char* name)
+{
+    auto* b = dynamic_cast<AniButton*> (control);
+    ASSERT_NE (b, nullptr) << name;
+    EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0)) << name;
+    EXPECT_EQ (b->offColour, juce::Colour (0xff171819)) << name;
+    EXPECT_FLOAT_EQ (b->onAmount, 0.2f) << name;
+    EXPECT_FLOAT_EQ (b->offAmount, 0.09f) << name;
 }
 } // namespace paneltest

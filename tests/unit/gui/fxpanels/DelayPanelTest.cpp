@@ -263,12 +263,7 @@ TEST (DelayPanel, SectionWithoutSideColumnAndHoverToggles)
 
     for (auto* t : { "b", "c", "d" })
     {
-        auto* b = dynamic_cast<AniButton*> (p.findControl (t));
-        ASSERT_NE (b, nullptr) << t;
-        EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0));
-        EXPECT_EQ (b->offColour, juce::Colour (0xff171819));
-        EXPECT_FLOAT_EQ (b->onAmount, 0.2f);
-        EXPECT_FLOAT_EQ (b->offAmount, 0.09f);
-        EXPECT_EQ (b->findColour (juce::TextButton::buttonColourId), juce::Colour (0xff171819));
+        expectHoverToggle (p.findControl (t), t);
+        EXPECT_EQ (p.findControl (t)->findColour (juce::TextButton::buttonColourId), juce::Colour (0xff171819)) << t;
     }
 }

@@ -89,14 +89,7 @@ TEST (DualCombPanel, ToggleRowCardAndLowLane)
     EXPECT_EQ (dynamic_cast<juce::Button*> (p.findControl ("d"))->getTooltip(), "Enables cross feedback.");
     // The toggles brighten on hover as the other panels' toggles do.
     for (auto* t : { "b", "c", "d" })
-    {
-        auto* b = dynamic_cast<AniButton*> (p.findControl (t));
-        ASSERT_NE (b, nullptr) << t;
-        EXPECT_EQ (b->onColour, juce::Colour (0xffd0d0d0));
-        EXPECT_EQ (b->offColour, juce::Colour (0xff171819));
-        EXPECT_FLOAT_EQ (b->onAmount, 0.2f);
-        EXPECT_FLOAT_EQ (b->offAmount, 0.09f);
-    }
+        expectHoverToggle (p.findControl (t), t);
     // The Tone text rounds 200 x - 100 to the nearest.
     EXPECT_EQ (s.knob ("h").knob.getTextFromValue (0.6026), "+21");
     EXPECT_EQ (s.knob ("h").knob.getTextFromValue (0.5), "0");
