@@ -33,6 +33,7 @@ struct Case
     const char* name;
     int type;
     Props props;
+    bool hasTail = true; // false for a type with no echo or reverb to ring on
 };
 
 const std::vector<Case>& cases()
@@ -60,6 +61,11 @@ const std::vector<Case>& cases()
         { "tape", 14,
           { { "b", false }, { "e0", 0.1 }, { "h0", 0.6 }, { "l0", 0.7 }, { "p0", 0.5 }, { "q0", 0.6 }, { "r0", 0.5 },
             { "s0", 0.5 } } },
+        // Wow past a full cycle, deep flutter, ping-pong and both loop filters.
+        { "tape_fast", 14,
+          { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.5 }, { "i0", 0.3 }, { "j0", 0.5 }, { "l0", 0.8 },
+            { "p0", 1.0 }, { "q0", 1.0 }, { "r0", 0.9 }, { "s0", 1.0 } } },
+        { "wowflutter", 23, { { "c0", 1.0 }, { "d0", 0.8 }, { "e0", 0.7 }, { "f0", 0.9 } }, false },
     };
     return all;
 }
@@ -138,6 +144,8 @@ TEST (TypeFixture, CasesCarryTheirEffect)
     for (const auto& c : cases())
     {
         all.push_back (render (c));
+        if (! c.hasTail)
+            continue;
         double tail = 0.0;
         for (size_t i = (size_t) soundFrames * 2; i < all.back().frames.size(); ++i)
             tail += (double) all.back().frames[i] * all.back().frames[i];
