@@ -12,6 +12,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -58,6 +60,61 @@ TEST (FastSine, MatchesLibrarySineOverManyCycles)
     }
     // Phases up to about 10 cycles: the float phase itself carries about 1e-6 cycles of error.
     EXPECT_LT (worst, 5.0e-6);
+}
+
+// The fold onto half a cycle is done without std::floor, so that loops over the sine
+// vectorise; it must give every bit the library's floor gives, or stored renderings of the
+// effects built on it drift: around whole and half cycles, for negative phases, near and
+// past 2^23 (where a float is whole and an int cast would overflow), and at the extremes.
+TEST (FastSine, FoldsLikeTheLibraryFloorBitForBit)
+{
+    auto withFloor = [] (float p)
+    {
+        const float x = p - std::floor (p + 0.5f);
+        const float a = std::abs (x);
+        const float q = a < 0.25f ? a : 0.5f - a;
+        const float t = q * 6.2831853f;
+        const float t2 = t * t;
+        const float s = t * (1.0f + t2 * (-1.6666667e-1f + t2 * (8.3333333e-3f
+                      + t2 * (-1.9841270e-4f + t2 * (2.7557319e-6f + t2 * -2.5052108e-8f)))));
+        return std::copysign (s, x);
+    };
+    auto bits = [] (float x)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    };
+
+    std::vector<float> phases { 0.0f, -0.0f, 0.25f, -0.25f, 0.5f, -0.5f, 0.75f, -0.75f, 1.0f, -1.0f, 1.5f, -1.5f,
+                                8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 8388609.0f, -8388609.0f,
+                                1.0e9f, -1.0e9f, 3.0e38f, -3.0e38f, FLT_MIN, -FLT_MIN, 1.0e-40f, -1.0e-40f };
+    for (float base : { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, -3.0f, 4096.5f, -65536.25f, 4194304.0f, -4194303.5f })
+    {
+        // The floats just above and below each, where the fold changes its mind.
+        float up = base, down = base;
+        for (int k = 0; k < 40; ++k)
+        {
+            phases.push_back (up = std::nextafter (up, 1.0e30f));
+            phases.push_back (down = std::nextafter (down, -1.0e30f));
+        }
+        for (float h : { base - 0.5f, base + 0.5f })
+            phases.push_back (std::nextafter (h, 0.0f)), phases.push_back (h), phases.push_back (std::nextafter (h, 2.0f * h));
+    }
+    juce::Random random (77);
+    for (int i = 0; i < 200000; ++i)
+        phases.push_back ((random.nextFloat() - 0.5f) * std::pow (2.0f, (float) (i % 60) - 20.0f));
+
+    // Through a loop, as the effects call it, and one by one.
+    std::vector<float> looped (phases.size());
+    for (size_t i = 0; i < phases.size(); ++i)
+        looped[i] = fastSin2Pi (phases[i]);
+    for (size_t i = 0; i < phases.size(); ++i)
+    {
+        const float p = phases[i];
+        ASSERT_EQ (bits (looped[i]), bits (withFloor (p))) << "phase " << p;
+        ASSERT_EQ (bits (fastCos2Pi (p)), bits (withFloor (p + 0.25f))) << "phase " << p;
+    }
 }
 
 // ---------------------------------------------------------------- sample tremolo
