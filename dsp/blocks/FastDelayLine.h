@@ -37,6 +37,27 @@ public:
         std::fill (writePos.begin(), writePos.end(), 0);
     }
 
+    // A block of one channel, each sample pushed and then replaced by the one read back as
+    // popSample would, the delays given already held inside 0 .. the maximum and split into
+    // whole samples and a fraction: channels sharing the delays split them once.
+    void pushAndRead (int channel, float* samples, const int* whole, const float* frac, int n) noexcept
+    {
+        // Unsigned positions: the same bits under the mask, and no sign extension per index.
+        float* data = buffer.getWritePointer (channel);
+        const unsigned m = (unsigned) mask;
+        unsigned w = (unsigned) writePos[(size_t) channel];
+        for (int i = 0; i < n; ++i)
+        {
+            data[w] = samples[i];
+            const unsigned at = w - (unsigned) whole[i];
+            const float value1 = data[at & m];
+            const float value2 = data[(at - 1u) & m];
+            w = (w + 1u) & m;
+            samples[i] = value1 + frac[i] * (value2 - value1);
+        }
+        writePos[(size_t) channel] = (int) w;
+    }
+
     // The delay popSample() without an argument reads at.
     void setDelay (float delayInSamples) noexcept { delay = clampDelay (delayInSamples); }
 

@@ -93,6 +93,7 @@ void ZvWowFlutter::prepare (const juce::dsp::ProcessSpec& spec)
     gen.prepare (own);
     depthSamples = (float) (0.1 * juce::jmin (0.05 * spec.sampleRate, (double) maxDelaySamples));
     modBuffer.setSize (2, juce::jmax (1, maxBlock), false, true, true);
+    wholeDelays.assign ((size_t) juce::jmax (1, maxBlock), 0);
     modBuffer.clear();
 
     prepared = true;
@@ -129,19 +130,19 @@ void ZvWowFlutter::process (const juce::dsp::ProcessContextReplacing<float>& con
         gen.render (m, modBuffer.getWritePointer (1), n);
 
         const float limit = (float) maxDelaySamples;
+        int* whole = wholeDelays.data();
         for (int i = 0; i < n; ++i)
-            m[i] = juce::jlimit (0.0f, limit, m[i] * depthSamples);
-        lastDelay = m[n - 1];
+        {
+            // Held as the line holds a delay (a NaN reads as 0), then split once for every channel.
+            const float d = m[i] * depthSamples;
+            const float held = juce::jmax (0.0f, juce::jmin (d, limit));
+            whole[i] = (int) held; // held >= 0: truncation is floor
+            m[i] = held - (float) whole[i];
+        }
+        lastDelay = (float) whole[n - 1] + m[n - 1];
 
         // Every channel follows the same delay, so the image does not wander.
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            float* x = block.getChannelPointer (ch);
-            for (int i = 0; i < n; ++i)
-            {
-                delayLine.pushSample ((int) ch, x[i]);
-                x[i] = delayLine.popSample ((int) ch, m[i]);
-            }
-        }
+            delayLine.pushAndRead ((int) ch, block.getChannelPointer (ch), whole, m, n);
     });
 }

@@ -12,6 +12,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 // The delay modulation: m = 0.5 + 0.5 sin (2 pi wow + g sin (2 pi flutter)), scaled by the
 // wow amount and smoothed by a one-pole follower (time constant 500 samples).
@@ -58,6 +59,7 @@ private:
     WowFltrWaveGen gen;
     FastDelayLine delayLine { maxDelaySamples };
     juce::AudioBuffer<float> modBuffer;
+    std::vector<int> wholeDelays; // the delays' whole samples; modBuffer's channel 0 their fractions
     float depthSamples = 0.1f * 0.05f * 44100.0f;
     float lastDelay = 0.0f;
     int numChannels = 2;
