@@ -37,12 +37,44 @@ public:
         std::fill (writePos.begin(), writePos.end(), 0);
     }
 
-    // A block of one channel, each sample pushed and then replaced by the one read back as
-    // popSample would, the delays given already held inside 0 .. the maximum and split into
-    // whole samples and a fraction: channels sharing the delays split them once.
+    // A block of 1 or more channels, each sample pushed and then replaced by the one read
+    // back as popSample would, every channel at the same delays, given already held inside
+    // 0 .. the maximum and split into whole samples and a fraction.
+    void pushAndRead (const juce::dsp::AudioBlock<float>& block, const int* whole, const float* frac) noexcept
+    {
+        const int n = (int) block.getNumSamples();
+        const int numChannels = juce::jmin ((int) block.getNumChannels(), channels);
+        if (numChannels == 2 && writePos[0] == writePos[1])
+        {
+            // Channels written in step: one position and one pair of indices for both.
+            float* d0 = buffer.getWritePointer (0);
+            float* d1 = buffer.getWritePointer (1);
+            float* x0 = block.getChannelPointer (0);
+            float* x1 = block.getChannelPointer (1);
+            const unsigned m = (unsigned) mask;
+            unsigned w = (unsigned) writePos[0];
+            for (int i = 0; i < n; ++i)
+            {
+                d0[w] = x0[i];
+                d1[w] = x1[i];
+                const unsigned at = w - (unsigned) whole[i];
+                const unsigned i1 = at & m, i2 = (at - 1u) & m;
+                const float a0 = d0[i1], b0 = d0[i2], a1 = d1[i1], b1 = d1[i2];
+                w = (w + 1u) & m;
+                x0[i] = a0 + frac[i] * (b0 - a0);
+                x1[i] = a1 + frac[i] * (b1 - a1);
+            }
+            writePos[0] = writePos[1] = (int) w;
+            return;
+        }
+        for (int ch = 0; ch < numChannels; ++ch)
+            pushAndRead (ch, block.getChannelPointer ((size_t) ch), whole, frac, n);
+    }
+
+private:
+    // Unsigned positions: the same bits under the mask, and no sign extension per index.
     void pushAndRead (int channel, float* samples, const int* whole, const float* frac, int n) noexcept
     {
-        // Unsigned positions: the same bits under the mask, and no sign extension per index.
         float* data = buffer.getWritePointer (channel);
         const unsigned m = (unsigned) mask;
         unsigned w = (unsigned) writePos[(size_t) channel];
@@ -58,6 +90,7 @@ public:
         writePos[(size_t) channel] = (int) w;
     }
 
+public:
     // The delay popSample() without an argument reads at.
     void setDelay (float delayInSamples) noexcept { delay = clampDelay (delayInSamples); }
 

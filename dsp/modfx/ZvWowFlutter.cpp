@@ -142,7 +142,6 @@ void ZvWowFlutter::process (const juce::dsp::ProcessContextReplacing<float>& con
         lastDelay = (float) whole[n - 1] + m[n - 1];
 
         // Every channel follows the same delay, so the image does not wander.
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            delayLine.pushAndRead ((int) ch, block.getChannelPointer (ch), whole, m, n);
+        delayLine.pushAndRead (block, whole, m);
     });
 }
