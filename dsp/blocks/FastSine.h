@@ -3,39 +3,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace fastsine
 {
-inline std::int32_t bitsOf (float x) noexcept
-{
-    std::int32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-inline float floatOf (std::int32_t b) noexcept
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
-// yes ? a : b by masks: both sides are computed, so the compiler has no branch to keep
-// (it will not speculate float work that may trap out of a branch into a vector loop).
-inline float pick (bool yes, float a, float b) noexcept
-{
-    const std::int32_t m = -(std::int32_t) yes;
-    return floatOf ((bitsOf (a) & m) | (bitsOf (b) & ~m));
-}
-
-// floor (h) without a libm call (the build lacks SSE4.1's round) and with its choices made
-// on the bits, since float comparisons keep the compiler from vectorising (they may trap).
-// From 2^23 up a float is already whole, and the cast to int would overflow.
+// floor (h) without a libm call (the build lacks SSE4.1's round), its choices made on the
+// bits. From 2^23 up a float is already whole, and the cast to int would overflow.
 inline float floorOf (float h) noexcept
 {
+    using namespace branchfree;
     const bool small = (bitsOf (h) & 0x7fffffff) < 0x4b000000; // |h| < 2^23, false for NaN
     const float c = pick (small, h, 0.0f);
     const std::int32_t whole = (std::int32_t) c;
@@ -52,7 +31,7 @@ inline float fastSin2Pi (float p) noexcept
     const float x = p - fastsine::floorOf (p + 0.5f);    // -0.5 .. 0.5
     const float a = std::abs (x);
     const float mirrored = 0.5f - a;
-    const float q = fastsine::pick (fastsine::bitsOf (a) < 0x3e800000, a, mirrored); // a < 0.25: 0 .. 0.25, same sine
+    const float q = branchfree::pick (branchfree::bitsOf (a) < 0x3e800000, a, mirrored); // a < 0.25: 0 .. 0.25, same sine
     const float t = q * 6.2831853f;                       // 0 .. pi / 2
     const float t2 = t * t;
     const float s = t * (1.0f + t2 * (-1.6666667e-1f + t2 * (8.3333333e-3f

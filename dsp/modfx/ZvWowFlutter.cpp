@@ -135,7 +135,8 @@ void ZvWowFlutter::process (const juce::dsp::ProcessContextReplacing<float>& con
         {
             // Held as the line holds a delay (a NaN reads as 0), then split once for every channel.
             const float d = m[i] * depthSamples;
-            const float held = juce::jmax (0.0f, juce::jmin (d, limit));
+            const float below = branchfree::pick (limit < d, limit, d);
+            const float held = branchfree::pick (0.0f < below, below, 0.0f);
             whole[i] = (int) held; // held >= 0: truncation is floor
             m[i] = held - (float) whole[i];
         }
