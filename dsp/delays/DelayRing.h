@@ -80,8 +80,11 @@ public:
             i1 += length;
         const int i2 = i1 == 0 ? length - 1 : i1 - 1;
         const int f = filled[(size_t) ch];
+        // Both taps written since the reset: the usual case, one test for the two.
+        if (whole + 1 < f)
+            return line[i1] + frac * (line[i2] - line[i1]);
         const float a = whole < f ? line[i1] : behind (ch, whole - f);
-        const float b = whole + 1 < f ? line[i2] : behind (ch, whole + 1 - f);
+        const float b = behind (ch, whole + 1 - f);
         return a + frac * (b - a);
     }
 
