@@ -1,0 +1,222 @@
+// The grain shifter, alone and in the grain delay, against stored renderings, with what
+// the type fixtures leave out: pitch and grain size changed between blocks (so both
+// glide), a reset in the middle (the taps read silence where nothing was written since),
+// blocks of many sizes, one sample at a time, mono, ping-pong, three rates. Every output
+// sample within 1e-6 of what was stored: making the shifter cheaper must not change what
+// it outputs.
+//
+// To write the fixtures anew (only after a deliberate change of what the shifter outputs):
+//   ZV_WRITE_GRAIN_FIXTURES=1 build/zv_unit_tests --gtest_filter='GrainFixture.*'
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/delays/ZvGrainDelay.h"
+#include "dsp/pitch/ZvGrainShifter5.h"
+#include "tests/support/FloatFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace
+{
+constexpr int frames = 9000, soundFrames = 6000;
+
+// What happens before block k: new settings, or a reset.
+struct Event
+{
+    int block;
+    float semitones, grain; // NaN: left as it is
+    bool reset = false;
+};
+
+struct Case
+{
+    const char* name;
+    double rate;
+    int channels; // prepared; the blocks are always stereo
+    bool delay, inLoop, pingPong;
+    std::vector<Event> events;
+};
+
+constexpr float keep = std::numeric_limits<float>::quiet_NaN();
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all {
+        { "shifter_stereo",
+          48000.0,
+          2,
+          false,
+          false,
+          false,
+          { { 0, 7.0f, 0.3f },
+            { 5, -12.0f, keep },
+            { 12, keep, 0.9f },
+            { 20, 24.0f, 0.05f },
+            { 30, keep, keep, true },
+            { 33, -48.0f, 0.6f },
+            { 45, 0.5f, 0.0f } } },
+        { "shifter_mono", 96000.0, 1, false, false, false, { { 0, -5.0f, 1.0f }, { 9, 12.0f, 0.2f }, { 25, 3.0f, 0.7f } } },
+        { "delay_in_loop",
+          44100.0,
+          2,
+          true,
+          true,
+          false,
+          { { 0, 12.0f, 0.4f }, { 10, -7.0f, keep }, { 22, keep, 0.1f }, { 31, keep, keep, true }, { 40, 5.0f, 0.8f } } },
+        { "delay_pingpong", 48000.0, 2, true, true, true, { { 0, -12.0f, 0.6f }, { 14, 7.0f, 0.2f }, { 35, 12.5f, keep } } },
+        { "delay_before", 96000.0, 2, true, false, false, { { 0, 5.0f, 0.25f }, { 8, -9.0f, 0.75f }, { 27, 12.0f, keep } } },
+    };
+    return all;
+}
+
+bool isSet (float x) { return ! std::isnan (x); }
+
+std::vector<float> render (const Case& c)
+{
+    juce::ScopedNoDenormals noDenormals;
+    ZvGrainShifter5 shifter;
+    ZvGrainDelay delay;
+    std::function<void (juce::dsp::AudioBlock<float>&, int)> run;
+    std::function<void (const Event&)> apply;
+    const juce::dsp::ProcessSpec spec { c.rate, 256, (juce::uint32) c.channels };
+
+    if (c.delay)
+    {
+        auto settings = [&delay, &c] (bool snap)
+        {
+            delay.setTempo (120.0f);
+            delay.setTimes (0.021f, 0.034f, snap);
+            delay.setFeedback (0.75f);
+            delay.setFilters (0.1f, 0.9f);
+            delay.setMix (0.8f);
+            delay.setGain (0.5f);
+            delay.setPingPong (c.pingPong);
+            delay.setPitchInLoop (c.inLoop);
+        };
+        settings (true);
+        delay.setSemitones (c.events[0].semitones);
+        delay.setGrainSize (c.events[0].grain);
+        delay.prepare (spec);
+        settings (true);
+        apply = [&delay] (const Event& e)
+        {
+            if (e.reset)
+                delay.reset();
+            if (isSet (e.semitones))
+                delay.setSemitones (e.semitones);
+            if (isSet (e.grain))
+                delay.setGrainSize (e.grain);
+        };
+        run = [&delay] (juce::dsp::AudioBlock<float>& b, int)
+        { delay.process (juce::dsp::ProcessContextReplacing<float> (b)); };
+    }
+    else
+    {
+        shifter.setSemitones (c.events[0].semitones);
+        shifter.setGrainSize (c.events[0].grain);
+        shifter.prepare (spec);
+        apply = [&shifter] (const Event& e)
+        {
+            if (e.reset)
+                shifter.reset();
+            if (isSet (e.semitones))
+                shifter.setSemitones (e.semitones);
+            if (isSet (e.grain))
+                shifter.setGrainSize (e.grain);
+        };
+        // Some blocks go one sample at a time, channel 0 first.
+        run = [&shifter] (juce::dsp::AudioBlock<float>& b, int k)
+        {
+            if (k % 5 != 3)
+            {
+                shifter.process (juce::dsp::ProcessContextReplacing<float> (b));
+                return;
+            }
+            for (size_t i = 0; i < b.getNumSamples(); ++i)
+                for (size_t ch = 0; ch < b.getNumChannels(); ++ch)
+                    b.setSample ((int) ch, (int) i, shifter.processSample (b.getSample ((int) ch, (int) i), (int) ch));
+        };
+    }
+
+    juce::Random rng (987);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const bool sound = i < soundFrames;
+        const float tone = sound ? 0.3f * std::sin (0.011f * (float) i) : 0.0f;
+        buffer.setSample (0, i, sound ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+        buffer.setSample (1, i, sound ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+    }
+    static const int sizes[] = { 128, 37, 256, 1, 200, 64, 255, 97, 3 };
+    juce::dsp::AudioBlock<float> all (buffer);
+    for (int start = 0, k = 0; start < frames; ++k)
+    {
+        for (const auto& e : c.events)
+            if (e.block == k && k > 0)
+                apply (e);
+        const int n = juce::jmin (sizes[k % 9], frames - start);
+        auto sub = all.getSubBlock ((size_t) start, (size_t) n);
+        run (sub, k);
+        start += n;
+    }
+
+    std::vector<float> out;
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            out.push_back (buffer.getSample (ch, i));
+    return out;
+}
+
+juce::File fixtureFile (const Case& c)
+{
+    return juce::File (ZV_FIXTURE_DIR).getChildFile ("grain").getChildFile (juce::String (c.name) + ".f32");
+}
+} // namespace
+
+TEST (GrainFixture, OutputMatchesStoredRendering)
+{
+    const bool writing = std::getenv ("ZV_WRITE_GRAIN_FIXTURES") != nullptr;
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto got = render (c);
+        if (writing)
+        {
+            ASSERT_TRUE (zvtest::writeFloatFixture (fixtureFile (c), { &got }));
+            continue;
+        }
+        std::vector<float> want;
+        ASSERT_TRUE (zvtest::readFloatFixture (fixtureFile (c), { &want })) << fixtureFile (c).getFullPathName();
+        ASSERT_EQ (got.size(), want.size());
+        size_t at = 0;
+        const float worst = zvtest::largestDifference (got, want, at);
+        EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
+    }
+}
+
+// The renderings must carry the shift: each differs from the others, and the delays ring
+// on after the input stops.
+TEST (GrainFixture, CasesCarryTheirEffect)
+{
+    std::vector<std::vector<float>> all;
+    for (const auto& c : cases())
+    {
+        all.push_back (render (c));
+        if (c.delay)
+        {
+            double tail = 0.0;
+            for (size_t i = (size_t) soundFrames * 2; i < all.back().size(); ++i)
+                tail += (double) all.back()[i] * all.back()[i];
+            EXPECT_GT (tail / (double) ((frames - soundFrames) * 2), 1.0e-5) << c.name;
+        }
+    }
+    for (size_t k = 0; k < all.size(); ++k)
+        for (size_t j = k + 1; j < all.size(); ++j)
+        {
+            size_t at = 0;
+            EXPECT_GT (zvtest::largestDifference (all[k], all[j], at), 0.01f) << cases()[k].name << " " << cases()[j].name;
+        }
+}
