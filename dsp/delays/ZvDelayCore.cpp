@@ -182,6 +182,17 @@ void ZvDelayCore::smoothTimes (int n) noexcept
         // One-pole low-pass at 0.6 Hz: a changed time glides, like a tape's speed.
         float s = smootherState[(size_t) c];
         const float g = smootherCoefficient;
+        {
+            // Settled (a step leaves the state as it was): every step of the block gives
+            // the same value.
+            const float v = (target - s) * g;
+            const float y = s + v;
+            if (y + v == s)
+            {
+                juce::FloatVectorOperations::fill (t, y, n);
+                continue;
+            }
+        }
         for (int i = 0; i < n; ++i)
         {
             const float v = (target - s) * g;

@@ -85,17 +85,17 @@ protected:
     // step made by inLoop (c) before the loop filters (a step keeps its channel's state
     // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
-    // channel, or with SampleMajor sample by sample with the channels inside.
-    template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
+    // channel.
+    template <typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
-    template <bool SampleMajor = false, typename InLoop, typename Pre, typename Post>
+    template <typename InLoop, typename Pre, typename Post>
     void processWith (const juce::dsp::ProcessContextReplacing<float>& context, Pre&& pre, InLoop&& inLoop,
                       Post&& post) noexcept
     {
         updateLine();
         dspcore::processInPieces (context, numChannels, maxBlock, [&] (juce::dsp::AudioBlock<float> b)
-                                  { runBlock<SampleMajor> (b, pre, inLoop, post); });
+                                  { runBlock (b, pre, inLoop, post); });
     }
 
     float sampleRate = 44100.0f;
@@ -138,7 +138,7 @@ private:
     bool prepared = false;
 };
 
-template <bool SampleMajor, typename Pre, typename InLoop, typename Post>
+template <typename Pre, typename InLoop, typename Post>
 void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept
 {
     const int n = (int) block.getNumSamples();
@@ -202,7 +202,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             feedbackSample[1] = delaytime::saturate (yB * fb);
         }
     }
-    else if constexpr (! SampleMajor)
+    else
     {
         for (int c = 0; c < channels; ++c)
         {
@@ -228,27 +228,6 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             hpState[(size_t) c] = sh;
             lpState[(size_t) c] = sl;
         }
-    }
-    else
-    {
-        std::array<float*, maxChannels> x {};
-        std::array<const float*, maxChannels> t {};
-        for (int c = 0; c < channels; ++c)
-        {
-            x[(size_t) c] = block.getChannelPointer ((size_t) c);
-            t[(size_t) c] = timeBlock.getReadPointer (c);
-        }
-        auto step0 = inLoop (0);
-        auto step1 = inLoop (1);
-        for (int i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c)
-            {
-                line.push (c, safe (x[(size_t) c][i] + feedbackSample[(size_t) c]));
-                float y = line.read (c, juce::jmin (t[(size_t) c][i], maxDelay));
-                y = loopFilters (c == 0 ? step0 (y) : step1 (y), c);
-                x[(size_t) c][i] = y;
-                feedbackSample[(size_t) c] = delaytime::saturate (y * fb);
-            }
     }
 
     for (int c = 0; c < maxChannels; ++c)

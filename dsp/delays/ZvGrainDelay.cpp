@@ -23,16 +23,19 @@ void ZvGrainDelay::setSemitones (float s) noexcept
 
 void ZvGrainDelay::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    const bool inLoop = pitchInLoop;
-    auto pre = [this, inLoop] (juce::dsp::AudioBlock<float>& block, int) noexcept
+    auto nothing = [] (juce::dsp::AudioBlock<float>&, int) noexcept {};
+    if (pitchInLoop)
     {
-        if (! inLoop)
-            shifter.process (juce::dsp::ProcessContextReplacing<float> (block));
-    };
-    auto shift = [this, inLoop] (int c) noexcept
-    {
-        return [this, inLoop, c] (float y) noexcept { return inLoop ? shifter.processSample (y, c) : y; };
-    };
-    // The shifter takes channel 0 first for every sample.
-    processWith<true> (context, pre, shift, [] (juce::dsp::AudioBlock<float>&, int) noexcept {});
+        // Where the shifter's taps read is planned for the block before the loop, the
+        // same for both channels, so the loop runs channel by channel.
+        processWith (
+            context, [this] (juce::dsp::AudioBlock<float>&, int n) noexcept { shifter.plan (n); },
+            [this] (int c) noexcept { return shifter.tap (c); }, nothing);
+        return;
+    }
+    processWith (
+        context,
+        [this] (juce::dsp::AudioBlock<float>& block, int) noexcept
+        { shifter.process (juce::dsp::ProcessContextReplacing<float> (block)); },
+        &passStep, nothing);
 }

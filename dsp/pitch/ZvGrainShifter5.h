@@ -2,29 +2,109 @@
 // delay window at the pitch ratio while a sine window fades one in as the other fades
 // out; where a tap jumps back across the window its weight is 0. Control values (window
 // length, ratio) glide and are refreshed on every fourth sample.
+//
+// Where the taps read and how much each weighs depends on the phase only, not on the
+// signal, so it is worked out once per block for all channels (plan); each channel then
+// runs through those samples on its own (tap), which lets a caller with a feedback loop
+// run the shifter inside it channel by channel.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "dsp/blocks/WrappedPhase.h"
-#include "dsp/delays/DelayRing.h"
 
 #include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
 
 class ZvGrainShifter5 : public juce::dsp::ProcessorBase
 {
 public:
     static constexpr float shortestWindowSeconds = 0.005f;
     static constexpr float longestWindowSeconds = 0.15f;
+    static constexpr int maxChannels = 2;
 
     ZvGrainShifter5();
 
-    // Message thread: sizes the line (at least 0.18 s), snaps the glides, resets.
+    // Message thread: sizes the line and the plan (the spec's block size), snaps the
+    // glides, resets.
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // Forgets the history in constant time: the taps read silence where nothing was
+    // written since.
     void reset() override;
     // Every sample of the block's first two channels, in place.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     // One sample of one channel: call channel 0 first for each sample, then channel 1.
     float processSample (float x, int channel) noexcept;
+
+    // Where both taps read at one planned sample: whole samples back from the newest
+    // (negated) and the fraction beyond, and each tap's window weight.
+    struct Point
+    {
+        int backA, backB;
+        float fracA, fracB, gainA, gainB;
+    };
+
+    // Runs one channel through the planned samples, one call per sample in order. It
+    // keeps the channel's line position in itself and hands it back when destroyed;
+    // past the planned samples (or on a channel the shifter does not hold) it passes
+    // the input through.
+    class Tap
+    {
+    public:
+        Tap (const Tap&) = delete;
+        Tap& operator= (const Tap&) = delete;
+        ~Tap();
+
+        float operator() (float x) noexcept
+        {
+            if (point == end)
+                return x;
+            // The line is stored twice over, so no read wraps.
+            head[0] = x;
+            head[length] = x;
+            const float* newest = head + length;
+            if (++head == wrapAt)
+                head = ring;
+            const Point& p = *point++;
+            float a1 = newest[p.backA], a2 = newest[p.backA - 1], b1 = newest[p.backB], b2 = newest[p.backB - 1];
+            if (cold)
+            {
+                // Less was written since the reset than a tap may reach back.
+                if (filled < length)
+                    ++filled;
+                a1 = -p.backA < filled ? a1 : 0.0f;
+                a2 = 1 - p.backA < filled ? a2 : 0.0f;
+                b1 = -p.backB < filled ? b1 : 0.0f;
+                b2 = 1 - p.backB < filled ? b2 : 0.0f;
+            }
+            const float a = a1 + p.fracA * (a2 - a1);
+            const float b = b1 + p.fracB * (b2 - b1);
+            return a * p.gainA + b * p.gainB;
+        }
+
+    private:
+        friend class ZvGrainShifter5;
+        Tap (ZvGrainShifter5& owner, int channel) noexcept;
+
+        ZvGrainShifter5* owner = nullptr;
+        const Point* point = nullptr;
+        const Point* end = nullptr;
+        float* ring = nullptr;
+        float* head = nullptr;
+        float* wrapAt = nullptr;
+        std::ptrdiff_t length = 0;
+        int channel = 0, filled = 0;
+        bool cold = false;
+    };
+
+    // For a caller running the shifter inside its own sample loop: advances the glides
+    // and the phase over the next n samples (at most the prepared block size; returns
+    // how many it planned) and works out where both taps read; tap (c) then runs
+    // channel c through them.
+    int plan (int n) noexcept;
+    Tap tap (int channel) noexcept { return Tap (*this, channel); }
 
     // 0..1: window 5 .. 150 ms.
     void setGrainSize (float x) noexcept;
@@ -40,10 +120,19 @@ private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void controlStep() noexcept;
-    float taps (float x, int channel) noexcept;
+    // Where the taps read and what they weigh at n phases (with the window lengths).
+    void place (const float* phases, const float* windows, Point* out, int n) const noexcept;
 
-    juce::dsp::LookupTableTransform<float> window;
-    DelayRing line;
+    // The sine window, |sin (pi x)| at 256 points over 0..1 and a guard point, read
+    // with linear interpolation.
+    static constexpr int windowPoints = 256;
+    std::array<float, windowPoints + 1> window {};
+    std::vector<float> ringStore; // per channel the line twice over, length samples each
+    std::vector<Point> points;    // the plan, one per sample of a block
+    std::array<int, maxChannels> writePos {}, filledSince {};
+    int length = 1, planned = 0, capacity = 0;
+    float reach = 0.0f; // the furthest a tap reads back, within the line
+
     WrappedPhase phase { 1.0f, 0.0f, 0.0f };
     Ramp grainRamp { 0.6f }, ratioRamp { 0.0f };
     float sampleRateF = 44100.0f;
