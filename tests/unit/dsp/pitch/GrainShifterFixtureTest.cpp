@@ -72,7 +72,17 @@ const std::vector<Case>& cases()
     return all;
 }
 
-bool isSet (float x) { return ! std::isnan (x); }
+// The delay and the shifter take the same calls.
+template <typename Target>
+void applyEvent (Target& target, const Event& e)
+{
+    if (e.reset)
+        target.reset();
+    if (! std::isnan (e.semitones))
+        target.setSemitones (e.semitones);
+    if (! std::isnan (e.grain))
+        target.setGrainSize (e.grain);
+}
 
 std::vector<float> render (const Case& c)
 {
@@ -101,15 +111,7 @@ std::vector<float> render (const Case& c)
         delay.setGrainSize (c.events[0].grain);
         delay.prepare (spec);
         settings (true);
-        apply = [&delay] (const Event& e)
-        {
-            if (e.reset)
-                delay.reset();
-            if (isSet (e.semitones))
-                delay.setSemitones (e.semitones);
-            if (isSet (e.grain))
-                delay.setGrainSize (e.grain);
-        };
+        apply = [&delay] (const Event& e) { applyEvent (delay, e); };
         run = [&delay] (juce::dsp::AudioBlock<float>& b, int)
         { delay.process (juce::dsp::ProcessContextReplacing<float> (b)); };
     }
@@ -118,15 +120,7 @@ std::vector<float> render (const Case& c)
         shifter.setSemitones (c.events[0].semitones);
         shifter.setGrainSize (c.events[0].grain);
         shifter.prepare (spec);
-        apply = [&shifter] (const Event& e)
-        {
-            if (e.reset)
-                shifter.reset();
-            if (isSet (e.semitones))
-                shifter.setSemitones (e.semitones);
-            if (isSet (e.grain))
-                shifter.setGrainSize (e.grain);
-        };
+        apply = [&shifter] (const Event& e) { applyEvent (shifter, e); };
         // Some blocks go one sample at a time, channel 0 first.
         run = [&shifter] (juce::dsp::AudioBlock<float>& b, int k)
         {
