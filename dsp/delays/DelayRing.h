@@ -55,14 +55,31 @@ public:
     // Waits (bounded) for the worker to make what was asked; for tests, never the audio thread.
     bool waitForWorker (int timeoutMs) const { return request == nullptr || request->waitUntilServed (timeoutMs); }
 
+    // Unchecked (only where holds (ch, the furthest whole delay the reads ask for)), a
+    // push leaves the fill to a countPushes after the loop and every read lands in the
+    // current store: the same values, fewer steps.
+    template <bool Unchecked = false>
     void push (int ch, float x) noexcept
     {
         auto& w = write[(size_t) ch];
         data[(size_t) ch][(size_t) w] = x;
         w = (w + 1 == length) ? 0 : w + 1;
+        if constexpr (! Unchecked)
+        {
+            auto& f = filled[(size_t) ch];
+            if (f < length)
+                ++f;
+        }
+    }
+
+    // True when what was pushed since the reset reaches `whole` samples back and the one
+    // before.
+    bool holds (int ch, int whole) const noexcept { return whole + 1 < filled[(size_t) ch]; }
+    // The fill after n unchecked pushes.
+    void countPushes (int ch, int n) noexcept
+    {
         auto& f = filled[(size_t) ch];
-        if (f < length)
-            ++f;
+        f = (int) juce::jmin ((juce::int64) length, (juce::int64) f + n);
     }
 
     // The sample pushed `delay` pushes ago (0 = the newest), linearly interpolated;
@@ -73,12 +90,21 @@ public:
         if (d > (float) maxDelay)
             d = (float) maxDelay;
         const int whole = (int) d;
-        const float frac = d - (float) whole;
+        return readAt (ch, whole, d - (float) whole);
+    }
+
+    // The same read with the delay already held inside 0 .. the maximum and split into
+    // whole samples and the fraction beyond.
+    template <bool Unchecked = false>
+    float readAt (int ch, int whole, float frac) const noexcept
+    {
         const float* line = data[(size_t) ch];
         int i1 = write[(size_t) ch] - 1 - whole;
         if (i1 < 0)
             i1 += length;
         const int i2 = i1 == 0 ? length - 1 : i1 - 1;
+        if constexpr (Unchecked)
+            return line[i1] + frac * (line[i2] - line[i1]);
         const int f = filled[(size_t) ch];
         // Both taps written since the reset: the usual case, one test for the two.
         if (whole + 1 < f)

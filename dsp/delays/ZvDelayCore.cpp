@@ -48,6 +48,8 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
 
     timeBlock.setSize (maxChannels, maxBlock, false, false, true);
     timeBlock.clear();
+    readWhole.assign ((size_t) maxChannels * (size_t) maxBlock, 0);
+    readFrac.setSize (maxChannels, maxBlock, false, true, true);
     smootherCoefficient = onePoleCoefficient (smootherHz, spec.sampleRate);
 
     mixer.prepare (own);
@@ -203,6 +205,31 @@ void ZvDelayCore::smoothTimes (int n) noexcept
         smootherState[(size_t) c] = s;
     }
     timeSnap = false;
+}
+
+void ZvDelayCore::placeReads (int n, int channels) noexcept
+{
+    // What DelayRing::read does with the time, over the block at once (it vectorises).
+    const float maxDelay = maxDelaySamples;
+    const float lineMax = (float) line.getMaximumDelay();
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* t = timeBlock.getReadPointer (c);
+        int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
+        float* frac = readFrac.getWritePointer (c);
+        int most = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            float d = juce::jmin (t[i], maxDelay);
+            d = d >= 0.0f ? d : 0.0f;
+            d = d > lineMax ? lineMax : d;
+            const int w = (int) d;
+            whole[i] = w;
+            frac[i] = d - (float) w;
+            most = juce::jmax (most, w);
+        }
+        furthest[(size_t) c] = most;
+    }
 }
 
 void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept

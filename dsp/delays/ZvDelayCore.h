@@ -17,6 +17,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <type_traits>
+#include <vector>
 
 class ZvDelayCore : public juce::dsp::ProcessorBase
 {
@@ -107,6 +109,10 @@ private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void smoothTimes (int n) noexcept;
+    // The times of the block as the line reads them: held inside what it holds, split
+    // into whole samples and the fraction beyond.
+    // Also the furthest whole delay each channel reads in the block.
+    void placeReads (int n, int channels) noexcept;
     // Takes a longer line that has arrived (or asks for one) and holds the times to it.
     void updateLine() noexcept;
     void applyCutoffs() noexcept;
@@ -118,6 +124,9 @@ private:
     ZvDucker_Engine ducker;
     BlockDryWetMixer mixer { 512 };
     juce::AudioBuffer<float> dryStore;
+    std::vector<int> readWhole;         // per channel maxBlock
+    std::array<int, maxChannels> furthest {};
+    juce::AudioBuffer<float> readFrac;
     juce::dsp::Gain<float> outputGain;
 
     Ramp feedbackRamp, highPassRamp, lowPassRamp;
@@ -162,8 +171,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     const float fb = feedbackRamp.getNextValue();
     smoothTimes (n);
     pre (block, n);
+    placeReads (n, channels);
 
-    const float maxDelay = maxDelaySamples;
     const float gHp = hpCoefficient, gLp = lpCoefficient;
     auto loopFilters = [&] (float y, int c) noexcept
     {
@@ -187,43 +196,70 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         float* b = block.getChannelPointer (1);
         auto stepA = inLoop (0);
         auto stepB = inLoop (1);
-        const float* tA = timeBlock.getReadPointer (0);
-        const float* tB = timeBlock.getReadPointer (1);
-        for (int i = 0; i < n; ++i)
+        const int* wA = readWhole.data();
+        const int* wB = readWhole.data() + maxBlock;
+        const float* fA = readFrac.getReadPointer (0);
+        const float* fB = readFrac.getReadPointer (1);
+        auto run = [&] (auto unchecked) noexcept
         {
-            line.push (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
-            float yA = line.read (0, juce::jmin (tA[i], maxDelay));
-            yA = loopFilters (stepA (yA), 0);
-            a[i] = yA;
-            line.push (1, yA);
-            float yB = line.read (1, juce::jmin (tB[i], maxDelay));
-            yB = loopFilters (stepB (yB), 1);
-            b[i] = yB;
-            feedbackSample[1] = delaytime::saturate (yB * fb);
+            constexpr bool Unchecked = decltype (unchecked)::value;
+            for (int i = 0; i < n; ++i)
+            {
+                line.push<Unchecked> (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+                float yA = line.readAt<Unchecked> (0, wA[i], fA[i]);
+                yA = loopFilters (stepA (yA), 0);
+                a[i] = yA;
+                line.push<Unchecked> (1, yA);
+                float yB = line.readAt<Unchecked> (1, wB[i], fB[i]);
+                yB = loopFilters (stepB (yB), 1);
+                b[i] = yB;
+                feedbackSample[1] = delaytime::saturate (yB * fb);
+            }
+        };
+        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        {
+            run (std::true_type {});
+            line.countPushes (0, n);
+            line.countPushes (1, n);
         }
+        else
+            run (std::false_type {});
     }
     else
     {
         for (int c = 0; c < channels; ++c)
         {
             float* x = block.getChannelPointer ((size_t) c);
-            const float* t = timeBlock.getReadPointer (c);
+            const int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
+            const float* frac = readFrac.getReadPointer (c);
             // Filter and feedback states in locals: the stores to the block cannot touch them.
             float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
             auto step = inLoop (c);
-            for (int i = 0; i < n; ++i)
+            auto run = [&] (auto unchecked) noexcept
             {
-                line.push (c, safe (x[i] + memory));
-                const float y = step (line.read (c, juce::jmin (t[i], maxDelay)));
-                const float vh = (y - sh) * gHp;
-                const float lowH = sh + vh;
-                sh = lowH + vh;
-                const float vl = (y - lowH - sl) * gLp;
-                const float low = sl + vl;
-                sl = low + vl;
-                x[i] = low;
-                memory = delaytime::saturate (low * fb);
+                constexpr bool Unchecked = decltype (unchecked)::value;
+                for (int i = 0; i < n; ++i)
+                {
+                    line.push<Unchecked> (c, safe (x[i] + memory));
+                    const float y = step (line.readAt<Unchecked> (c, whole[i], frac[i]));
+                    const float vh = (y - sh) * gHp;
+                    const float lowH = sh + vh;
+                    sh = lowH + vh;
+                    const float vl = (y - lowH - sl) * gLp;
+                    const float low = sl + vl;
+                    sl = low + vl;
+                    x[i] = low;
+                    memory = delaytime::saturate (low * fb);
+                }
+            };
+            // Where no read of the block reaches past what the line holds, nothing needs checking.
+            if (line.holds (c, furthest[(size_t) c]))
+            {
+                run (std::true_type {});
+                line.countPushes (c, n);
             }
+            else
+                run (std::false_type {});
             feedbackSample[(size_t) c] = memory;
             hpState[(size_t) c] = sh;
             lpState[(size_t) c] = sl;
