@@ -291,8 +291,11 @@ void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noex
     for (int ch = 0; ch < channels; ++ch)
     {
         float* data = block.getChannelPointer ((size_t) ch);
+        auto hp = highPass.channel (ch), lp = lowPass.channel (ch);
         for (int i = 0; i < n; ++i)
-            data[i] = lowPass.processSample (ch, highPass.processSample (ch, data[i]));
+            data[i] = lp.step (hp.step (data[i]));
+        highPass.commit (ch, hp);
+        lowPass.commit (ch, lp);
     }
     auto wetBlock = block;
     gain.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));

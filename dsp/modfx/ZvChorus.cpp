@@ -201,18 +201,21 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
     {
         const float* m = modBuffer.getReadPointer (ch);
         float* x = block.getChannelPointer ((size_t) ch);
-        auto& baseRamp = baseDelayRamp[(size_t) ch];
-        auto& fbRamp = feedbackRamp[(size_t) ch];
+        // Ramps, ring and echo in locals for the loop.
+        auto baseRamp = baseDelayRamp[(size_t) ch];
+        auto fbRamp = feedbackRamp[(size_t) ch];
+        auto ring = delayLine.ring (ch);
         float memory = feedbackMemory[(size_t) ch];
+        const float perMs = samplesPerMs;
 
         const auto step = [&] (int i, float base, float feedback)
         {
             const float delayMs = juce::jmax (sweepMs * m[i] + base, 1.0f);
             const float in = x[i];
-            delayLine.pushSample (ch, in - memory);
+            ring.push (in - memory);
             // Past about 200 kHz the longest delays exceed the line; clamp here as the line would.
-            const float delay = juce::jmin (delayMs * samplesPerMs, (float) maxDelaySamples);
-            const float y = delayLine.popSample (ch, delay);
+            const float delay = juce::jmin (delayMs * perMs, (float) maxDelaySamples);
+            const float y = ring.pop (delay);
             x[i] = 1.15f * y + 0.15f * in;
             memory = y * feedback;
         };
@@ -230,6 +233,9 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
                 step (i, base, feedback);
         }
 
+        delayLine.commit (ch, ring);
+        baseDelayRamp[(size_t) ch] = baseRamp;
+        feedbackRamp[(size_t) ch] = fbRamp;
         feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);
     }
 

@@ -121,38 +121,49 @@ void ZvFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
     phasor.render (mod, n);
 
     const auto& curve = shapeTables[(size_t) juce::jlimit (0, numShapes - 1, shape)];
+    // Ramps, ring and filter states in locals for the loops.
     float* m0 = modBuffer.getWritePointer (0);
     float* m1 = modBuffer.getWritePointer (1);
+    auto depth = depthRamp;
     for (int i = 0; i < n; ++i)
     {
-        const float d = depthRamp.getNextValue();
+        const float d = depth.getNextValue();
         m0[i] = curve (m0[i]) * d;
         m1[i] = curve (m1[i]) * d;
     }
+    depthRamp = depth;
 
+    const float perMs = samplesPerMs;
     for (int ch = 0; ch < channels; ++ch)
     {
         float* m = modBuffer.getWritePointer (ch);
-        auto& baseRamp = baseDelayRamp[(size_t) ch];
+        auto baseRamp = baseDelayRamp[(size_t) ch];
         for (int i = 0; i < n; ++i)
-            m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs;
+            m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * perMs;
+        baseDelayRamp[(size_t) ch] = baseRamp;
     }
 
     for (int ch = 0; ch < channels; ++ch)
     {
         float* data = block.getChannelPointer ((size_t) ch);
         const float* d = modBuffer.getReadPointer (ch);
-        auto& fbRamp = feedbackRamp[(size_t) ch];
+        auto fbRamp = feedbackRamp[(size_t) ch];
+        auto ring = delay.ring (ch);
+        auto hp = highPass.channel (ch), lp = lowPass.channel (ch);
         float memory = feedbackMemory[(size_t) ch];
         for (int i = 0; i < n; ++i)
         {
-            delay.pushSample (ch, data[i] + memory);
-            float y = delay.popSample (ch, d[i] + extraReadDelay);
-            y = highPass.processSample (ch, y);
-            y = lowPass.processSample (ch, y);
+            ring.push (data[i] + memory);
+            float y = ring.pop (d[i] + extraReadDelay);
+            y = hp.step (y);
+            y = lp.step (y);
             data[i] = y;
             memory = fastTanh (fbRamp.getNextValue() * y);
         }
+        delay.commit (ch, ring);
+        highPass.commit (ch, hp);
+        lowPass.commit (ch, lp);
+        feedbackRamp[(size_t) ch] = fbRamp;
         feedbackMemory[(size_t) ch] = memory;
     }
 

@@ -186,16 +186,18 @@ void ZvTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& cont
     for (int v = 0; v < numVoices; ++v)
     {
         const float* m = modBuffer.getReadPointer (v);
-        auto& baseRamp = baseDelayRamp[(size_t) v];
+        auto baseRamp = baseDelayRamp[(size_t) v]; // ramp and ring in locals for the loop
+        auto ring = delayLine.ring (v);
         const float offset = readOffsets[(size_t) v];
+        const float perMs = samplesPerMs;
         float* x = io[v];
         const float top = (float) maxDelaySamples;
         if (baseRamp.isSmoothing())
             for (int i = 0; i < n; ++i)
             {
-                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs + offset);
-                delayLine.pushSample (v, x[i]);
-                x[i] = delayLine.popSample (v, delay);
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * perMs + offset);
+                ring.push (x[i]);
+                x[i] = ring.pop (delay);
             }
         else
         {
@@ -203,11 +205,13 @@ void ZvTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& cont
             const float base = baseRamp.getTargetValue();
             for (int i = 0; i < n; ++i)
             {
-                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + base, 1.0f) * samplesPerMs + offset);
-                delayLine.pushSample (v, x[i]);
-                x[i] = delayLine.popSample (v, delay);
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + base, 1.0f) * perMs + offset);
+                ring.push (x[i]);
+                x[i] = ring.pop (delay);
             }
         }
+        delayLine.commit (v, ring);
+        baseDelayRamp[(size_t) v] = baseRamp;
     }
 
     for (int i = 0; i < n; ++i)

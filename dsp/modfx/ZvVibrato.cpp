@@ -86,23 +86,28 @@ void ZvVibrato::process (const juce::dsp::ProcessContextReplacing<float>& contex
             curve.process (m1, m1, (size_t) n);
 
         // Delay in samples: max (7 m, 1) ms, m the shaped LFO times the depth.
-        const float limit = (float) maxDelaySamples;
+        const float limit = (float) maxDelaySamples, perMs = samplesPerMs;
+        auto depth = depthRamp; // a local copy for the loop
         for (int i = 0; i < n; ++i)
         {
-            const float d = depthRamp.getNextValue();
-            m0[i] = juce::jmin (juce::jmax (7.0f * d * m0[i], 1.0f) * samplesPerMs, limit);
-            m1[i] = juce::jmin (juce::jmax (7.0f * d * m1[i], 1.0f) * samplesPerMs, limit);
+            const float d = depth.getNextValue();
+            m0[i] = juce::jmin (juce::jmax (7.0f * d * m0[i], 1.0f) * perMs, limit);
+            m1[i] = juce::jmin (juce::jmax (7.0f * d * m1[i], 1.0f) * perMs, limit);
         }
+        depthRamp = depth;
 
         for (int ch = 0; ch < channels; ++ch)
         {
             const float* m = modBuffer.getReadPointer (ch);
             float* x = block.getChannelPointer ((size_t) ch);
+            auto ring = delayLine.ring (ch);
+            const float g = gain;
             for (int i = 0; i < n; ++i)
             {
-                delayLine.pushSample (ch, x[i]);
-                x[i] = delayLine.popSample (ch, m[i]) * gain;
+                ring.push (x[i]);
+                x[i] = ring.pop (m[i]) * g;
             }
+            delayLine.commit (ch, ring);
         }
 
         highPass.snapToZero();
