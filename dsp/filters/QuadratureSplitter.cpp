@@ -34,7 +34,16 @@ void splitQuadrature (QuadratureSplitter& splitter, juce::dsp::AudioBlock<float>
         float s21 = sec[2].s1[c], s22 = sec[2].s2[c], s31 = sec[3].s1[c], s32 = sec[3].s2[c];
         // The two branches' sections in one pass: the chains are independent, so their
         // recursions overlap. Same arithmetic as running the sections one after another.
-        const auto step = [] (const AllpassSection& q, float x, float& z1, float& z2) noexcept
+        // Coefficients in locals: the stores to the buffers might otherwise reach them,
+        // and they would be read again for every sample.
+        struct Coefficients
+        {
+            float b0, b1, b2, a1, a2;
+        };
+        const auto coefficients = [] (const AllpassSection& q) { return Coefficients { q.b0, q.b1, q.b2, q.a1, q.a2 }; };
+        const Coefficients q0 = coefficients (sec[0]), q1 = coefficients (sec[1]), q2 = coefficients (sec[2]),
+                           q3 = coefficients (sec[3]);
+        const auto step = [] (const Coefficients& q, float x, float& z1, float& z2) noexcept
         {
             const float y = q.b0 * x + z1;
             z1 = q.b1 * x - q.a1 * y + z2;
@@ -44,8 +53,8 @@ void splitQuadrature (QuadratureSplitter& splitter, juce::dsp::AudioBlock<float>
         for (int i = 0; i < n; ++i)
         {
             const float x = io[i];
-            const float ya = step (sec[1], step (sec[0], x, s01, s02), s11, s12);
-            const float yb = step (sec[3], step (sec[2], x, s21, s22), s31, s32);
+            const float ya = step (q1, step (q0, x, s01, s02), s11, s12);
+            const float yb = step (q3, step (q2, x, s21, s22), s31, s32);
             a[i] = ya;
             b[i] = yb;
             io[i] = yb;
