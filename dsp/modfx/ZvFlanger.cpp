@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float twoPi = 6.2831853071795864f;
@@ -138,7 +142,17 @@ void ZvFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
     {
         float* m = modBuffer.getWritePointer (ch);
         auto baseRamp = baseDelayRamp[(size_t) ch];
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // A steady base delay: four at a time, max (1, v) picking as jmax (v, 1) does.
+        if (! baseRamp.isSmoothing())
+            for (const __m128 base = _mm_set1_ps (baseRamp.getTargetValue()); i + 4 <= n; i += 4)
+            {
+                const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (m + i)), base));
+                _mm_storeu_ps (m + i, _mm_mul_ps (ms, _mm_set1_ps (perMs)));
+            }
+#endif
+        for (; i < n; ++i)
             m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * perMs;
         baseDelayRamp[(size_t) ch] = baseRamp;
     }
