@@ -181,7 +181,7 @@ void ZvBbpFlanger::runVoices (float* data, int n, int ch) noexcept
         const __m128 frac = _mm_sub_ps (delay, _mm_cvtepi32_ps (whole));
         alignas (16) int at[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (at), whole);
-        alignas (16) float v1[4], v2[4];
+        float v1[numVoices], v2[numVoices];
         for (int k = 0; k < numVoices; ++k)
         {
             auto& r = ring[k];
@@ -189,9 +189,9 @@ void ZvBbpFlanger::runVoices (float* data, int n, int ch) noexcept
             v2[k] = r.data[(r.write - at[k] - 1) & r.mask];
             r.write = (r.write + 1) & r.mask;
         }
-        v1[3] = v2[3] = 0.0f;
-        const __m128 a = _mm_load_ps (v1);
-        const __m128 y = _mm_add_ps (a, _mm_mul_ps (frac, _mm_sub_ps (_mm_load_ps (v2), a)));
+        // Built from registers: a vector load over separate scalar stores would stall.
+        const __m128 a = _mm_setr_ps (v1[0], v1[1], v1[2], 0.0f);
+        const __m128 y = _mm_add_ps (a, _mm_mul_ps (frac, _mm_sub_ps (_mm_setr_ps (v2[0], v2[1], v2[2], 0.0f), a)));
 
         alignas (16) float p[4];
         _mm_store_ps (p, _mm_mul_ps (y, _mm_setr_ps (w[0][i], w[1][i], w[2][i], 0.0f)));
