@@ -108,23 +108,49 @@ public:
 
     float popSample (int channel) noexcept { return read (channel, delay); }
 
-private:
-    float clampDelay (float d) const noexcept
+    // One channel's ring for a per-sample loop that keeps it in locals (pushSample and
+    // popSample go through the buffer and the position vector each time). push and pop
+    // do what pushSample and popSample do; commit() hands the position back.
+    struct Ring
     {
-        // jlimit lets a NaN through; a NaN delay reads as 0.
-        return d > 0.0f ? juce::jmin (d, (float) maxDelay) : 0.0f;
+        float* data;
+        int write, mask;
+        float maxDelay;
+
+        void push (float sample) noexcept { data[write] = sample; }
+        float pop (float delayInSamples) noexcept { return read (clampDelay (delayInSamples, maxDelay)); }
+
+        // A delay already clamped: its two neighbours, interpolated; advances.
+        float read (float d) noexcept
+        {
+            const int whole = (int) d; // d >= 0: truncation is floor
+            const float frac = d - (float) whole;
+            const float value1 = data[(write - whole) & mask];
+            const float value2 = data[(write - whole - 1) & mask];
+            write = (write + 1) & mask;
+            return value1 + frac * (value2 - value1);
+        }
+    };
+
+    Ring ring (int channel) noexcept
+    {
+        return { buffer.getWritePointer (channel), writePos[(size_t) channel], mask, (float) maxDelay };
     }
+
+    void commit (int channel, const Ring& r) noexcept { writePos[(size_t) channel] = r.write; }
+
+    // jlimit lets a NaN through; a NaN delay reads as 0.
+    static float clampDelay (float d, float maxDelay) noexcept { return d > 0.0f ? juce::jmin (d, maxDelay) : 0.0f; }
+
+private:
+    float clampDelay (float d) const noexcept { return clampDelay (d, (float) maxDelay); }
 
     float read (int channel, float d) noexcept
     {
-        const int whole = (int) d; // d >= 0: truncation is floor
-        const float frac = d - (float) whole;
-        const float* data = buffer.getReadPointer (channel);
-        int& w = writePos[(size_t) channel];
-        const float value1 = data[(w - whole) & mask];
-        const float value2 = data[(w - whole - 1) & mask];
-        w = (w + 1) & mask;
-        return value1 + frac * (value2 - value1);
+        auto r = ring (channel);
+        const float y = r.read (d);
+        commit (channel, r);
+        return y;
     }
 
     void allocate()

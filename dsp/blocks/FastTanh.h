@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 // [9/8] Pade approximant of tanh, held inside -1..1: within 7e-6 of tanh everywhere
 // (1e-9 below |x| = 3). The input is held to +-9 first, where tanh is 1 to float
 // precision, so the polynomial cannot overflow.
@@ -16,3 +20,27 @@ inline float fastTanh (float x) noexcept
     const float d = 34459425.0f + x2 * (16216200.0f + x2 * (945945.0f + x2 * (13860.0f + 45.0f * x2)));
     return std::clamp (n / d, -1.0f, 1.0f);
 }
+
+#if defined(__SSE2__)
+// fastTanh in four lanes: lane by lane the same operations in the same order, so the
+// same values (a NaN stays a NaN, as through the scalar clamps).
+inline __m128 fastTanh4 (__m128 x) noexcept
+{
+    const auto c = [] (float v) { return _mm_set1_ps (v); };
+    // min (hi, x) and max (lo, x) pass x on where the scalar clamp does, a NaN included.
+    x = _mm_max_ps (c (-9.0f), _mm_min_ps (c (9.0f), x));
+    const __m128 x2 = _mm_mul_ps (x, x);
+    const __m128 n = _mm_mul_ps (
+        x, _mm_add_ps (c (34459425.0f),
+                       _mm_mul_ps (x2, _mm_add_ps (c (4729725.0f),
+                                                   _mm_mul_ps (x2, _mm_add_ps (c (135135.0f),
+                                                                               _mm_mul_ps (x2, _mm_add_ps (c (990.0f), x2))))))));
+    const __m128 d = _mm_add_ps (
+        c (34459425.0f),
+        _mm_mul_ps (x2, _mm_add_ps (c (16216200.0f),
+                                    _mm_mul_ps (x2, _mm_add_ps (c (945945.0f),
+                                                                _mm_mul_ps (x2, _mm_add_ps (c (13860.0f),
+                                                                                            _mm_mul_ps (c (45.0f), x2))))))));
+    return _mm_max_ps (c (-1.0f), _mm_min_ps (c (1.0f), _mm_div_ps (n, d)));
+}
+#endif

@@ -37,18 +37,35 @@ int clampLength (const juce::dsp::AudioBlock<float>& block, int n) noexcept
     return juce::jlimit (0, static_cast<int> (block.getNumSamples()), n);
 }
 
-// Steady increment a: four samples per step from the same start phase, then
-// single steps for the tail.
-void renderSteady (float* out, int n, float a, float& phase, float* lanePhase, float* laneIncrement) noexcept
+// wrapUnit's value for x in -1..2 (-0 excepted): trunc (x) is 1 from 1 up and a zero
+// below, so one compare and a subtraction give the same bits without the truncation.
+inline float wrapNear (float x) noexcept
 {
-    alignas (16) float inc[4] = { a, a * 2.0f, a * 3.0f, a * 4.0f };
-    alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
+    return x >= 1.0f ? x - 1.0f : x;
+}
 
+// A phase in 0..1 as +0 rather than -0: no sum below comes out differently, and no
+// sum can then be -0, the one value wrapNear and wrapUnit wrap differently.
+inline bool startsInUnit (float& phase) noexcept
+{
+    if (! (phase >= 0.0f && phase <= 1.0f))
+        return false;
+    if (phase == 0.0f)
+        phase = 0.0f;
+    return true;
+}
+
+// Steady increment a: four samples per step from the same start phase, then
+// single steps for the tail. With a phase in 0..1 and an increment below a quarter
+// cycle every sum lies in 0..2, where wrapNear stands in for wrapUnit.
+template <float (*wrap) (float)>
+inline void steadyLoop (float* out, int n, float a, const float* inc, float* lanes, float& phase) noexcept
+{
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
         for (int k = 0; k < 4; ++k)
-            lanes[k] = wrapUnit (phase + inc[k]);
+            lanes[k] = wrap (phase + inc[k]);
         for (int k = 0; k < 4; ++k)
             out[i + k] = lanes[k];
         phase = lanes[3];
@@ -56,47 +73,100 @@ void renderSteady (float* out, int n, float a, float& phase, float* lanePhase, f
 
     for (; i < n; ++i)
     {
-        phase = wrapUnit (phase + a);
+        phase = wrap (phase + a);
         out[i] = phase;
     }
+}
+
+// Returns true when every phase written lies in -1..1 (not -0), so an offset in 0..1
+// added to it may be wrapped by wrapNear.
+bool renderSteady (float* out, int n, float a, float& phaseRef, float* lanePhase, float* laneIncrement) noexcept
+{
+    alignas (16) float inc[4] = { a, a * 2.0f, a * 3.0f, a * 4.0f };
+    alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
+
+    // Locals, so that the stores to out need not be assumed to reach them.
+    float phase = phaseRef;
+    const bool near = startsInUnit (phase) && a >= 0.0f && a < 0.25f;
+    if (near)
+        steadyLoop<wrapNear> (out, n, a, inc, lanes, phase);
+    else
+        steadyLoop<wrapUnit> (out, n, a, inc, lanes, phase);
+    phaseRef = phase;
 
     std::memcpy (lanePhase, lanes, sizeof (lanes));
     std::memcpy (laneIncrement, inc, sizeof (inc));
+    return near;
 }
 
-void renderFreeRunning (float* out, int n, PhasorRamp& increment, float& phase,
+template <float (*wrap) (float)>
+inline void rampLoop (float* out, int n, PhasorRamp& increment, float& phase) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        phase = wrap (phase + increment.getNextValue());
+        out[i] = phase;
+    }
+}
+
+// The same return as renderSteady.
+bool renderFreeRunning (float* out, int n, PhasorRamp& incrementRef, float& phaseRef,
                         float* lanePhase, float* laneIncrement) noexcept
 {
-    if (increment.isSmoothing())
+    bool near = false;
+    if (incrementRef.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
-        {
-            phase = wrapUnit (phase + increment.getNextValue());
-            out[i] = phase;
-        }
+        // A ramp in 0..0.5 keeps every sum in -1..2 (rounding in the ramp may dip a hair
+        // below 0, which wraps alike). Local copies stay in registers.
+        PhasorRamp increment = incrementRef;
+        float phase = phaseRef;
+        const float from = increment.getCurrentValue(), to = increment.getTargetValue();
+        near = startsInUnit (phase) && juce::jmin (from, to) >= 0.0f && juce::jmax (from, to) < 0.5f;
+        if (near)
+            rampLoop<wrapNear> (out, n, increment, phase);
+        else
+            rampLoop<wrapUnit> (out, n, increment, phase);
+        incrementRef = increment;
+        phaseRef = phase;
     }
     else
     {
-        renderSteady (out, n, increment.getTargetValue(), phase, lanePhase, laneIncrement);
+        near = renderSteady (out, n, incrementRef.getTargetValue(), phaseRef, lanePhase, laneIncrement);
     }
 
-    phase -= std::floor (phase);
+    phaseRef -= std::floor (phaseRef);
+    return near;
 }
 
-// Adds a per-sample offset (ramped or fixed) to phases in place, wrapping.
-void addOffset (float* dst, const float* src, int n, PhasorRamp& offset) noexcept
+template <float (*wrap) (float)>
+inline void offsetLoop (float* dst, const float* src, int n, PhasorRamp& offset) noexcept
 {
     if (offset.isSmoothing())
     {
         for (int i = 0; i < n; ++i)
-            dst[i] = wrapUnit (offset.getNextValue() + src[i]);
+            dst[i] = wrap (offset.getNextValue() + src[i]);
     }
     else
     {
         const float d = offset.getTargetValue();
         for (int i = 0; i < n; ++i)
-            dst[i] = wrapUnit (d + src[i]);
+            dst[i] = wrap (d + src[i]);
     }
+}
+
+// Adds a per-sample offset (ramped or fixed) to phases in place, wrapping. srcNear:
+// the phases came from a render that returned true; returns the same for dst.
+bool addOffset (float* dst, const float* src, int n, PhasorRamp& offsetRef, bool srcNear) noexcept
+{
+    PhasorRamp offset = offsetRef;
+    const float from = offset.getCurrentValue(), to = offset.getTargetValue();
+    const bool near = srcNear && juce::jmin (from, to) >= 0.0f && juce::jmax (from, to) < 1.0f;
+    if (near)
+        offsetLoop<wrapNear> (dst, src, n, offset);
+    else
+        offsetLoop<wrapUnit> (dst, src, n, offset);
+    offsetRef = offset;
+    return near;
 }
 } // namespace
 
@@ -204,10 +274,10 @@ void StereoLfoPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) 
         return;
 
     float* ch0 = block.getChannelPointer (0);
-    renderFreeRunning (ch0, n, increment, phase, lanePhase, laneIncrement);
+    bool near = renderFreeRunning (ch0, n, increment, phase, lanePhase, laneIncrement);
 
     if (phaseOffset.isSmoothing() || phaseOffset.getTargetValue() > 0.0f)
-        addOffset (ch0, ch0, n, phaseOffset);
+        near = addOffset (ch0, ch0, n, phaseOffset, near);
 
     if (block.getNumChannels() == 2)
     {
@@ -215,7 +285,7 @@ void StereoLfoPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) 
         if (juce::approximatelyEqual (stereoOffset.getTargetValue(), 0.0f))
             std::memcpy (ch1, ch0, sizeof (float) * static_cast<size_t> (n));
         else
-            addOffset (ch1, ch0, n, stereoOffset);
+            addOffset (ch1, ch0, n, stereoOffset, near);
     }
 
     phase -= std::floor (phase);
@@ -276,10 +346,14 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
 
     if (! oneShot)
     {
-        renderFreeRunning (out, n, increment, phase, lanePhase, laneIncrement);
-        if (offset > 0.0f)
+        const bool near = renderFreeRunning (out, n, increment, phase, lanePhase, laneIncrement);
+        const float d = offset;
+        if (d > 0.0f && near && d < 1.0f)
             for (int i = 0; i < n; ++i)
-                out[i] = wrapUnit (out[i] + offset);
+                out[i] = wrapNear (out[i] + d);
+        else if (d > 0.0f)
+            for (int i = 0; i < n; ++i)
+                out[i] = wrapUnit (out[i] + d);
         return;
     }
 

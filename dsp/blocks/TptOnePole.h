@@ -31,13 +31,31 @@ public:
     }
     void reset() noexcept { s.fill (0.0f); }
 
-    float processSample (int channel, float x) noexcept
+    // One channel's state with the coefficient and type, for a per-sample loop that keeps
+    // them in locals; commit() hands the state back.
+    struct Channel
     {
-        float& z = s[(size_t) channel];
-        const float v = G * (x - z);
-        const float y = v + z;
-        z = y + v;
-        return type == Type::lowpass ? y : (type == Type::highpass ? x - y : 2.0f * y - x);
+        float z, G;
+        Type type;
+
+        float step (float x) noexcept
+        {
+            const float v = G * (x - z);
+            const float y = v + z;
+            z = y + v;
+            return type == Type::lowpass ? y : (type == Type::highpass ? x - y : 2.0f * y - x);
+        }
+    };
+
+    Channel channel (int ch) const noexcept { return { s[(size_t) ch], G, type }; }
+    void commit (int ch, const Channel& c) noexcept { s[(size_t) ch] = c.z; }
+
+    float processSample (int ch, float x) noexcept
+    {
+        auto c = channel (ch);
+        const float y = c.step (x);
+        commit (ch, c);
+        return y;
     }
 
     // In place over the first two channels of the block; small states flushed after.

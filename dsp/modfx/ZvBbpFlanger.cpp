@@ -140,6 +140,96 @@ void ZvBbpFlanger::process (const juce::dsp::ProcessContextReplacing<float>& con
     lowPass.snapToZero();
 }
 
+// The voices over one channel: each pushes the input plus its own saturated echo and
+// reads back at its delay; the windowed reads sum to the output. The rings, echoes
+// and feedback ramp are held in locals for the loop.
+void ZvBbpFlanger::runVoices (float* data, int n, int ch) noexcept
+{
+    Ramp fbRamp = feedbackRamp[(size_t) ch];
+    FastDelayLine::Ring ring[numVoices];
+    const float* d[numVoices];
+    const float* w[numVoices];
+    float memory[numVoices];
+    for (int k = 0; k < numVoices; ++k)
+    {
+        auto& v = voices[(size_t) k];
+        ring[k] = v.line.ring (ch);
+        d[k] = v.phase.getReadPointer (ch);
+        w[k] = v.window.getReadPointer (ch);
+        memory[k] = v.memory[(size_t) ch];
+    }
+
+#if defined(__SSE2__)
+    // The three voices in three lanes of one register for the delay arithmetic and the
+    // saturation: lane by lane the same operations as the scalar loop below.
+    static_assert (numVoices == 3);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 top = _mm_setr_ps (ring[0].maxDelay, ring[1].maxDelay, ring[2].maxDelay, 0.0f);
+    __m128 echo = _mm_setr_ps (memory[0], memory[1], memory[2], 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = data[i];
+        alignas (16) float in[4];
+        _mm_store_ps (in, _mm_add_ps (_mm_set1_ps (x), echo));
+        for (int k = 0; k < numVoices; ++k)
+            ring[k].push (in[k]);
+
+        // The line's clamp: a delay that is not above 0 (or no number) reads as 0.
+        __m128 delay = _mm_setr_ps (d[0][i], d[1][i], d[2][i], 0.0f);
+        delay = _mm_and_ps (_mm_cmpgt_ps (delay, zero), _mm_min_ps (top, delay));
+        const __m128i whole = _mm_cvttps_epi32 (delay);
+        const __m128 frac = _mm_sub_ps (delay, _mm_cvtepi32_ps (whole));
+        alignas (16) int at[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at), whole);
+        float v1[numVoices], v2[numVoices];
+        for (int k = 0; k < numVoices; ++k)
+        {
+            auto& r = ring[k];
+            v1[k] = r.data[(r.write - at[k]) & r.mask];
+            v2[k] = r.data[(r.write - at[k] - 1) & r.mask];
+            r.write = (r.write + 1) & r.mask;
+        }
+        // Built from registers: a vector load over separate scalar stores would stall.
+        const __m128 a = _mm_setr_ps (v1[0], v1[1], v1[2], 0.0f);
+        const __m128 y = _mm_add_ps (a, _mm_mul_ps (frac, _mm_sub_ps (_mm_setr_ps (v2[0], v2[1], v2[2], 0.0f), a)));
+
+        alignas (16) float p[4];
+        _mm_store_ps (p, _mm_mul_ps (y, _mm_setr_ps (w[0][i], w[1][i], w[2][i], 0.0f)));
+        data[i] = ((0.0f + p[0]) + p[1]) + p[2];
+        echo = fastTanh4 (_mm_mul_ps (y, _mm_set1_ps (fbRamp.getNextValue())));
+    }
+    alignas (16) float last[4];
+    _mm_store_ps (last, echo);
+    for (int k = 0; k < numVoices; ++k)
+        memory[k] = last[k];
+#else
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = data[i];
+        float y[numVoices];
+        float out = 0.0f;
+        for (int k = 0; k < numVoices; ++k)
+        {
+            ring[k].push (x + memory[k]);
+            y[k] = ring[k].pop (d[k][i]);
+            out += y[k] * w[k][i];
+        }
+        data[i] = out;
+        const float g = fbRamp.getNextValue();
+        for (int k = 0; k < numVoices; ++k)
+            memory[k] = fastTanh (y[k] * g);
+    }
+#endif
+
+    for (int k = 0; k < numVoices; ++k)
+    {
+        auto& v = voices[(size_t) k];
+        v.line.commit (ch, ring[k]);
+        v.memory[(size_t) ch] = memory[k];
+    }
+    feedbackRamp[(size_t) ch] = fbRamp;
+}
+
 void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int n = (int) block.getNumSamples();
@@ -196,41 +286,16 @@ void ZvBbpFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noex
     }
 
     for (int ch = 0; ch < channels; ++ch)
-    {
-        float* data = block.getChannelPointer ((size_t) ch);
-        auto& fbRamp = feedbackRamp[(size_t) ch];
-        const float* d[numVoices];
-        const float* w[numVoices];
-        for (int k = 0; k < numVoices; ++k)
-        {
-            d[k] = voices[(size_t) k].phase.getReadPointer (ch);
-            w[k] = voices[(size_t) k].window.getReadPointer (ch);
-        }
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = data[i];
-            float y[numVoices];
-            float out = 0.0f;
-            for (int k = 0; k < numVoices; ++k)
-            {
-                auto& v = voices[(size_t) k];
-                v.line.pushSample (ch, x + v.memory[(size_t) ch]);
-                y[k] = v.line.popSample (ch, d[k][i]);
-                out += y[k] * w[k][i];
-            }
-            data[i] = out;
-            const float g = fbRamp.getNextValue();
-            for (int k = 0; k < numVoices; ++k)
-                voices[(size_t) k].memory[(size_t) ch] = fastTanh (y[k] * g);
-        }
-    }
+        runVoices (block.getChannelPointer ((size_t) ch), n, ch);
 
     for (int ch = 0; ch < channels; ++ch)
     {
         float* data = block.getChannelPointer ((size_t) ch);
+        auto hp = highPass.channel (ch), lp = lowPass.channel (ch);
         for (int i = 0; i < n; ++i)
-            data[i] = lowPass.processSample (ch, highPass.processSample (ch, data[i]));
+            data[i] = lp.step (hp.step (data[i]));
+        highPass.commit (ch, hp);
+        lowPass.commit (ch, lp);
     }
     auto wetBlock = block;
     gain.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));

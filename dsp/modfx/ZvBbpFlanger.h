@@ -58,6 +58,7 @@ public:
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void runVoices (float* data, int n, int ch) noexcept;
 
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Line = FastDelayLine;

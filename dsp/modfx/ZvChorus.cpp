@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace modfx
 {
 float chorusRateHz (float v) noexcept
@@ -201,18 +205,21 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
     {
         const float* m = modBuffer.getReadPointer (ch);
         float* x = block.getChannelPointer ((size_t) ch);
-        auto& baseRamp = baseDelayRamp[(size_t) ch];
-        auto& fbRamp = feedbackRamp[(size_t) ch];
+        // Ramps, ring and echo in locals for the loop.
+        auto baseRamp = baseDelayRamp[(size_t) ch];
+        auto fbRamp = feedbackRamp[(size_t) ch];
+        auto ring = delayLine.ring (ch);
         float memory = feedbackMemory[(size_t) ch];
+        const float perMs = samplesPerMs;
 
         const auto step = [&] (int i, float base, float feedback)
         {
             const float delayMs = juce::jmax (sweepMs * m[i] + base, 1.0f);
             const float in = x[i];
-            delayLine.pushSample (ch, in - memory);
+            ring.push (in - memory);
             // Past about 200 kHz the longest delays exceed the line; clamp here as the line would.
-            const float delay = juce::jmin (delayMs * samplesPerMs, (float) maxDelaySamples);
-            const float y = delayLine.popSample (ch, delay);
+            const float delay = juce::jmin (delayMs * perMs, (float) maxDelaySamples);
+            const float y = ring.pop (delay);
             x[i] = 1.15f * y + 0.15f * in;
             memory = y * feedback;
         };
@@ -226,10 +233,38 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
         {
             // Steady ramps: the same values without two ramp steps per sample.
             const float base = baseRamp.getTargetValue(), feedback = fbRamp.getTargetValue();
+#if defined(__SSE2__)
+            // The delays four at a time first (step's clamps: max (c, v) and min (c, v) in
+            // this operand order pick as jmax (v, c) and jmin (v, c) do, a NaN included),
+            // then the line.
+            float* delays = modBuffer.getWritePointer (ch);
+            const float top = (float) maxDelaySamples;
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f),
+                                              _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (delays + i)), _mm_set1_ps (base)));
+                _mm_storeu_ps (delays + i, _mm_min_ps (_mm_set1_ps (top), _mm_mul_ps (ms, _mm_set1_ps (perMs))));
+            }
+            for (; i < n; ++i)
+                delays[i] = juce::jmin (juce::jmax (sweepMs * delays[i] + base, 1.0f) * perMs, top);
+            for (i = 0; i < n; ++i)
+            {
+                const float in = x[i];
+                ring.push (in - memory);
+                const float y = ring.pop (delays[i]);
+                x[i] = 1.15f * y + 0.15f * in;
+                memory = y * feedback;
+            }
+#else
             for (int i = 0; i < n; ++i)
                 step (i, base, feedback);
+#endif
         }
 
+        delayLine.commit (ch, ring);
+        baseDelayRamp[(size_t) ch] = baseRamp;
+        feedbackRamp[(size_t) ch] = fbRamp;
         feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);
     }
 

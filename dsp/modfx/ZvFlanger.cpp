@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float twoPi = 6.2831853071795864f;
@@ -121,38 +125,59 @@ void ZvFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
     phasor.render (mod, n);
 
     const auto& curve = shapeTables[(size_t) juce::jlimit (0, numShapes - 1, shape)];
+    // Ramps, ring and filter states in locals for the loops.
     float* m0 = modBuffer.getWritePointer (0);
     float* m1 = modBuffer.getWritePointer (1);
+    auto depth = depthRamp;
     for (int i = 0; i < n; ++i)
     {
-        const float d = depthRamp.getNextValue();
+        const float d = depth.getNextValue();
         m0[i] = curve (m0[i]) * d;
         m1[i] = curve (m1[i]) * d;
     }
+    depthRamp = depth;
 
+    const float perMs = samplesPerMs;
     for (int ch = 0; ch < channels; ++ch)
     {
         float* m = modBuffer.getWritePointer (ch);
-        auto& baseRamp = baseDelayRamp[(size_t) ch];
-        for (int i = 0; i < n; ++i)
-            m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs;
+        auto baseRamp = baseDelayRamp[(size_t) ch];
+        int i = 0;
+#if defined(__SSE2__)
+        // A steady base delay: four at a time, max (1, v) picking as jmax (v, 1) does.
+        if (! baseRamp.isSmoothing())
+            for (const __m128 base = _mm_set1_ps (baseRamp.getTargetValue()); i + 4 <= n; i += 4)
+            {
+                const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (m + i)), base));
+                _mm_storeu_ps (m + i, _mm_mul_ps (ms, _mm_set1_ps (perMs)));
+            }
+#endif
+        for (; i < n; ++i)
+            m[i] = juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * perMs;
+        baseDelayRamp[(size_t) ch] = baseRamp;
     }
 
     for (int ch = 0; ch < channels; ++ch)
     {
         float* data = block.getChannelPointer ((size_t) ch);
         const float* d = modBuffer.getReadPointer (ch);
-        auto& fbRamp = feedbackRamp[(size_t) ch];
+        auto fbRamp = feedbackRamp[(size_t) ch];
+        auto ring = delay.ring (ch);
+        auto hp = highPass.channel (ch), lp = lowPass.channel (ch);
         float memory = feedbackMemory[(size_t) ch];
         for (int i = 0; i < n; ++i)
         {
-            delay.pushSample (ch, data[i] + memory);
-            float y = delay.popSample (ch, d[i] + extraReadDelay);
-            y = highPass.processSample (ch, y);
-            y = lowPass.processSample (ch, y);
+            ring.push (data[i] + memory);
+            float y = ring.pop (d[i] + extraReadDelay);
+            y = hp.step (y);
+            y = lp.step (y);
             data[i] = y;
             memory = fastTanh (fbRamp.getNextValue() * y);
         }
+        delay.commit (ch, ring);
+        highPass.commit (ch, hp);
+        lowPass.commit (ch, lp);
+        feedbackRamp[(size_t) ch] = fbRamp;
         feedbackMemory[(size_t) ch] = memory;
     }
 

@@ -152,6 +152,89 @@ void ZvPhaser::process (const juce::dsp::ProcessContextReplacing<float>& context
             s.state = dspcore::flushTiny (s.state);
 }
 
+#if defined(__SSE2__)
+// Both channels in two lanes of one register, per stage and for the feedback: lane by lane
+// the arithmetic of the per-channel loop in processChunk, with the same control points.
+void ZvPhaser::runStereo (float* left, float* right, int n, int used) noexcept
+{
+    float* data[maxChannels] = { left, right };
+    if (counter != 0)
+        for (auto& chain : chains)
+        {
+            // Stages switched in since the last control point join the sweep at once.
+            const float hz = chain[0].cutoff;
+            for (int k = 1; k < used; ++k)
+                if (chain[(size_t) k].cutoff != hz)
+                    setStageCutoff (chain[(size_t) k], hz);
+        }
+
+    __m128 g[maxStages], z[maxStages];
+    for (int k = 0; k < used; ++k)
+    {
+        g[k] = _mm_setr_ps (chains[0][(size_t) k].G, chains[1][(size_t) k].G, 0.0f, 0.0f);
+        z[k] = _mm_setr_ps (chains[0][(size_t) k].state, chains[1][(size_t) k].state, 0.0f, 0.0f);
+    }
+    auto fb0 = feedbackRamp[0], fb1 = feedbackRamp[1];
+    __m128 memory = _mm_setr_ps (feedbackMemory[0], feedbackMemory[1], 0.0f, 0.0f);
+    const float* c[maxChannels] = { control.getReadPointer (0), control.getReadPointer (1) };
+    const __m128 two = _mm_set1_ps (2.0f);
+    int phase = counter;
+    int next = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (phase == 0)
+        {
+            // Every stage of a channel takes the same cutoff: one coefficient for all of them.
+            float G[maxChannels];
+            for (int ch = 0; ch < maxChannels; ++ch)
+            {
+                const float hz = juce::jlimit (1.0f, nyquistGuard, c[ch][next]);
+                G[ch] = coefficientFor (hz);
+                for (int k = 0; k < used; ++k)
+                {
+                    chains[(size_t) ch][(size_t) k].cutoff = hz;
+                    chains[(size_t) ch][(size_t) k].G = G[ch];
+                }
+            }
+            ++next;
+            const __m128 both = _mm_setr_ps (G[0], G[1], 0.0f, 0.0f);
+            for (int k = 0; k < used; ++k)
+                g[k] = both;
+        }
+
+        __m128 x = _mm_sub_ps (_mm_setr_ps (left[i], right[i], 0.0f, 0.0f), memory);
+        for (int k = 0; k < used; ++k)
+        {
+            const __m128 v = _mm_mul_ps (_mm_sub_ps (x, z[k]), g[k]);
+            const __m128 low = _mm_add_ps (z[k], v);
+            z[k] = _mm_add_ps (low, v);
+            x = _mm_sub_ps (_mm_mul_ps (two, low), x);
+        }
+        alignas (16) float out[4];
+        _mm_store_ps (out, x);
+        data[0][i] = out[0];
+        data[1][i] = out[1];
+        memory = fastTanh4 (_mm_mul_ps (_mm_setr_ps (fb0.getNextValue(), fb1.getNextValue(), 0.0f, 0.0f), x));
+        phase = (phase + 1) % controlInterval;
+    }
+
+    for (int k = 0; k < used; ++k)
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, z[k]);
+        chains[0][(size_t) k].state = lanes[0];
+        chains[1][(size_t) k].state = lanes[1];
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, memory);
+    feedbackMemory[0] = lanes[0];
+    feedbackMemory[1] = lanes[1];
+    feedbackRamp[0] = fb0;
+    feedbackRamp[1] = fb1;
+}
+#endif
+
 void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int n = (int) block.getNumSamples();
@@ -188,6 +271,16 @@ void ZvPhaser::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
     }
 
     mixer.pushDrySamples (block);
+
+#if defined(__SSE2__)
+    if (channels == 2)
+    {
+        runStereo (block.getChannelPointer (0), block.getChannelPointer (1), n, used);
+        counter = (counter + n) % controlInterval;
+        mixer.mixWetSamples (block);
+        return;
+    }
+#endif
 
     for (int ch = 0; ch < channels; ++ch)
     {

@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
@@ -186,28 +190,52 @@ void ZvTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& cont
     for (int v = 0; v < numVoices; ++v)
     {
         const float* m = modBuffer.getReadPointer (v);
-        auto& baseRamp = baseDelayRamp[(size_t) v];
+        auto baseRamp = baseDelayRamp[(size_t) v]; // ramp and ring in locals for the loop
+        auto ring = delayLine.ring (v);
         const float offset = readOffsets[(size_t) v];
+        const float perMs = samplesPerMs;
         float* x = io[v];
         const float top = (float) maxDelaySamples;
         if (baseRamp.isSmoothing())
             for (int i = 0; i < n; ++i)
             {
-                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * samplesPerMs + offset);
-                delayLine.pushSample (v, x[i]);
-                x[i] = delayLine.popSample (v, delay);
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + baseRamp.getNextValue(), 1.0f) * perMs + offset);
+                ring.push (x[i]);
+                x[i] = ring.pop (delay);
             }
         else
         {
             // A steady base delay: the same values without a ramp step per sample.
             const float base = baseRamp.getTargetValue();
+#if defined(__SSE2__)
+            // The delays four at a time first: max (c, v) and min (c, v) in this operand
+            // order pick as jmax (v, c), jmin (v, c) and jlimit do, a NaN included.
+            float* delays = modBuffer.getWritePointer (v);
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 d = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (delays + i)), _mm_set1_ps (base));
+                d = _mm_add_ps (_mm_mul_ps (_mm_max_ps (_mm_set1_ps (1.0f), d), _mm_set1_ps (perMs)), _mm_set1_ps (offset));
+                _mm_storeu_ps (delays + i, _mm_max_ps (_mm_setzero_ps(), _mm_min_ps (_mm_set1_ps (top), d)));
+            }
+            for (; i < n; ++i)
+                delays[i] = juce::jlimit (0.0f, top, juce::jmax (sweepMs * delays[i] + base, 1.0f) * perMs + offset);
+            for (i = 0; i < n; ++i)
+            {
+                ring.push (x[i]);
+                x[i] = ring.pop (delays[i]);
+            }
+#else
             for (int i = 0; i < n; ++i)
             {
-                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + base, 1.0f) * samplesPerMs + offset);
-                delayLine.pushSample (v, x[i]);
-                x[i] = delayLine.popSample (v, delay);
+                const float delay = juce::jlimit (0.0f, top, juce::jmax (sweepMs * m[i] + base, 1.0f) * perMs + offset);
+                ring.push (x[i]);
+                x[i] = ring.pop (delay);
             }
+#endif
         }
+        delayLine.commit (v, ring);
+        baseDelayRamp[(size_t) v] = baseRamp;
     }
 
     for (int i = 0; i < n; ++i)

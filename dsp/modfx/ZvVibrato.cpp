@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
@@ -86,23 +90,47 @@ void ZvVibrato::process (const juce::dsp::ProcessContextReplacing<float>& contex
             curve.process (m1, m1, (size_t) n);
 
         // Delay in samples: max (7 m, 1) ms, m the shaped LFO times the depth.
-        const float limit = (float) maxDelaySamples;
-        for (int i = 0; i < n; ++i)
+        const float limit = (float) maxDelaySamples, perMs = samplesPerMs;
+        auto depth = depthRamp; // a local copy for the loop
+        int i = 0;
+#if defined(__SSE2__)
+        // A steady depth: four at a time, max (c, v) and min (c, v) in this operand order
+        // picking as jmax (v, c) and jmin (v, c) do, a NaN included.
+        if (! depth.isSmoothing())
         {
-            const float d = depthRamp.getNextValue();
-            m0[i] = juce::jmin (juce::jmax (7.0f * d * m0[i], 1.0f) * samplesPerMs, limit);
-            m1[i] = juce::jmin (juce::jmax (7.0f * d * m1[i], 1.0f) * samplesPerMs, limit);
+            const __m128 scale = _mm_set1_ps (7.0f * depth.getTargetValue());
+            const auto delays = [&] (float* m)
+            {
+                const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f), _mm_mul_ps (scale, _mm_loadu_ps (m + i)));
+                _mm_storeu_ps (m + i, _mm_min_ps (_mm_set1_ps (limit), _mm_mul_ps (ms, _mm_set1_ps (perMs))));
+            };
+            for (; i + 4 <= n; i += 4)
+            {
+                delays (m0);
+                delays (m1);
+            }
         }
+#endif
+        for (; i < n; ++i)
+        {
+            const float d = depth.getNextValue();
+            m0[i] = juce::jmin (juce::jmax (7.0f * d * m0[i], 1.0f) * perMs, limit);
+            m1[i] = juce::jmin (juce::jmax (7.0f * d * m1[i], 1.0f) * perMs, limit);
+        }
+        depthRamp = depth;
 
         for (int ch = 0; ch < channels; ++ch)
         {
             const float* m = modBuffer.getReadPointer (ch);
             float* x = block.getChannelPointer ((size_t) ch);
+            auto ring = delayLine.ring (ch);
+            const float g = gain;
             for (int i = 0; i < n; ++i)
             {
-                delayLine.pushSample (ch, x[i]);
-                x[i] = delayLine.popSample (ch, m[i]) * gain;
+                ring.push (x[i]);
+                x[i] = ring.pop (m[i]) * g;
             }
+            delayLine.commit (ch, ring);
         }
 
         highPass.snapToZero();

@@ -92,6 +92,69 @@ std::pair<float, float> FreqShifterChannel::processComplex (float ure, float uim
     return { direct * ure + sum12 (nr), direct * uim + sum12 (ni) };
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// sum12 of three registers holding v[0..3], v[4..7], v[8..11]: the lane sums first,
+// then (l0 + l1) + (l2 + l3), as sum12 adds them.
+inline float sum12 (__m128 a, __m128 b, __m128 c) noexcept
+{
+    const __m128 l = _mm_add_ps (_mm_add_ps (a, b), c);
+    const __m128 pairs = _mm_add_ps (l, _mm_shuffle_ps (l, l, _MM_SHUFFLE (2, 3, 0, 1))); // l0+l1, ., l2+l3, .
+    return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (pairs, pairs)));
+}
+} // namespace
+
+FreqShifterChannel::Lanes FreqShifterChannel::lanes (int channel) const noexcept
+{
+    Lanes l;
+    for (int j = 0; j < 3; ++j)
+    {
+        l.re[j] = _mm_load_ps (sr[(size_t) channel].data() + 4 * j);
+        l.im[j] = _mm_load_ps (si[(size_t) channel].data() + 4 * j);
+    }
+    return l;
+}
+
+void FreqShifterChannel::keep (int channel, const Lanes& l) noexcept
+{
+    for (int j = 0; j < 3; ++j)
+    {
+        _mm_store_ps (sr[(size_t) channel].data() + 4 * j, l.re[j]);
+        _mm_store_ps (si[(size_t) channel].data() + 4 * j, l.im[j]);
+    }
+}
+
+inline std::pair<float, float> FreqShifterChannel::stepReal (Lanes& l, float x) const noexcept
+{
+    const __m128 vx = _mm_set1_ps (x);
+    for (int j = 0; j < 3; ++j)
+    {
+        const __m128 a = l.re[j], b = l.im[j];
+        const __m128 pr = _mm_load_ps (zr.data() + 4 * j), pi = _mm_load_ps (zi.data() + 4 * j);
+        l.re[j] = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (pr, a), _mm_mul_ps (pi, b)), _mm_mul_ps (_mm_load_ps (rr.data() + 4 * j), vx));
+        l.im[j] = _mm_add_ps (_mm_add_ps (_mm_mul_ps (pr, b), _mm_mul_ps (pi, a)), _mm_mul_ps (_mm_load_ps (ri.data() + 4 * j), vx));
+    }
+    return { direct * x + sum12 (l.re[0], l.re[1], l.re[2]), sum12 (l.im[0], l.im[1], l.im[2]) };
+}
+
+inline float FreqShifterChannel::stepComplexReal (Lanes& l, float ure, float uim) const noexcept
+{
+    const __m128 vre = _mm_set1_ps (ure), vim = _mm_set1_ps (uim);
+    for (int j = 0; j < 3; ++j)
+    {
+        const __m128 a = l.re[j], b = l.im[j];
+        const __m128 pr = _mm_load_ps (zr.data() + 4 * j), pi = _mm_load_ps (zi.data() + 4 * j);
+        const __m128 qr = _mm_load_ps (rr.data() + 4 * j), qi = _mm_load_ps (ri.data() + 4 * j);
+        l.re[j] = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (pr, a), _mm_mul_ps (pi, b)), _mm_mul_ps (qr, vre)),
+                              _mm_mul_ps (qi, vim));
+        l.im[j] = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (pr, b), _mm_mul_ps (pi, a)), _mm_mul_ps (qr, vim)),
+                              _mm_mul_ps (qi, vre));
+    }
+    return direct * ure + sum12 (l.re[0], l.re[1], l.re[2]);
+}
+#endif
+
 float FreqShifterChannel::magnitudeAt (double hz, double sampleRate) const noexcept
 {
     // H(w) = direct + sum r_k / (1 - z_k e^-jw)
@@ -200,6 +263,21 @@ void FreqShifterCore::process (const juce::dsp::ProcessContextReplacing<float>& 
         {
             float* x = block.getChannelPointer ((size_t) ch);
             float c = (float) std::cos (phase), s = (float) std::sin (phase);
+#if defined(__SSE2__)
+            auto in = analyser.lanes (ch), out = resynth.lanes (ch);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto [a, b] = analyser.stepReal (in, x[i]);
+                const float ure = a * c - b * s;
+                const float uim = a * s + b * c;
+                x[i] = resynth.stepComplexReal (out, ure, uim);
+                const float nc = c * stepCos - s * stepSin;
+                s = c * stepSin + s * stepCos;
+                c = nc;
+            }
+            analyser.keep (ch, in);
+            resynth.keep (ch, out);
+#else
             for (int i = 0; i < n; ++i)
             {
                 const auto [a, b] = analyser.processReal (x[i], ch);
@@ -210,6 +288,7 @@ void FreqShifterCore::process (const juce::dsp::ProcessContextReplacing<float>& 
                 s = c * stepSin + s * stepCos;
                 c = nc;
             }
+#endif
             endPhase = phase + step * n;
         }
         phase = std::fmod (endPhase, juce::MathConstants<double>::twoPi);

@@ -12,6 +12,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 class FreqShifterChannel
 {
 public:
@@ -29,6 +33,20 @@ public:
 
     // Magnitude of the response at f Hz (negative f: negative frequencies), for tests.
     float magnitudeAt (double hz, double sampleRate) const noexcept;
+
+#if defined(__SSE2__)
+    // One channel's states in registers for a run of samples: the same arithmetic as
+    // processReal and processComplex, four sections to a register.
+    struct Lanes
+    {
+        __m128 re[3], im[3];
+    };
+    Lanes lanes (int channel) const noexcept;
+    void keep (int channel, const Lanes& l) noexcept;
+    inline std::pair<float, float> stepReal (Lanes& l, float x) const noexcept;
+    // processComplex's real output only (both states advance).
+    inline float stepComplexReal (Lanes& l, float ure, float uim) const noexcept;
+#endif
 
 private:
     alignas (16) std::array<float, numSections> zr {}, zi {}, rr {}, ri {};

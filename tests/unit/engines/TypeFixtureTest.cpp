@@ -1,7 +1,8 @@
-// The reverbs and the modulated delays against stored renderings: a fixed input through
-// each with fixed settings (and its own modulation running), every output sample within
-// 1e-6 of what was stored. Work done to make these types cheaper must not change what
-// they sound like.
+// The reverbs, the modulated delays and the modulation effects against stored renderings:
+// a fixed input through each with fixed settings (and its own modulation running), some
+// with settings moved part-way so that ramps run, every output sample within 1e-6 of
+// what was stored. Work done to make these types cheaper must not change what they sound
+// like.
 //
 // The fixtures hold every frame. To write them anew (only after a deliberate change of
 // what one of these types outputs):
@@ -33,8 +34,11 @@ struct Case
     const char* name;
     int type;
     Props props;
+    Props later {};      // applied at laterFrame: rates, depths and offsets ramp from there
     bool hasTail = true; // false for a type with no echo or reverb to ring on
 };
+
+constexpr int laterFrame = 2900;
 
 const std::vector<Case>& cases()
 {
@@ -65,13 +69,61 @@ const std::vector<Case>& cases()
         { "tape_fast", 14,
           { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.5 }, { "i0", 0.3 }, { "j0", 0.5 }, { "l0", 0.8 },
             { "p0", 1.0 }, { "q0", 1.0 }, { "r0", 0.9 }, { "s0", 1.0 } } },
-        { "wowflutter", 23, { { "c0", 1.0 }, { "d0", 0.8 }, { "e0", 0.7 }, { "f0", 0.9 } }, false },
+        { "wowflutter", 23, { { "c0", 1.0 }, { "d0", 0.8 }, { "e0", 0.7 }, { "f0", 0.9 } }, {}, false },
+        { "chorus", 15,
+          { { "b", 1 }, { "c0", 0.6 }, { "d0", 0.3 }, { "e0", 0.7 }, { "f0", 0.5 }, { "g0", 0.6 }, { "h0", 0.8 } },
+          { { "c0", 0.9 }, { "d0", 0.1 }, { "e0", 0.4 }, { "f0", 0.2 }, { "g0", 0.1 } }, false },
+        { "trichorus", 16,
+          { { "b", 0 }, { "c0", 0.7 }, { "d0", 0.4 }, { "e0", 0.9 }, { "f0", 0.6 }, { "g0", 0.8 }, { "h0", 0.9 } },
+          { { "c0", 0.2 }, { "e0", 0.5 }, { "f0", 0.9 } }, false },
+        { "vibrato", 17, { { "b", 0 }, { "c0", 0.6 }, { "d0", 0.6 }, { "e0", 0.5 }, { "f0", 0.6 } },
+          { { "c0", 0.8 }, { "d0", 0.3 }, { "e0", 0.1 } }, false },
+        { "flanger", 18,
+          { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.4 }, { "e0", 0.8 }, { "f0", 0.85 }, { "g0", 0.5 }, { "h0", 0.8 } },
+          { { "c0", 0.7 }, { "d0", 0.6 }, { "g0", 0.1 } }, false },
+        { "bbp_falling", 19,
+          { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.7 }, { "e0", 0.9 }, { "f0", 0.6 }, { "g0", 0.6 }, { "h0", 0.7 } },
+          { { "c0", 0.8 }, { "d0", 0.4 }, { "e0", 0.3 }, { "f0", 0.2 } }, false },
+        { "bbp_rising", 19,
+          { { "b", 1 }, { "c0", 0.7 }, { "d0", 0.4 }, { "e0", 0.2 }, { "f0", 0.0 }, { "g0", 0.4 }, { "h0", 0.6 } },
+          {}, false },
+        { "phaser", 20,
+          { { "b", 0 }, { "c0", 0.6 }, { "d0", 0.5 }, { "e0", 0.8 }, { "f0", 0.7 }, { "g0", 0.4 }, { "h0", 0.9 },
+            { "i", 1 } },
+          { { "c0", 0.8 }, { "e0", 0.5 }, { "g0", 0.1 } }, false },
+        { "ringmod", 34, { { "b0", 0.4 }, { "c0", 0.6 }, { "d0", 0.8 } }, { { "b0", 0.7 }, { "c0", 0.3 } }, false },
+        { "shift_up", 36, { { "b0", 0.7 }, { "c0", 0.6 }, { "d0", 0.5 }, { "e0", 0.9 } }, { { "b0", 0.8 } }, false },
+        { "shift_down", 36, { { "b0", 0.2 }, { "c0", 0.3 }, { "d0", 0.5 }, { "e0", 0.8 } }, {}, false },
     };
     return all;
 }
 
-// Noise over a low tone for the first frames, then silence for the tail; the host's
-// blocks vary in size.
+// Noise over a low tone for the first frames, then silence for the tail.
+juce::AudioBuffer<float> makeInput()
+{
+    juce::Random rng (4321);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float tone = i < soundFrames ? 0.3f * std::sin (0.0144f * (float) i) : 0.0f;
+        buffer.setSample (0, i, i < soundFrames ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+        buffer.setSample (1, i, i < soundFrames ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+    }
+    return buffer;
+}
+
+Rendering interleaved (const juce::AudioBuffer<float>& buffer)
+{
+    Rendering out;
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            out.frames.push_back (buffer.getSample (ch, i));
+    return out;
+}
+
+Rendering renderInput() { return interleaved (makeInput()); }
+
+// The input through the case's type; the host's blocks vary in size.
 Rendering render (const Case& c)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -83,29 +135,24 @@ Rendering render (const Case& c)
     auto engine = createFxEngine (id, rig.master, rig.data);
     engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
 
-    juce::Random rng (4321);
-    juce::AudioBuffer<float> buffer (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const float tone = i < soundFrames ? 0.3f * std::sin (0.0144f * (float) i) : 0.0f;
-        buffer.setSample (0, i, i < soundFrames ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
-        buffer.setSample (1, i, i < soundFrames ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
-    }
+    auto buffer = makeInput();
     static const int sizes[] = { 128, 37, 256, 1, 200, 64, 255, 97 };
     juce::dsp::AudioBlock<float> all (buffer);
+    bool moved = false;
     for (int start = 0, k = 0; start < frames; ++k)
     {
+        if (! moved && start >= laterFrame)
+        {
+            for (const auto& [name, value] : c.later)
+                unit.setProperty (name, value, nullptr);
+            moved = true;
+        }
         const int n = juce::jmin (sizes[k % 8], frames - start);
         auto sub = all.getSubBlock ((size_t) start, (size_t) n);
         engine->process (juce::dsp::ProcessContextReplacing<float> (sub));
         start += n;
     }
-
-    Rendering out;
-    for (int i = 0; i < frames; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            out.frames.push_back (buffer.getSample (ch, i));
-    return out;
+    return interleaved (buffer);
 }
 
 juce::File fixtureFile (const Case& c)
@@ -136,14 +183,18 @@ TEST (TypeFixture, OutputMatchesStoredRendering)
     }
 }
 
-// The renderings must carry the effect: wet sound in the tail where the input is silent,
-// and every case different from the others.
+// The renderings must carry the effect: away from the dry input, wet sound in the tail
+// where the input is silent (for the effects that ring on), and every case different from
+// the others.
 TEST (TypeFixture, CasesCarryTheirEffect)
 {
+    const Rendering input = renderInput();
     std::vector<Rendering> all;
     for (const auto& c : cases())
     {
         all.push_back (render (c));
+        size_t at = 0;
+        EXPECT_GT (zvtest::largestDifference (all.back().frames, input.frames, at), 0.05f) << c.name;
         if (! c.hasTail)
             continue;
         double tail = 0.0;

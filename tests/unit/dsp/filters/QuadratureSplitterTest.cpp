@@ -83,3 +83,53 @@ TEST (QuadratureSplitter, ImpulseGivesEqualEnergyAndSilenceDecaysToZero)
         EXPECT_TRUE (s.s1[0] == 0.0f && s.s2[0] == 0.0f);
     EXPECT_EQ (a.getSample (0, n - 1), 0.0f);
 }
+
+// The one-pass split must give, bit for bit, what the sections give run one after the
+// other, channel by channel, in mono and stereo, over blocks of several sizes; a mono
+// block leaves the second channel's states alone.
+TEST (QuadratureSplitter, OnePassEqualsTheSectionsInTurn)
+{
+    for (int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        const int n = 3000;
+        juce::Random rng (99);
+        juce::AudioBuffer<float> block (channels, n), a (channels, n), b (channels, n);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+                block.setSample (c, i, rng.nextFloat() - 0.5f);
+        juce::AudioBuffer<float> wantA (block), wantB (block);
+
+        QuadratureSplitter splitter, reference;
+        splitter.sections[1].s1[1] = reference.sections[1].s1[1] = 0.25f; // a second channel's state
+        juce::dsp::AudioBlock<float> whole (block), wa (a), wb (b);
+        const int sizes[] = { 1, 64, 333, 7 };
+        for (int s = 0, k = 0; s < n; ++k)
+        {
+            const int len = std::min (sizes[k % 4], n - s);
+            splitQuadrature (splitter, whole.getSubBlock ((size_t) s, (size_t) len), wa.getSubBlock ((size_t) s, (size_t) len),
+                             wb.getSubBlock ((size_t) s, (size_t) len));
+            for (int c = 0; c < channels; ++c)
+            {
+                reference.sections[0].process (wantA.getWritePointer (c, s), len, c);
+                reference.sections[1].process (wantA.getWritePointer (c, s), len, c);
+                reference.sections[2].process (wantB.getWritePointer (c, s), len, c);
+                reference.sections[3].process (wantB.getWritePointer (c, s), len, c);
+            }
+            s += len;
+        }
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (a.getSample (c, i), wantA.getSample (c, i)) << "channel " << c << " sample " << i;
+                ASSERT_EQ (b.getSample (c, i), wantB.getSample (c, i)) << "channel " << c << " sample " << i;
+                ASSERT_EQ (block.getSample (c, i), wantB.getSample (c, i)) << "channel " << c << " sample " << i;
+            }
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t c = 0; c < 2; ++c)
+            {
+                EXPECT_EQ (splitter.sections[k].s1[c], reference.sections[k].s1[c]) << k << " " << c;
+                EXPECT_EQ (splitter.sections[k].s2[c], reference.sections[k].s2[c]) << k << " " << c;
+            }
+    }
+}
