@@ -1,7 +1,8 @@
-// The reverbs and the modulated delays against stored renderings: a fixed input through
-// each with fixed settings (and its own modulation running), every output sample within
-// 1e-6 of what was stored. Work done to make these types cheaper must not change what
-// they sound like.
+// The reverbs, the modulated delays, the distortions and the filters against stored
+// renderings: a fixed input through each with fixed settings (and its own modulation
+// running; some cases move knobs halfway so the glides and ramps run too), every output
+// sample within 1e-6 of what was stored. Work done to make these types cheaper must not
+// change what they sound like.
 //
 // The fixtures hold every frame. To write them anew (only after a deliberate change of
 // what one of these types outputs):
@@ -34,7 +35,10 @@ struct Case
     int type;
     Props props;
     bool hasTail = true; // false for a type with no echo or reverb to ring on
+    Props later {};      // set at the first block from laterFrame on
 };
+
+constexpr int laterFrame = 3000;
 
 const std::vector<Case>& cases()
 {
@@ -66,12 +70,44 @@ const std::vector<Case>& cases()
           { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.5 }, { "i0", 0.3 }, { "j0", 0.5 }, { "l0", 0.8 },
             { "p0", 1.0 }, { "q0", 1.0 }, { "r0", 0.9 }, { "s0", 1.0 } } },
         { "wowflutter", 23, { { "c0", 1.0 }, { "d0", 0.8 }, { "e0", 0.7 }, { "f0", 0.9 } }, false },
+        { "overdrive", 31,
+          { { "b", 0 }, { "c0", 0.55 }, { "d0", 0.6 }, { "e0", 0.9 }, { "f", 0.7 }, { "g", 0.35 }, { "h", 0.6 } },
+          false, { { "c0", 0.25 }, { "f", 0.4 } } },
+        { "distortion", 31, { { "b", 1 }, { "c0", 0.4 }, { "e0", 0.8 } }, false, { { "c0", 0.9 } } },
+        { "saturation", 31, { { "b", 2 }, { "c0", 0.6 } }, false, { { "c0", 0.3 } } },
+        { "clip_smooth", 30, { { "b", 0 }, { "c0", 0.7 }, { "f", 0.2 }, { "g", 0.8 } }, false, { { "c0", 0.3 } } },
+        { "clip_sine", 30, { { "b", 3 }, { "c0", 0.6 } }, false, { { "c0", 0.9 } } },
+        { "clip_soft", 30, { { "b", 1 }, { "c0", 0.8 }, { "d0", 0.4 } }, false, { { "b", 2 } } },
+        { "fold", 32, { { "b0", 0.5 }, { "e", 0.2 }, { "f", 0.7 } }, false, { { "b0", 0.8 } } },
+        { "pulse_half", 33, { { "b", 1 }, { "c0", 0.3 }, { "d0", 0.6 }, { "e0", 0.7 } }, false, { { "c0", 0.5 } } },
+        { "pulse_full", 33, { { "b", 2 }, { "c0", 0.45 }, { "d0", 0.2 } }, false, { { "d0", 0.7 } } },
+        { "ladder_lp", 25, { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.8 }, { "e0", 0.6 }, { "f", 0.3 } },
+          false, { { "c0", 0.8 }, { "d0", 0.4 } } },
+        { "ladder_hp", 25, { { "b", 2 }, { "c0", 0.3 }, { "d0", 0.5 }, { "e0", 0.2 } }, false, { { "c0", 0.6 } } },
+        { "dual_comb", 21, { { "d", true }, { "e0", 0.2 }, { "f0", 0.35 }, { "g0", 0.7 } }, true, { { "e0", 0.4 } } },
+        { "formant", 27, { { "b", 1 }, { "c0", 0.2 }, { "d0", 0.3 } }, false, { { "c0", 0.8 } } },
+        { "lofi", 29, { { "b", 1 }, { "c0", 0.4 }, { "d0", 0.5 }, { "e0", 0.5 } }, false, { { "c0", 0.6 } } },
+        { "limiter", 40, { { "b0", 0.4 }, { "c0", 0.8 }, { "d0", 0.5 } }, false, { { "b0", 0.7 } } },
+        { "pitch_shifter", 35, { { "b0", 0.7 }, { "c0", 0.4 }, { "d0", 0.6 } }, true, { { "b0", 0.3 } } },
     };
     return all;
 }
 
-// Noise over a low tone for the first frames, then silence for the tail; the host's
-// blocks vary in size.
+// Noise over a low tone for the first frames, then silence for the tail.
+juce::AudioBuffer<float> input()
+{
+    juce::Random rng (4321);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const float tone = i < soundFrames ? 0.3f * std::sin (0.0144f * (float) i) : 0.0f;
+        buffer.setSample (0, i, i < soundFrames ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+        buffer.setSample (1, i, i < soundFrames ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
+    }
+    return buffer;
+}
+
+// The input through the case's unit; the host's blocks vary in size.
 Rendering render (const Case& c)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -83,18 +119,18 @@ Rendering render (const Case& c)
     auto engine = createFxEngine (id, rig.master, rig.data);
     engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
 
-    juce::Random rng (4321);
-    juce::AudioBuffer<float> buffer (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const float tone = i < soundFrames ? 0.3f * std::sin (0.0144f * (float) i) : 0.0f;
-        buffer.setSample (0, i, i < soundFrames ? tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
-        buffer.setSample (1, i, i < soundFrames ? -tone + 0.4f * (rng.nextFloat() - 0.5f) : 0.0f);
-    }
+    auto buffer = input();
     static const int sizes[] = { 128, 37, 256, 1, 200, 64, 255, 97 };
     juce::dsp::AudioBlock<float> all (buffer);
+    bool moved = false;
     for (int start = 0, k = 0; start < frames; ++k)
     {
+        if (! moved && start >= laterFrame)
+        {
+            for (const auto& [name, value] : c.later)
+                unit.setProperty (name, value, nullptr);
+            moved = true;
+        }
         const int n = juce::jmin (sizes[k % 8], frames - start);
         auto sub = all.getSubBlock ((size_t) start, (size_t) n);
         engine->process (juce::dsp::ProcessContextReplacing<float> (sub));
@@ -136,14 +172,22 @@ TEST (TypeFixture, OutputMatchesStoredRendering)
     }
 }
 
-// The renderings must carry the effect: wet sound in the tail where the input is silent,
-// and every case different from the others.
+// The renderings must carry the effect: wet sound in the tail where the input is silent
+// (or, for the types that stop with it, an output unlike the input), and every case
+// different from the others.
 TEST (TypeFixture, CasesCarryTheirEffect)
 {
+    const auto dry = input();
+    std::vector<float> dryFrames;
+    for (int i = 0; i < frames; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            dryFrames.push_back (dry.getSample (ch, i));
     std::vector<Rendering> all;
     for (const auto& c : cases())
     {
         all.push_back (render (c));
+        size_t at = 0;
+        EXPECT_GT (zvtest::largestDifference (all.back().frames, dryFrames, at), 0.05f) << c.name;
         if (! c.hasTail)
             continue;
         double tail = 0.0;
