@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -88,12 +89,24 @@ void ZvClip::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     applyGainRamp (drive, block);
     const int m = mode;
     oversampler.process (block, [this, m] (juce::dsp::AudioBlock<float> up) {
-        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        // The curve picked once per block, not per sample.
+        auto run = [this, &up] (auto curve) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+            {
+                float* x = up.getChannelPointer (ch);
+                double prev = previous[juce::jmin<size_t> (ch, 1)];
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    x[i] = clipSample (decltype (curve)::value, x[i], prev);
+                previous[juce::jmin<size_t> (ch, 1)] = prev;
+            }
+        };
+        switch (m)
         {
-            float* x = up.getChannelPointer (ch);
-            double& prev = previous[juce::jmin<size_t> (ch, 1)];
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                x[i] = clipSample (m, x[i], prev);
+            case 0: run (std::integral_constant<int, 0>()); break;
+            case 1: run (std::integral_constant<int, 1>()); break;
+            case 2: run (std::integral_constant<int, 2>()); break;
+            case 3: run (std::integral_constant<int, 3>()); break;
+            default: break;
         }
     });
     applyGainRamp (outputGain, block);
