@@ -57,12 +57,7 @@ void ZvVowelFilter3::Band::process (const juce::dsp::AudioBlock<float>& block) n
         }
     }
 
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float gi = gain.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            block.getChannelPointer (c)[i] *= gi;
-    }
+    applyGainRamp (gain, block.getSubsetChannelBlock (0, channels));
     for (size_t c = 0; c < 2; ++c)
     {
         s1[c] = std::isfinite (s1[c]) ? dspcore::flushTiny (s1[c]) : 0.0f;
