@@ -182,7 +182,9 @@ void ZvOdDist::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     dryWet.push (block);
     oversampler.process (block, [this] (juce::dsp::AudioBlock<float> up) { distort (up); });
     applyGainRamp (outputGain, block);
+    // A tone slider at its centre leaves its band as it is (the samples here are finite).
     for (auto& f : tone)
-        f.process (block);
+        if (! f.passesUnchanged())
+            f.process (block);
     dryWet.mix (block);
 }
