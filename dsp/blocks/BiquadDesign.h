@@ -147,6 +147,13 @@ struct StereoFilter
 
     void reset() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0f; }
 
+    // A design that is the identity (a peak or shelf at 0 dB) with nothing left in its
+    // states: process() would give every finite sample back as it came.
+    bool passesUnchanged() const noexcept
+    {
+        return b0 == 1.0f && b1 == a1 && b2 == a2 && z1[0] == 0.0f && z1[1] == 0.0f && z2[0] == 0.0f && z2[1] == 0.0f;
+    }
+
     // In place on channels 0 and 1 of block; states that decayed to nothing, or that a
     // bad input made no number, are cleared after the block.
     void process (const juce::dsp::AudioBlock<float>& block) noexcept

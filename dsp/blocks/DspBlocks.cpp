@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 // Below this a recursive state is inaudible; zeroing it keeps decaying tails out
@@ -77,6 +81,34 @@ void smoothTwoPoleAdaptive (SmoothTwoPoleAdaptiveState& st, const juce::dsp::Aud
     const auto channels = juce::jmin<size_t> (block.getNumChannels(), 2);
     const auto n = block.getNumSamples();
 
+#if defined(__SSE2__)
+    if (channels == 2)
+    {
+        // Both channels in the two low lanes of SSE registers: the same operations in the
+        // same order as the loop below, so the same values.
+        const __m128 base = _mm_set1_ps (st.base), k = _mm_set1_ps (st.k), zero = _mm_setzero_ps(),
+                     one = _mm_set1_ps (1.0f), signBit = _mm_set1_ps (-0.0f);
+        __m128 a = _mm_unpacklo_ps (_mm_set_ss (st.s1[0]), _mm_set_ss (st.s1[1]));
+        __m128 b = _mm_unpacklo_ps (_mm_set_ss (st.s2[0]), _mm_set_ss (st.s2[1]));
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            __m128 g = _mm_add_ps (base, _mm_mul_ps (k, _mm_andnot_ps (signBit, _mm_sub_ps (a, b))));
+            g = _mm_max_ps (zero, _mm_min_ps (one, g)); // as jlimit (0, 1, g)
+            a = _mm_add_ps (a, _mm_mul_ps (g, _mm_sub_ps (x, a)));
+            b = _mm_add_ps (b, _mm_mul_ps (g, _mm_sub_ps (a, b)));
+            _mm_store_ss (left + i, b);
+            _mm_store_ss (right + i, _mm_shuffle_ps (b, b, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+        st.s1[0] = _mm_cvtss_f32 (a);
+        st.s1[1] = _mm_cvtss_f32 (_mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1)));
+        st.s2[0] = _mm_cvtss_f32 (b);
+        st.s2[1] = _mm_cvtss_f32 (_mm_shuffle_ps (b, b, _MM_SHUFFLE (1, 1, 1, 1)));
+        return;
+    }
+#endif
     for (size_t c = 0; c < channels; ++c)
     {
         float* x = block.getChannelPointer (c);

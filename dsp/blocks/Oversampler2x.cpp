@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 double besselI0 (double x) noexcept
@@ -43,18 +47,38 @@ std::array<float, (size_t) taps> halfBand (double beta)
 const auto upFilter = halfBand<Oversampler2x::upTaps> (7.0);
 const auto downFilter = halfBand<Oversampler2x::downTaps> (6.0);
 
-// sum[i] += c (x[i - j] + x[i - (taps - 1 - j)]) for the symmetric pairs of taps; x
-// points at the first sample of the block, with taps - 1 samples of history before it.
+// sum[i] += c (x[i - j] + x[i - (taps - 1 - j)]) for the symmetric pairs of taps, in
+// the order of the taps; x points at the first sample of the block, with taps - 1
+// samples of history before it. With SSE, eight outputs at a time stay in registers
+// through all the taps; each output still adds its taps in the same order, so the sums
+// are the same to the bit.
 template <size_t taps>
 void convolveEven (const std::array<float, taps>& h, const float* x, float* sum, int n) noexcept
 {
-    for (size_t j = 0; j < taps / 2; ++j)
+    constexpr int pairs = (int) taps / 2, last = (int) taps - 1;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8)
     {
-        const float c = h[j];
-        const float* a = x - j;
-        const float* b = x - (taps - 1 - j);
-        for (int i = 0; i < n; ++i)
-            sum[i] += c * (a[i] + b[i]);
+        __m128 s0 = _mm_loadu_ps (sum + i), s1 = _mm_loadu_ps (sum + i + 4);
+        for (int j = 0; j < pairs; ++j)
+        {
+            const __m128 c = _mm_set1_ps (h[(size_t) j]);
+            const float* a = x + i - j;
+            const float* b = x + i - (last - j);
+            s0 = _mm_add_ps (s0, _mm_mul_ps (c, _mm_add_ps (_mm_loadu_ps (a), _mm_loadu_ps (b))));
+            s1 = _mm_add_ps (s1, _mm_mul_ps (c, _mm_add_ps (_mm_loadu_ps (a + 4), _mm_loadu_ps (b + 4))));
+        }
+        _mm_storeu_ps (sum + i, s0);
+        _mm_storeu_ps (sum + i + 4, s1);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        float acc = sum[i];
+        for (int j = 0; j < pairs; ++j)
+            acc += h[(size_t) j] * (x[i - j] + x[i - (last - j)]);
+        sum[i] = acc;
     }
 }
 } // namespace

@@ -9,6 +9,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 class TptOnePole
 {
 public:
@@ -64,6 +68,14 @@ public:
         auto& block = context.getOutputBlock();
         const int n = (int) block.getNumSamples();
         const int channels = juce::jmin (maxChannels, (int) block.getNumChannels());
+#if defined(__SSE2__)
+        if (channels == 2)
+        {
+            processPair (block.getChannelPointer (0), block.getChannelPointer (1), n);
+            snapToZero();
+            return;
+        }
+#endif
         for (int ch = 0; ch < channels; ++ch)
         {
             float* x = block.getChannelPointer ((size_t) ch);
@@ -106,6 +118,37 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Both channels in the two low lanes of SSE registers: the same operations in the
+    // same order as the loops of process(), so the same values, in about half the steps.
+    void processPair (float* left, float* right, int n) noexcept
+    {
+        const __m128 g = _mm_set1_ps (G), two = _mm_set1_ps (2.0f);
+        __m128 z = _mm_unpacklo_ps (_mm_set_ss (s[0]), _mm_set_ss (s[1]));
+        auto run = [&] (auto output)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+                const __m128 v = _mm_mul_ps (g, _mm_sub_ps (x, z));
+                const __m128 y = _mm_add_ps (v, z);
+                z = _mm_add_ps (y, v);
+                const __m128 out = output (x, y);
+                _mm_store_ss (left + i, out);
+                _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+        };
+        if (type == Type::lowpass)
+            run ([] (__m128, __m128 y) { return y; });
+        else if (type == Type::highpass)
+            run ([] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); });
+        else
+            run ([two] (__m128 x, __m128 y) { return _mm_sub_ps (_mm_mul_ps (two, y), x); });
+        s[0] = _mm_cvtss_f32 (z);
+        s[1] = _mm_cvtss_f32 (_mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+#endif
+
     void update() noexcept
     {
         const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);

@@ -2,6 +2,12 @@
 #include "dsp/distortion/ZvClip.h"
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -83,12 +89,24 @@ void ZvClip::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     applyGainRamp (drive, block);
     const int m = mode;
     oversampler.process (block, [this, m] (juce::dsp::AudioBlock<float> up) {
-        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        // The curve picked once per block, not per sample.
+        auto run = [this, &up] (auto curve) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+            {
+                float* x = up.getChannelPointer (ch);
+                double prev = previous[juce::jmin<size_t> (ch, 1)];
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    x[i] = clipSample (decltype (curve)::value, x[i], prev);
+                previous[juce::jmin<size_t> (ch, 1)] = prev;
+            }
+        };
+        switch (m)
         {
-            float* x = up.getChannelPointer (ch);
-            double& prev = previous[juce::jmin<size_t> (ch, 1)];
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                x[i] = clipSample (m, x[i], prev);
+            case 0: run (std::integral_constant<int, 0>()); break;
+            case 1: run (std::integral_constant<int, 1>()); break;
+            case 2: run (std::integral_constant<int, 2>()); break;
+            case 3: run (std::integral_constant<int, 3>()); break;
+            default: break;
         }
     });
     applyGainRamp (outputGain, block);
@@ -112,6 +130,34 @@ float ZvWavefolder::fold (float x, float d) noexcept
     };
     const float h = -1.9342f * d * (std::isfinite (x) ? x : 0.0f);
     return stage (2.0f * stage (2.0f * stage (h)));
+}
+
+void ZvWavefolder::foldBlock (DriveRamp& ramp, float* x, int n) noexcept
+{
+#if defined(__SSE2__)
+    // Four samples share a drive step: one SSE pass over each group, the same operations
+    // in the same order as fold(), so the same values.
+    const int whole = n & ~3;
+    const __m128 two = _mm_set1_ps (2.0f), minusTwo = _mm_set1_ps (-2.0f), signBit = _mm_set1_ps (-0.0f);
+    const __m128 largest = _mm_set1_ps (std::numeric_limits<float>::max());
+    auto stage = [&] (__m128 h) {
+        h = _mm_max_ps (minusTwo, _mm_min_ps (two, h)); // as jlimit (-2, 2, h)
+        return _mm_mul_ps (h, _mm_sub_ps (_mm_andnot_ps (signBit, h), two));
+    };
+    int i = 0;
+    for (; i < whole; i += 4)
+    {
+        const __m128 k = _mm_set1_ps (-1.9342f * ramp.getNextValue());
+        __m128 v = _mm_loadu_ps (x + i);
+        v = _mm_and_ps (v, _mm_cmple_ps (_mm_andnot_ps (signBit, v), largest)); // no number, no infinity: 0
+        v = stage (_mm_mul_ps (two, stage (_mm_mul_ps (two, stage (_mm_mul_ps (k, v))))));
+        _mm_storeu_ps (x + i, v);
+    }
+    for (; i < n; ++i)
+        x[i] = fold (x[i], ramp.getNextValue());
+#else
+    distortion::withRampPerFour (ramp, n, [x] (int i, float d) { x[i] = fold (x[i], d); });
+#endif
 }
 
 void ZvWavefolder::setDrive (float v) noexcept
@@ -157,11 +203,7 @@ void ZvWavefolder::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     dryWet.push (block);
     oversampler.process (block, [this] (juce::dsp::AudioBlock<float> up) {
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-        {
-            float* x = up.getChannelPointer (ch);
-            distortion::withRampPerFour (driveRamps[juce::jmin<size_t> (ch, 1)], (int) up.getNumSamples(),
-                                         [x] (int i, float d) { x[i] = fold (x[i], d); });
-        }
+            foldBlock (driveRamps[juce::jmin<size_t> (ch, 1)], up.getChannelPointer (ch), (int) up.getNumSamples());
     });
     applyGainRamp (outputGain, block);
     filters.process (block);

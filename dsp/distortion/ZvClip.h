@@ -72,12 +72,16 @@ public:
     static float fold (float x, float d) noexcept;
 
 private:
+    using DriveRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    // fold() over n oversampled samples, the drive stepping once per four.
+    static void foldBlock (DriveRamp& ramp, float* x, int n) noexcept;
 
     Oversampler2x oversampler;
     distortion::SliderFilters filters { distortion::hpCutoffCurve, distortion::foldLpCutoffCurve };
     CurveTable<float> driveCurve;
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> driveRamps;
+    std::array<DriveRamp, 2> driveRamps;
     juce::SmoothedValue<float> outputGain { 1.0f };
     DryWetStage dryWet { BlockDryWetMixer::MixingRule::squareRoot3dB };
     float sampleRate = 44100.0f;

@@ -41,30 +41,29 @@ void ZvSrr::process (const juce::dsp::AudioBlock<float>& block) noexcept
     }
 
     // Counted in the host's own samples, so R is a true rate in Hz at every host rate.
+    // Channel 0's ramp sets the pace; the other's steps along with it. The rates are
+    // never below 100: a cast to an integer is their floor.
+    if (channels == 0)
+        return;
+    float* x[2] { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    double c = counter;
     for (size_t i = 0; i < n; ++i)
     {
-        bool take[2] { false, false };
-        double c = counter;
-        for (size_t ch = 0; ch < channels; ++ch)
-        {
-            const double r = std::floor ((double) ramps[ch].getNextValue());
-            if (ch == 0)
-            {
-                c -= r;
-                take[0] = take[1] = c <= 0.0;
-            }
-        }
-        if (take[0])
+        const double r = (double) (juce::int64) ramps[0].getNextValue();
+        if (channels > 1)
+            ramps[1].getNextValue();
+        c -= r;
+        const bool take = c <= 0.0;
+        if (take)
             c += sampleRate;
-        counter = c;
         for (size_t ch = 0; ch < channels; ++ch)
         {
-            float& x = block.getChannelPointer (ch)[i];
-            if (take[ch])
-                held[ch] = std::isfinite (x) ? x : 0.0f;
-            x = held[ch];
+            if (take)
+                held[ch] = std::isfinite (x[ch][i]) ? x[ch][i] : 0.0f;
+            x[ch][i] = held[ch];
         }
     }
+    counter = c;
 }
 
 //==============================================================================

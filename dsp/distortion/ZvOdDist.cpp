@@ -89,13 +89,19 @@ void ZvOdDist::setTone (float low, float mid, float high) noexcept
     }
 }
 
+ZvOdDist::SineDrive ZvOdDist::sineDrive (float d) const noexcept
+{
+    const float g = juce::MathConstants<float>::pi * (0.01f + 1.59f * squareCurve (d));
+    const float h = juce::jlimit (0.01f, juce::MathConstants<float>::halfPi, g);
+    return { g, std::sin (h) };
+}
+
 float ZvOdDist::shapeSample (int m, float x, float d) const noexcept
 {
     if (m == 0)
     {
-        const float g = juce::MathConstants<float>::pi * (0.01f + 1.59f * squareCurve (d));
-        const float h = juce::jlimit (0.01f, juce::MathConstants<float>::halfPi, g);
-        return std::sin (g * x) / std::sin (h);
+        const auto s = sineDrive (d);
+        return std::sin (s.g * x) / s.norm;
     }
     // Saturation: linear up to t, a soft knee to 1 beyond, held at (t + 1) / 2 past full scale.
     const float t = juce::jmin (1.0f - d, 1.0f);
@@ -113,7 +119,27 @@ void ZvOdDist::distort (juce::dsp::AudioBlock<float> up) noexcept
 {
     const int n = (int) up.getNumSamples();
     const int m = mode;
-    if (m == 0 || m == 2)
+    if (m == 0)
+    {
+        // The drive's curve and the normalising sine change only with the drive, which
+        // steps at most once per four samples: taken again only when it moved.
+        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        {
+            float* x = up.getChannelPointer (ch);
+            float lastD = -1.0f;
+            SineDrive s {};
+            distortion::withRampPerFour (driveRamps[juce::jmin<size_t> (ch, 1)], n, [&] (int i, float d) {
+                if (d != lastD)
+                {
+                    lastD = d;
+                    s = sineDrive (d);
+                }
+                x[i] = std::sin (s.g * x[i]) / s.norm;
+            });
+        }
+        return;
+    }
+    if (m == 2)
     {
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
         {
@@ -156,7 +182,9 @@ void ZvOdDist::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     dryWet.push (block);
     oversampler.process (block, [this] (juce::dsp::AudioBlock<float> up) { distort (up); });
     applyGainRamp (outputGain, block);
+    // A tone slider at its centre leaves its band as it is (the samples here are finite).
     for (auto& f : tone)
-        f.process (block);
+        if (! f.passesUnchanged())
+            f.process (block);
     dryWet.mix (block);
 }

@@ -48,6 +48,13 @@ public:
     float shapeSample (int m, float x, float d) const noexcept;
 
 private:
+    // Overdrive at drive d: sin (g x) / norm.
+    struct SineDrive
+    {
+        float g, norm;
+    };
+    SineDrive sineDrive (float d) const noexcept;
+
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     void distort (juce::dsp::AudioBlock<float> up) noexcept;
 

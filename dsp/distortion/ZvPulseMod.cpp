@@ -37,6 +37,7 @@ void ZvPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
     dcRate = sampleRate * (float) oversampler.factor();
     dcBlocker.prepare ({ (double) dcRate, (juce::uint32) (maxBlock * oversampler.factor()), (juce::uint32) numChannels });
     dcBlocker.setCutoffFrequency (20.0f);
+    gains.assign ((size_t) (maxBlock * oversampler.factor()), 0.0f);
     filters.prepare (own);
     outputGain.reset (spec.sampleRate, 0.01);
     dryWet.prepare (own);
@@ -61,29 +62,38 @@ void ZvPulseMod::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void ZvPulseMod::chop (juce::dsp::AudioBlock<float> up) noexcept
 {
-    const size_t channels = up.getNumChannels(), n = up.getNumSamples();
-    if (rectifier == 1 || rectifier == 2)
-        for (size_t ch = 0; ch < channels; ++ch)
-        {
-            float* x = up.getChannelPointer (ch);
+    const size_t channels = up.getNumChannels(), n = juce::jmin (up.getNumSamples(), gains.size());
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        float* x = up.getChannelPointer (ch);
+        if (rectifier == 1)
             for (size_t i = 0; i < n; ++i)
-                x[i] = rectifier == 1 ? juce::jlimit (0.0f, 1.0f, x[i]) : std::abs (x[i]);
-        }
+                x[i] = juce::jlimit (0.0f, 1.0f, x[i]);
+        else if (rectifier == 2)
+            for (size_t i = 0; i < n; ++i)
+                x[i] = std::abs (x[i]);
+    }
     dcBlocker.process (juce::dsp::ProcessContextReplacing<float> (up));
 
+    // The staircase's gain for each sample first, then each channel through it. The phase
+    // and the step are never negative: a cast to an integer is their floor.
     const double inc = increment;
     const float t = steps;
+    double p = phase;
+    float* g = gains.data();
     for (size_t i = 0; i < n; ++i)
     {
-        phase += inc;
-        phase -= std::floor (phase);
-        const int k = (int) std::floor (juce::jlimit (0.0f, 6.0f, (float) phase * t) + 0.5f);
-        const float g = stepGains[(size_t) juce::jlimit (0, 6, k)];
-        for (size_t ch = 0; ch < channels; ++ch)
-        {
-            float& x = up.getChannelPointer (ch)[i];
-            x = juce::jlimit (-1.0f, 1.0f, g * x);
-        }
+        p += inc;
+        p -= (double) (juce::int64) p;
+        const int k = (int) (juce::jlimit (0.0f, 6.0f, (float) p * t) + 0.5f);
+        g[i] = stepGains[(size_t) juce::jlimit (0, 6, k)];
+    }
+    phase = p;
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        float* x = up.getChannelPointer (ch);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = juce::jlimit (-1.0f, 1.0f, g[i] * x[i]);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/blocks/TptOnePole.h"
 
 #include <array>
+#include <vector>
 
 class ZvPulseMod : public juce::dsp::ProcessorBase
 {
@@ -50,6 +51,7 @@ private:
     juce::SmoothedValue<float> outputGain { 1.0f };
     DryWetStage dryWet { BlockDryWetMixer::MixingRule::squareRoot3dB };
     std::array<float, 7> stepGains {};
+    std::vector<float> gains; // the staircase's gain per oversampled sample of a block
     float sampleRate = 44100.0f, dcRate = 88200.0f;
     float steps = 7.0f, cycleMs = 10.0f;
     double phase = 0.0, increment = 0.0;

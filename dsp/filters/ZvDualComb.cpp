@@ -99,7 +99,7 @@ forcedinline float ZvDualComb::readLine (CombLine& line, int c, float seconds) n
         // above 1 would make the interpolator unstable (the glided time starts at 0).
         const int length = (int) line.buffer.getNumSamples();
         const float d = juce::jlimit (1.0f, (float) (length - 2), seconds * line.sampleRate);
-        line.delayWhole = (int) std::floor (d);
+        line.delayWhole = (int) d; // d >= 1: the cast is its floor
         line.coefficient = 1.0f - (d - (float) line.delayWhole);
         line.lastDelay = seconds;
     }

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float pi = 3.1415926535897932f;
@@ -40,6 +44,33 @@ void ZvVowelFilter3::Band::process (const juce::dsp::AudioBlock<float>& block) n
         const float x = pi * dspcore::safeCutoff (centre, sampleRate) * (float) inverseRate;
         g = juce::dsp::FastMathApproximations::tan (x);
         h = 1.0f / (1.0f + r2 * g + g * g);
+#if defined(__SSE2__)
+        if (channels == 2)
+        {
+            // Both channels in the two low lanes of SSE registers: the same operations in
+            // the same order as the loop below, so the same values.
+            const __m128 gr = _mm_set1_ps (g + r2), hv = _mm_set1_ps (h), gv = _mm_set1_ps (g), g2 = _mm_set1_ps (2.0f * g);
+            __m128 a = _mm_unpacklo_ps (_mm_set_ss (s1[0]), _mm_set_ss (s1[1]));
+            __m128 b = _mm_unpacklo_ps (_mm_set_ss (s2[0]), _mm_set_ss (s2[1]));
+            float* left = block.getChannelPointer (0) + start;
+            float* right = block.getChannelPointer (1) + start;
+            for (size_t i = 0; i < m; ++i)
+            {
+                const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+                const __m128 v = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (gr, a)), b), hv), gv);
+                const __m128 bp = _mm_add_ps (v, a);
+                a = _mm_add_ps (v, bp);
+                b = _mm_add_ps (b, _mm_mul_ps (g2, bp));
+                _mm_store_ss (left + i, bp);
+                _mm_store_ss (right + i, _mm_shuffle_ps (bp, bp, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+            s1[0] = _mm_cvtss_f32 (a);
+            s1[1] = _mm_cvtss_f32 (_mm_shuffle_ps (a, a, _MM_SHUFFLE (1, 1, 1, 1)));
+            s2[0] = _mm_cvtss_f32 (b);
+            s2[1] = _mm_cvtss_f32 (_mm_shuffle_ps (b, b, _MM_SHUFFLE (1, 1, 1, 1)));
+            continue;
+        }
+#endif
         for (size_t c = 0; c < channels; ++c)
         {
             float* d = block.getChannelPointer (c) + start;
@@ -57,12 +88,7 @@ void ZvVowelFilter3::Band::process (const juce::dsp::AudioBlock<float>& block) n
         }
     }
 
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float gi = gain.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            block.getChannelPointer (c)[i] *= gi;
-    }
+    applyGainRamp (gain, block.getSubsetChannelBlock (0, channels));
     for (size_t c = 0; c < 2; ++c)
     {
         s1[c] = std::isfinite (s1[c]) ? dspcore::flushTiny (s1[c]) : 0.0f;

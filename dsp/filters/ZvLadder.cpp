@@ -128,10 +128,55 @@ void ZvLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
                     xr[i] = w0 * ar + w1 * br + w2 * cr + w3 * dr2 + w4 * er;
             }
         };
-        if (xr != nullptr)
-            run (std::true_type {});
-        else
+        if (xr == nullptr)
             run (std::false_type {});
+        else
+        {
+#if defined(__SSE2__)
+            // Both channels in the two low lanes of SSE registers: the same operations in
+            // the same order as run(), so the same values.
+            const __m128 vb0 = _mm_set1_ps (b0), vb1 = _mm_set1_ps (b1), vk = _mm_set1_ps (k);
+            const __m128 vw0 = _mm_set1_ps (w0), vw1 = _mm_set1_ps (w1), vw2 = _mm_set1_ps (w2), vw3 = _mm_set1_ps (w3),
+                         vw4 = _mm_set1_ps (w4);
+            const __m128 vGain = _mm_set1_ps (gain), vDrive = _mm_set1_ps (drive), vGain2 = _mm_set1_ps (gain2),
+                         vDrive2 = _mm_set1_ps (drive2), vComp = _mm_set1_ps (comp);
+            __m128 s0 = _mm_unpacklo_ps (_mm_set_ss (l0), _mm_set_ss (r0));
+            __m128 s1 = _mm_unpacklo_ps (_mm_set_ss (l1), _mm_set_ss (r1));
+            __m128 s2 = _mm_unpacklo_ps (_mm_set_ss (l2), _mm_set_ss (r2));
+            __m128 s3 = _mm_unpacklo_ps (_mm_set_ss (l3), _mm_set_ss (r3));
+            __m128 s4 = _mm_unpacklo_ps (_mm_set_ss (l4), _mm_set_ss (r4));
+            for (size_t i = 0; i < m; ++i)
+            {
+                const __m128 in = _mm_unpacklo_ps (_mm_load_ss (xl + i), _mm_load_ss (xr + i));
+                const __m128 d = _mm_mul_ps (vGain, saturatePair (_mm_mul_ps (vDrive, in)));
+                const __m128 fb = _mm_mul_ps (vGain2, saturatePair (_mm_mul_ps (vDrive2, s4)));
+                const __m128 a = _mm_sub_ps (d, _mm_mul_ps (_mm_set1_ps (res[i]), _mm_sub_ps (fb, _mm_mul_ps (d, vComp))));
+                auto stage = [&] (__m128 prev, __m128 own, __m128 x) {
+                    return _mm_add_ps (_mm_add_ps (_mm_mul_ps (vb1, prev), _mm_mul_ps (vk, own)), _mm_mul_ps (vb0, x));
+                };
+                const __m128 b = stage (s0, s1, a);
+                const __m128 c = stage (s1, s2, b);
+                const __m128 d2 = stage (s2, s3, c);
+                const __m128 e = stage (s3, s4, d2);
+                s0 = a; s1 = b; s2 = c; s3 = d2; s4 = e;
+                const __m128 out = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (vw0, a), _mm_mul_ps (vw1, b)),
+                                                                       _mm_mul_ps (vw2, c)),
+                                                           _mm_mul_ps (vw3, d2)),
+                                               _mm_mul_ps (vw4, e));
+                _mm_store_ss (xl + i, out);
+                _mm_store_ss (xr + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+            auto lane = [] (__m128 v, int k) {
+                alignas (16) float f[4];
+                _mm_store_ps (f, v);
+                return f[k];
+            };
+            l0 = lane (s0, 0); l1 = lane (s1, 0); l2 = lane (s2, 0); l3 = lane (s3, 0); l4 = lane (s4, 0);
+            r0 = lane (s0, 1); r1 = lane (s1, 1); r2 = lane (s2, 1); r3 = lane (s3, 1); r4 = lane (s4, 1);
+#else
+            run (std::true_type {});
+#endif
+        }
         l = { l0, l1, l2, l3, l4 };
         if (xr != nullptr)
             r = { r0, r1, r2, r3, r4 };

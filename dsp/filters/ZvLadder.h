@@ -12,6 +12,10 @@
 #include <array>
 #include <memory>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 class ZvLadderFilter
 {
 public:
@@ -60,6 +64,21 @@ private:
         const float f = p - (float) i;
         return tanhTable[(size_t) i] + f * (tanhTable[(size_t) i + 1] - tanhTable[(size_t) i]);
     }
+#if defined(__SSE2__)
+    // saturate() on the two low lanes, the same operations in the same order; the high
+    // lanes come out 0.
+    __m128 saturatePair (__m128 x) const noexcept
+    {
+        x = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-5.0f)), _mm_set1_ps (5.0f));
+        const __m128 p = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (5.0f)), _mm_set1_ps ((float) (tablePoints - 1) / 10.0f));
+        const int i0 = juce::jmin (_mm_cvttss_si32 (p), tablePoints - 2);
+        const int i1 = juce::jmin (_mm_cvttss_si32 (_mm_shuffle_ps (p, p, _MM_SHUFFLE (1, 1, 1, 1))), tablePoints - 2);
+        const __m128 at = _mm_unpacklo_ps (_mm_load_ss (&tanhTable[(size_t) i0]), _mm_load_ss (&tanhTable[(size_t) i1]));
+        const __m128 next = _mm_unpacklo_ps (_mm_load_ss (&tanhTable[(size_t) i0 + 1]), _mm_load_ss (&tanhTable[(size_t) i1 + 1]));
+        const __m128 f = _mm_sub_ps (p, _mm_cvtepi32_ps (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (i0), _mm_cvtsi32_si128 (i1))));
+        return _mm_add_ps (at, _mm_mul_ps (f, _mm_sub_ps (next, at)));
+    }
+#endif
 };
 
 class ZvLadder

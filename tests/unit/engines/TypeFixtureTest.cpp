@@ -1,8 +1,8 @@
-// The reverbs, the modulated delays and the modulation effects against stored renderings:
-// a fixed input through each with fixed settings (and its own modulation running), some
-// with settings moved part-way so that ramps run, every output sample within 1e-6 of
-// what was stored. Work done to make these types cheaper must not change what they sound
-// like.
+// The reverbs, the modulated delays, the modulation effects, the distortions and the filters
+// against stored renderings: a fixed input through each with fixed settings (and its own
+// modulation running), some with settings moved part-way so that ramps and glides run, every
+// output sample within 1e-6 of what was stored. Work done to make these types cheaper must
+// not change what they sound like.
 //
 // The fixtures hold every frame. To write them anew (only after a deliberate change of
 // what one of these types outputs):
@@ -94,6 +94,27 @@ const std::vector<Case>& cases()
         { "ringmod", 34, { { "b0", 0.4 }, { "c0", 0.6 }, { "d0", 0.8 } }, { { "b0", 0.7 }, { "c0", 0.3 } }, false },
         { "shift_up", 36, { { "b0", 0.7 }, { "c0", 0.6 }, { "d0", 0.5 }, { "e0", 0.9 } }, { { "b0", 0.8 } }, false },
         { "shift_down", 36, { { "b0", 0.2 }, { "c0", 0.3 }, { "d0", 0.5 }, { "e0", 0.8 } }, {}, false },
+        { "overdrive", 31,
+          { { "b", 0 }, { "c0", 0.55 }, { "d0", 0.6 }, { "e0", 0.9 }, { "f", 0.7 }, { "g", 0.35 }, { "h", 0.6 } },
+          { { "c0", 0.25 }, { "f", 0.4 } }, false },
+        { "distortion", 31, { { "b", 1 }, { "c0", 0.4 }, { "e0", 0.8 } }, { { "c0", 0.9 } }, false },
+        { "saturation", 31, { { "b", 2 }, { "c0", 0.6 } }, { { "c0", 0.3 } }, false },
+        { "distortion_tone", 31, { { "b", 1 }, { "c0", 0.5 }, { "h", 0.8 }, { "f", 0.3 } },
+          { { "h", 0.5 }, { "f", 0.5 } }, false },
+        { "clip_smooth", 30, { { "b", 0 }, { "c0", 0.7 }, { "f", 0.2 }, { "g", 0.8 } }, { { "c0", 0.3 } }, false },
+        { "clip_sine", 30, { { "b", 3 }, { "c0", 0.6 } }, { { "c0", 0.9 } }, false },
+        { "clip_soft", 30, { { "b", 1 }, { "c0", 0.8 }, { "d0", 0.4 } }, { { "b", 2 } }, false },
+        { "fold", 32, { { "b0", 0.5 }, { "e", 0.2 }, { "f", 0.7 } }, { { "b0", 0.8 } }, false },
+        { "pulse_half", 33, { { "b", 1 }, { "c0", 0.3 }, { "d0", 0.6 }, { "e0", 0.7 } }, { { "c0", 0.5 } }, false },
+        { "pulse_full", 33, { { "b", 2 }, { "c0", 0.45 }, { "d0", 0.2 } }, { { "d0", 0.7 } }, false },
+        { "ladder_lp", 25, { { "b", 0 }, { "c0", 0.5 }, { "d0", 0.8 }, { "e0", 0.6 }, { "f", 0.3 } },
+          { { "c0", 0.8 }, { "d0", 0.4 } }, false },
+        { "ladder_hp", 25, { { "b", 2 }, { "c0", 0.3 }, { "d0", 0.5 }, { "e0", 0.2 } }, { { "c0", 0.6 } }, false },
+        { "dual_comb", 21, { { "d", true }, { "e0", 0.2 }, { "f0", 0.35 }, { "g0", 0.7 } }, { { "e0", 0.4 } }, true },
+        { "formant", 27, { { "b", 1 }, { "c0", 0.2 }, { "d0", 0.3 } }, { { "c0", 0.8 } }, false },
+        { "lofi", 29, { { "b", 1 }, { "c0", 0.4 }, { "d0", 0.5 }, { "e0", 0.5 } }, { { "c0", 0.6 } }, false },
+        { "limiter", 40, { { "b0", 0.4 }, { "c0", 0.8 }, { "d0", 0.5 } }, { { "b0", 0.7 } }, false },
+        { "pitch_shifter", 35, { { "b0", 0.7 }, { "c0", 0.4 }, { "d0", 0.6 } }, { { "b0", 0.3 } }, true },
     };
     return all;
 }
