@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/Debouncer.h"
 #include "model/LockFreeMaps.h"
 #include "model/ZvDataModelBase.h"
 
@@ -10,20 +11,18 @@
 
 #include <functional>
 
-class ModSrcData : public ZvDataModelBase,
-                   public juce::MultiTimer
+class ModSrcData : public ZvDataModelBase
 {
 public:
     static constexpr int maxUnits = 128;
     using IdList = zv::SeqLockRecord<int, maxUnits>;
 
-    ~ModSrcData() override { stopTimer (0); }
-
     static constexpr double debounceMs = 100.0;
 
     // Message thread: re-reads "Z_b", publishes the list and (re)starts the 100 ms debounce.
     void readModUnitList();
-    void timerCallback (int timerID) override;
+    // True while a list change waits for its debounce.
+    bool isListChangePending() const { return listDebounce.isPending(); }
 
     // Message thread: every unit re-reads its properties (after a host-state load); the
     // modulation driver's builder re-binds its engines, then both flags rise.
@@ -42,6 +41,8 @@ public:
     juce::ValueTree masterTree;
 
 private:
+    void unitListSettled();
+
     IdList unitIds;
-    double lastListChangeMs = 0.0;
+    Debouncer listDebounce { debounceMs, [this] { unitListSettled(); } };
 };

@@ -79,7 +79,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
-    for (int id : { undoGroupTimer, storeSizeTimer, resyncTimer, clearUndoTimer, startUndoButtonsTimer, undoButtonsTimer,
+    for (int id : { undoGroupTimer, resyncTimer, clearUndoTimer, startUndoButtonsTimer, undoButtonsTimer,
                     windowBehaviourTimer, blurTimer })
         stopTimer (id);
     canUndoValue.removeListener (this);
@@ -172,7 +172,7 @@ void AudioPluginAudioProcessorEditor::layoutContent()
             c->setTransform (transform);
         }
     }
-    startTimer (storeSizeTimer, 200);
+    sizeStore.poke();
 }
 
 void AudioPluginAudioProcessorEditor::createMainPanel()
@@ -218,10 +218,6 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             undoManager.beginNewTransaction();
             break;
         }
-        case storeSizeTimer:
-            stopTimer (storeSizeTimer);
-            storeWindowSize();
-            break;
         case resyncTimer:
             stopTimer (resyncTimer);
             if (mainPanel != nullptr)

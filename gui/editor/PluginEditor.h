@@ -11,6 +11,7 @@
 #include "gui/frame/UnitContainers.h"
 #include "gui/frame/ZvBgComp.h"
 #include "gui/widgets/EditorServices.h"
+#include "model/Debouncer.h"
 #include "modulation/ModSrcHandler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,7 +46,6 @@ public:
     enum TimerIds
     {
         undoGroupTimer = 0,
-        storeSizeTimer = 1,
         resyncTimer = 2,
         clearUndoTimer = 3,
         startUndoButtonsTimer = 4,
@@ -155,6 +155,9 @@ private:
     AudioPluginAudioProcessor& processor;
     // The processor's undo state, watched so that the buttons follow a load at once.
     juce::Value canUndoValue, canRedoValue;
+    // The size goes to the settings once a resize has rested for 200 ms, not on every step
+    // of a drag.
+    Debouncer sizeStore { 200.0, [this] { storeWindowSize(); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioPluginAudioProcessorEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)

@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "tests/support/AllUnitsState.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ TEST (AllUnitsMinute, InProcessStaysFiniteAndAllocatesNothing)
     {
         SCOPED_TRACE (rate);
         p.prepareToPlay (rate, largest);
-        const auto total = (juce::int64) (60.0 * rate);
+        // Under the thread sanitizer a minute at three rates would take most of an hour.
+        const auto total = (juce::int64) ((ZV_UNDER_TSAN ? 6.0 : 60.0) * rate);
         const auto warmUp = (juce::int64) rate; // the lanes build their engines first
         long allocations = 0;
         bool finite = true;

@@ -116,7 +116,7 @@ struct Rack
         rig.set ("Z_b", "MOD: " + ids);
         // The list is read after a 100 ms debounce, later on a loaded machine: wait it out.
         pump (110);
-        for (int waited = 0; waited < 5000 && rig.data.modSources.isTimerRunning (0); waited += 10)
+        for (int waited = 0; waited < 5000 && rig.data.modSources.isListChangePending(); waited += 10)
             pump (10);
         pump (20);
         block();
@@ -180,7 +180,7 @@ TEST (ModDriver, ListChangeWaitsForTheDebounce)
     r.block();
     EXPECT_EQ (r.mod().getNumEngines(), 0); // not at once
     pump (110);
-    for (int waited = 0; waited < 5000 && r.rig.data.modSources.isTimerRunning (0); waited += 10)
+    for (int waited = 0; waited < 5000 && r.rig.data.modSources.isListChangePending(); waited += 10)
         pump (10);
     pump (20);
     r.block();

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
 #include "model/SafeXml.h"
+#include "tests/support/SanitizerBuild.h"
 
 #include "tests/support/TemporaryHome.h"
 
@@ -891,7 +892,8 @@ TEST (RobustnessSettings, DeepAndLargeFiles)
         // references in quadratic time, so a deeper text only makes the test slow.)
         { "50,000 levels as the text of values", [&]
           {
-              const auto escaped = repeated ("&lt;c&gt;", 50000);
+              // A tenth under the thread sanitizer, where the quadratic read takes too long.
+              const auto escaped = repeated ("&lt;c&gt;", ZV_UNDER_TSAN ? 5000 : 50000);
               return withScale ("<VALUE name=\"presetLocation\" val=\"" + escaped + "\"/><VALUE name=\"other\" val=\"" + escaped + "\"/>");
           },
           true },

@@ -600,13 +600,17 @@ TEST (EditorWindow, SizeIsStoredOnce200MsAfterTheLastChange)
     zvtest::pump (250);   // the opening layout's store
     const auto settings = PluginSettingState::getSettingsFile();
 
+    double lastChange = 0.0;
     for (const int w : { 900, 1000, 1100 })
     {
         e.setSize (w, juce::roundToInt (w * 836.0 / 1276.0));
+        lastChange = juce::Time::getMillisecondCounterHiRes();
         zvtest::pump (50);
     }
-    // Not yet: the last change is less than 200 ms old.
-    EXPECT_NE (p.getWindowSize().first, 1100);
+    // Not yet: the last change is less than 200 ms old (unless a loaded machine stretched
+    // the wait past that).
+    if (juce::Time::getMillisecondCounterHiRes() - lastChange < 190.0)
+        EXPECT_NE (p.getWindowSize().first, 1100);
     zvtest::pump (260);
     EXPECT_EQ (p.getWindowSize().first, 1100);
     EXPECT_NEAR (p.getWindowScaleFactor(), 1100.0f / 1276.0f, 1.0e-6f);

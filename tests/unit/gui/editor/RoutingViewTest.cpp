@@ -289,7 +289,8 @@ TEST (Macros, LayoutNamesAndHandles)
     EXPECT_TRUE (rig.p.undoManager.undo());
     EXPECT_EQ (rig.panel->unit (3).name.getText(), "Macro 4");
     setParam (rig.p, "A_e", 0.75f);
-    EXPECT_DOUBLE_EQ (rig.panel->unit (4).knob.getValue(), 0.75);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return rig.panel->unit (4).knob.getValue() == 0.75; }))
+        << rig.panel->unit (4).knob.getValue();
 }
 
 TEST (Macros, UnusedMacrosAreDimmedAfterTheScan)

@@ -327,14 +327,12 @@ TEST (DynamicsDisplay, UpdatesStopWhenFoldedHiddenOrDisabled)
         {
             SCOPED_TRACE (c.what);
             c.set (true);
-            zvtest::pump (300);
-            EXPECT_FALSE (d.getTicker().isRunning());
+            EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! d.getTicker().isRunning(); }));
             const auto frames = d.getTicker().getFrameCount();
             zvtest::pump (200);
             EXPECT_EQ (d.getTicker().getFrameCount(), frames);
             c.set (false);
-            zvtest::pump (300);
-            EXPECT_TRUE (d.getTicker().isRunning());
+            EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.getTicker().isRunning(); }));
         }
         // Hiding the compressor's panel forgets the level and the reduction, so the first
         // frame after it shows again draws them afresh.

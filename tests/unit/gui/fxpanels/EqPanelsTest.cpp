@@ -153,7 +153,8 @@ TEST (ThreeBandEqPanel, HandleDragsStayInBandAndWriteThroughTheKnobs)
         EXPECT_EQ (h.getPosition(), r.getPosition());
         h.mouseUp (at (h, h.getMouseXYRelative().toFloat(), grip));
         EXPECT_FALSE (d.isDragging());
-        zvtest::pump (60); // the 10-ms write, then the knob's 5-ms follow-up
+        // The 10-ms write, then the knob's 5-ms follow-up.
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return p.gainKnob (b).getValue() == 1.0 && p.frequencyKnob (b).getValue() == 0.0; }));
         EXPECT_DOUBLE_EQ (p.gainKnob (b).getValue(), 1.0);
         EXPECT_DOUBLE_EQ (p.frequencyKnob (b).getValue(), 0.0);
         EXPECT_EQ (p.gainKnob (b).getTextFromValue (p.gainKnob (b).getValue()), "+10.0 dB");
@@ -325,8 +326,7 @@ TEST (TiltEqPanel, LayoutAndTheDragSetsCenterAndTiltNeverQ)
     EXPECT_EQ (p.getControl (2)->getBounds(), juce::Rectangle<int> (144, 144, 52, 52));
     EXPECT_NEAR (d.getLineWidth(), 2.0f, 1e-6f);
 
-    zvtest::pump (400);
-    EXPECT_FLOAT_EQ (rig.data->fxValues.read (tiltId * 100 + 60), 0.0f);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return rig.data->fxValues.read (tiltId * 100 + 60) == 0.0f; }));
     ChangeLog changes (p.getUnitTree());
     const juce::Point<float> point (0.25f * (float) d.getWidth(), 0.25f * (float) d.getHeight());
     d.mouseDown (at (d, point, point));
