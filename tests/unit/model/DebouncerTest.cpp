@@ -29,8 +29,8 @@ TEST (Debouncer, CallsOnceTheQuietTimeAfterTheLastPoke)
         quietAtCalls.clear();
         for (int i = 0; i < 4; ++i)
         {
+            lastPoke = now(); // taken before the poke's own clock reading, so never later
             d.poke();
-            lastPoke = now();
             pump (15);
         }
         EXPECT_TRUE (d.isPending() || ! quietAtCalls.empty());
