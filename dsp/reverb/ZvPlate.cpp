@@ -399,11 +399,13 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
     float* m2 = lfoScratch.getWritePointer (1);
     lfo1.render (juce::dsp::AudioBlock<float> (&m1, 1, (size_t) n), n);
     lfo2.render (juce::dsp::AudioBlock<float> (&m2, 1, (size_t) n), n);
+    lfoShape.process (m1, m1, (size_t) n);
+    lfoShape.process (m2, m2, (size_t) n);
     for (int i = 0; i < n; ++i)
     {
         const float depth = modDepth.getNextValue();
-        m1[i] = lfoShape.processSampleUnchecked (m1[i]) * depth;
-        m2[i] = lfoShape.processSampleUnchecked (m2[i]) * depth;
+        m1[i] *= depth;
+        m2[i] *= depth;
     }
 
     const float h = decay.getNextValue();

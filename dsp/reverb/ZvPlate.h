@@ -349,7 +349,7 @@ private:
     ZvNoFbMtapDelay delayA, delayB;
     APF_For_Reverb apfA, apfB;
     ZvModMtapDelay delayC, delayD;
-    juce::dsp::LookupTableTransform<float> lfoShape; // read with phases in 0..1 only
+    CurveTable<float> lfoShape;
     SmoothPhasor lfo1, lfo2;
     juce::AudioBuffer<float> lfoScratch;
     Ramp decay, damping, modRate, modDepth;

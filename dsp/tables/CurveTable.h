@@ -6,14 +6,26 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
+#include <type_traits>
+#include <vector>
 
-// Wraps juce::dsp::LookupTableTransform so that readers cannot reach its unchecked
-// paths: the input is clamped to the built range (as processSample does), and a NaN,
-// which the clamp would let through to an out-of-range index, reads as 0 first.
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+// Built and read exactly as juce::dsp::LookupTableTransform (the same points, index
+// arithmetic and interpolation, operation for operation), but read inline from locals:
+// LookupTableTransform's reads reload its members after every store to an output array,
+// and LFO shapes are read for every sample. Every read is the checked one: the input is
+// clamped to the built range (as processSample does), and a NaN, which the clamp would
+// let through to an out-of-range index, reads as 0 first.
 template <typename FloatType>
 class CurveTable
 {
+    struct Table;
+
 public:
     static constexpr size_t numPoints = 128;
 
@@ -24,25 +36,118 @@ public:
     void initialise (const std::function<FloatType (FloatType)>& f, FloatType minInput, FloatType maxInput,
                      size_t points = numPoints)
     {
-        table.initialise (f, minInput, maxInput, juce::jmax ((size_t) 2, points));
+        jassert (maxInput > minInput);
+        points = juce::jmax ((size_t) 2, points);
+        const auto last = FloatType (points - 1);
+        std::vector<FloatType> values (points + 1);
+        for (size_t i = 0; i < points; ++i)
+            values[i] = f (juce::jlimit (minInput, maxInput,
+                                         juce::jmap (FloatType (i), FloatType (0), last, minInput, maxInput)));
+        values[points] = values[points - 1];
+
+        table.values = std::move (values);
+        table.minInput = minInput;
+        table.maxInput = maxInput;
+        table.scaler = last / (maxInput - minInput);
+        table.offset = -minInput * table.scaler;
+        table.atZero = reader() (FloatType (0));
     }
 
-    FloatType processSample (FloatType x) const noexcept
-    {
-        return table.processSample (std::isnan (x) ? FloatType (0) : x);
-    }
+    FloatType processSample (FloatType x) const noexcept { return reader() (x); }
 
     FloatType operator() (FloatType x) const noexcept { return processSample (x); }
 
     // Input and output may be the same array.
     void process (const FloatType* input, FloatType* output, size_t numSamples) const noexcept
     {
-        for (size_t i = 0; i < numSamples; ++i)
-            output[i] = processSample (input[i]);
+        const auto read = reader();
+        size_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<FloatType, float>)
+            i = read.readFours (input, output, numSamples);
+#endif
+        for (; i < numSamples; ++i)
+            output[i] = read (input[i]);
     }
 
+    // The table's fields as locals, so a loop storing to float arrays keeps them in
+    // registers; reads as processSample. Valid while the table is neither rebuilt nor gone.
+    class Reader
+    {
+    public:
+        explicit Reader (const Table& t) noexcept
+            : data (t.values.data()), lo (t.minInput), hi (t.maxInput), scaler (t.scaler), offset (t.offset),
+              atZero (t.atZero)
+        {
+        }
+
+        // A branch never taken costs less than selecting 0 for a NaN on every read.
+        FloatType operator() (FloatType x) const noexcept { return x == x ? at (x) : atZero; }
+
+#if defined(__SSE2__)
+        // Reads four inputs at a time with the same operations as at (a NaN is made +0,
+        // whose read atZero is), the whole of them before a tail shorter than four; returns
+        // how many it read.
+        size_t readFours (const float* input, float* output, size_t n) const noexcept
+        {
+            const __m128 vlo = _mm_set1_ps (lo), vhi = _mm_set1_ps (hi);
+            const __m128 vscaler = _mm_set1_ps (scaler), voffset = _mm_set1_ps (offset);
+            size_t i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 x = _mm_loadu_ps (input + i);
+                x = _mm_and_ps (x, _mm_cmpord_ps (x, x));
+                // min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, as in at.
+                const __m128 clamped = _mm_max_ps (vlo, _mm_min_ps (vhi, x));
+                const __m128 index = _mm_add_ps (_mm_mul_ps (vscaler, clamped), voffset);
+                const __m128i whole = _mm_cvttps_epi32 (index);
+                const __m128 f = _mm_sub_ps (index, _mm_cvtepi32_ps (whole));
+                alignas (16) int k[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (k), whole);
+                const __m128 x0 = _mm_setr_ps (data[k[0]], data[k[1]], data[k[2]], data[k[3]]);
+                const __m128 x1 = _mm_setr_ps (data[k[0] + 1], data[k[1] + 1], data[k[2] + 1], data[k[3] + 1]);
+                _mm_storeu_ps (output + i, _mm_add_ps (x0, _mm_mul_ps (f, _mm_sub_ps (x1, x0))));
+            }
+            return i;
+        }
+#endif
+
+    private:
+        FloatType at (FloatType x) const noexcept
+        {
+            // jlimit's result for any number, in an order that compiles to a min and a max.
+            const FloatType upper = hi < x ? hi : x;
+            const FloatType clamped = upper < lo ? lo : upper;
+            const FloatType index = scaler * clamped + offset;
+            // index >= 0 here, so this cast truncates as the unsigned one does.
+            const auto i = (std::ptrdiff_t) index;
+            const FloatType f = index - FloatType (i);
+            const FloatType x0 = data[i];
+            const FloatType x1 = data[i + 1];
+            return x0 + f * (x1 - x0);
+        }
+
+        const FloatType* data;
+        FloatType lo, hi, scaler, offset, atZero;
+    };
+
+    Reader reader() const noexcept { return Reader (table); }
+
+    // The built range and the stored points, the last of which is the guard.
+    FloatType getMinInput() const noexcept { return table.minInput; }
+    FloatType getMaxInput() const noexcept { return table.maxInput; }
+    const std::vector<FloatType>& getPoints() const noexcept { return table.values; }
+
 private:
-    juce::dsp::LookupTableTransform<FloatType> table;
+    struct Table
+    {
+        // Until initialised: reads 0 for any input.
+        std::vector<FloatType> values = std::vector<FloatType> (2, FloatType (0));
+        FloatType minInput = 0, maxInput = 1, scaler = 0, offset = 0;
+        FloatType atZero = 0; // what a NaN reads
+    };
+
+    Table table;
 
     JUCE_DECLARE_NON_COPYABLE (CurveTable)
 };
