@@ -99,30 +99,59 @@ void ModulatedAPF_For_Reverb::updateDelay() noexcept
 
 void ModulatedAPF_For_Reverb::processBlock (const float* in, float* out, int n) noexcept
 {
+    // Between two updates the delay holds still: such a stretch runs as one piece, read as a
+    // run of the ring, when it is no longer than the delay (so it reads only samples written
+    // before it). The phase still steps sample by sample, as processSample steps it.
+    constexpr int maxPiece = 64;
     auto r = ring.view();
     const float g = gain, increment = phaseIncrement;
     float ph = phase;
     int countdown = updateCountdown, whole = delayInt;
     float frac = delayFrac;
-    for (int i = 0; i < n; ++i)
+    float e[maxPiece + 1], v[maxPiece];
+    for (int i = 0; i < n;)
     {
-        ph += increment;
-        if (ph >= 1.0f)
-            ph -= 1.0f;
-        if (--countdown <= 0)
+        if (countdown <= 1)
         {
+            // This sample takes the next update.
+            ph += increment;
+            if (ph >= 1.0f)
+                ph -= 1.0f;
             phase = ph;
             updateDelay();
             countdown = updateCountdown;
             whole = delayInt;
             frac = delayFrac;
+            const float a = r.back (whole);
+            const float b = r.back (whole + 1);
+            const float d = a + (b - a) * frac;
+            const float w = in[i] + g * d;
+            r.write (w);
+            out[i] = d - g * w;
+            ++i;
+            continue;
         }
-        const float a = r.back (whole);
-        const float b = r.back (whole + 1);
-        const float d = a + (b - a) * frac;
-        const float v = in[i] + g * d;
-        r.write (v);
-        out[i] = d - g * v;
+        const int m = std::min ({ n - i, countdown - 1, whole, maxPiece });
+        for (int j = 0; j < m; ++j)
+        {
+            ph += increment;
+            if (ph >= 1.0f)
+                ph -= 1.0f;
+        }
+        countdown -= m;
+        // e[j + 1] and e[j] are the samples whole and whole + 1 back at sample j.
+        r.run (whole - m, m + 1, e);
+        const float* x = in + i;
+        float* y = out + i;
+        for (int j = 0; j < m; ++j)
+        {
+            const float a = e[j + 1];
+            const float d = a + (e[j] - a) * frac;
+            v[j] = x[j] + g * d;
+            y[j] = d - g * v[j];
+        }
+        r.writeRun (v, m);
+        i += m;
     }
     phase = ph;
     updateCountdown = countdown;

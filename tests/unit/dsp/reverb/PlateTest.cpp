@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 TEST (PlateReverb, DelayLengthsAtFortyEightKilohertz)
 {
@@ -117,4 +121,52 @@ TEST (PlateReverb, DiffuserMonoAndStereoPaths)
     // Pre-delay at 1: about half a second.
     stereo.setPreDelay (1.0f);
     EXPECT_NEAR (stereo.getPreDelayTargetSamples(), 0.99896f * 0.5f * 48000.0f, 30.0f);
+}
+
+// The tank's modulated allpass runs a block in pieces between its delay updates; every
+// output sample is the one processSample gives, bit for bit, whatever the blocks (single
+// samples, odd lengths, pieces longer than the delay at a low rate) and the rate.
+TEST (PlateReverb, ModulatedAllpassBlocksMatchSampleBySample)
+{
+    struct Case
+    {
+        float rate, delaySamples;
+    };
+    const Case cases[] = { { 44100.0f, 683.0f }, { 48000.0f, 908.0f }, { 96000.0f, 683.0f }, { 1000.0f, 40.0f },
+                           { 1000.0f, 3.0f } };
+    const std::vector<int> sizes { 1, 128, 37, 64, 63, 65, 2, 100, 5, 128 };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz, " + std::to_string (c.delaySamples) + " samples");
+        ModulatedAPF_For_Reverb byBlock, bySample;
+        for (auto* a : { &byBlock, &bySample })
+        {
+            a->setDelaySeconds (c.delaySamples / c.rate);
+            a->setGain (0.7f);
+            a->resize (c.rate);
+            a->prepare ({ (double) c.rate, 128, 1 });
+        }
+        juce::Random rng (77);
+        std::vector<float> in (6000), out (in.size()), want (in.size());
+        for (auto& x : in)
+            x = rng.nextFloat() - 0.5f;
+        for (size_t i = 0; i < in.size(); ++i)
+            want[i] = bySample.processSample (in[i]);
+        // In place for half the blocks, as the tank runs it.
+        size_t at = 0;
+        for (size_t k = 0; at < in.size(); ++k)
+        {
+            const int n = (int) std::min ((size_t) sizes[k % sizes.size()], in.size() - at);
+            if (k % 2 == 0)
+                byBlock.processBlock (in.data() + at, out.data() + at, n);
+            else
+            {
+                std::copy (in.begin() + (long) at, in.begin() + (long) at + n, out.begin() + (long) at);
+                byBlock.processBlock (out.data() + at, out.data() + at, n);
+            }
+            at += (size_t) n;
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ (std::memcmp (&out[i], &want[i], sizeof (float)), 0) << "sample " << i << ": " << out[i] << " " << want[i];
+    }
 }
