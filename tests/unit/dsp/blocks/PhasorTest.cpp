@@ -320,6 +320,38 @@ TEST (Phasors, ResetRestartsFromZeroWithTheRampSnapped)
     }
 }
 
+// One sample per block takes single steps: each phase is exactly fmod (previous + increment,
+// 1), and each offset phase exactly fmod (offset + phase, 1), bit for bit. Increments from
+// none to many cycles per sample, past 2^23 (where every float is whole), and past the
+// range of an int.
+TEST (Phasors, SingleStepsAndOffsetsWrapExactlyAsFmod)
+{
+    for (const float inc : { 0.0f, 1.0e-5f, 0.37f, 1.3f, 12345.678f, 3.0e7f, 5.0e9f })
+    {
+        SCOPED_TRACE (inc);
+        StereoLfoPhasor stereo;
+        stereo.prepare (specAt (48000.0));
+        setSteadyIncrement (stereo, inc);
+        stereo.stereoOffset.setCurrentAndTargetValue (0.5f);
+        SmoothPhasor smooth;
+        smooth.prepare (specAt (48000.0));
+        setSteadyIncrement (smooth, inc);
+        smooth.setOffset (0.625f);
+
+        const auto s = renderIn (stereo, 300, { 1 }, 2);
+        const auto m = renderIn (smooth, 300, { 1 });
+        float phase = 0.0f;
+        for (size_t i = 0; i < 300; ++i)
+        {
+            phase = std::fmod (phase + inc, 1.0f);
+            const float offset = std::fmod (0.5f + phase, 1.0f), shifted = std::fmod (phase + 0.625f, 1.0f);
+            ASSERT_EQ (std::memcmp (&s[0][i], &phase, sizeof (float)), 0) << i << ": " << s[0][i] << " " << phase;
+            ASSERT_EQ (std::memcmp (&s[1][i], &offset, sizeof (float)), 0) << i << ": " << s[1][i] << " " << offset;
+            ASSERT_EQ (std::memcmp (&m[0][i], &shifted, sizeof (float)), 0) << i << ": " << m[0][i] << " " << shifted;
+        }
+    }
+}
+
 //==============================================================================
 TEST (StereoLfoPhasor, StereoOffsetZeroCopiesAndNonZeroLeads)
 {
