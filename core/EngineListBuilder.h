@@ -28,7 +28,8 @@ struct EngineList
     juce::uint64 serial = 0;
 };
 
-// Traits supplies: static int idOf (const Engine&); static void rebind (Engine&, juce::ValueTree& masterTree).
+// Traits supplies: static int idOf (const Engine&); static void rebind (Engine&, juce::ValueTree& masterTree);
+// static void prepare (Engine&, const juce::dsp::ProcessSpec&).
 template <typename Engine, int Capacity, typename Traits>
 class EngineListBuilder : private juce::Timer
 {
@@ -83,7 +84,7 @@ public:
         spec = s;
         prepared = true;
         for (auto& e : owned)
-            e->prepare (spec);
+            Traits::prepare (*e, spec);
     }
 
     // Audio thread: the newest published list, or nullptr. The caller copies it at once
@@ -144,7 +145,7 @@ private:
                 if (auto made = factory (id, masterTree, masterData))
                 {
                     if (prepared)
-                        made->prepare (spec);
+                        Traits::prepare (*made, spec);
                     engine = made.get();
                     owned.push_back (std::move (made));
                 }

@@ -12,6 +12,7 @@ struct FxEngineTraits
 {
     static int idOf (const ZvFxEngineBase& e) { return e.getFxId(); }
     static void rebind (ZvFxEngineBase& e, juce::ValueTree& masterTree) { ZvFxEngineBase::rebindToTree (e, masterTree); }
+    static void prepare (ZvFxEngineBase& e, const juce::dsp::ProcessSpec& s) { e.prepareInLane (s); }
 };
 
 // One complete chain as handed to the audio thread.

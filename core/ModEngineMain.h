@@ -16,6 +16,7 @@ struct ModEngineTraits
 {
     static int idOf (const ZvModEngineBase& e) { return e.getUnitId(); }
     static void rebind (ZvModEngineBase& e, juce::ValueTree& masterTree) { ZvModEngineBase::rebindToTree (e, masterTree); }
+    static void prepare (ZvModEngineBase& e, const juce::dsp::ProcessSpec& s) { e.prepare (s); }
 };
 
 using ModEngineList = EngineList<ZvModEngineBase, ModSrcData::maxUnits>;

@@ -27,6 +27,16 @@ void ZvFxEngineBase::copyScratchViews()
         scratch[(size_t) i] = masterData->scratch[(size_t) slots[i]];
 }
 
+void ZvFxEngineBase::prepareInLane (const juce::dsp::ProcessSpec& s)
+{
+    prepare (s);
+    // The engines of the lanes run one after another, each storing its dry samples and
+    // mixing them back within its own block: one store serves them all and stays in the
+    // cache, where a store per engine is fetched anew every block.
+    copyScratchViews();
+    setDryBlock (scratch[3]);
+}
+
 int ZvFxEngineBase::prepareCommon()
 {
     copyScratchViews();

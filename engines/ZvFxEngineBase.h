@@ -23,6 +23,9 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
     void reset() override {}
 
+    // How a lane prepares its engines (message thread, audio stopped).
+    void prepareInLane (const juce::dsp::ProcessSpec& s);
+
     int prepareCommon();
     void resetCommon();
     virtual void setScratchBlock (const juce::dsp::AudioBlock<float>& block) { scratch[0] = block; }

@@ -36,7 +36,11 @@ void BlockDryWetMixer::setDryBlock (juce::dsp::AudioBlock<float> block) noexcept
 void BlockDryWetMixer::setWetMixProportion (float newWetMixProportion) noexcept
 {
     // A NaN would otherwise pass the clamp and poison both gains for the whole ramp.
-    mix = std::isfinite (newWetMixProportion) ? juce::jlimit (0.0f, 1.0f, newWetMixProportion) : 1.0f;
+    const float m = std::isfinite (newWetMixProportion) ? juce::jlimit (0.0f, 1.0f, newWetMixProportion) : 1.0f;
+    // Owners set the proportion every block: the gain targets only move with it.
+    if (m == mix)
+        return;
+    mix = m;
     update();
 }
 

@@ -18,40 +18,67 @@ float TwodLfoCore::shapeReach (int figure) noexcept
     }
 }
 
+namespace
+{
+// Figure F's point; the figure is fixed at compile time so a block's loop carries no
+// dispatch per sample.
+template <int F>
+inline void tracePoint (float t, float s, float& x, float& y) noexcept
+{
+    if constexpr (F == 0)
+    {
+        x = std::sin (t + s);
+        y = std::sin (2.0f * t);
+    }
+    else if constexpr (F == 1)
+    {
+        const float c = std::cos (t + s), d = std::sin (t - s);
+        x = c * c * c;
+        y = d * d * d;
+    }
+    else if constexpr (F == 2)
+    {
+        x = 0.666667f * std::cos (t + s) + 0.333333f * std::cos (-2.000003f * t);
+        y = 0.666667f * std::sin (t - s) + 0.333333f * std::sin (-2.000003f * t);
+    }
+    else if constexpr (F == 3)
+    {
+        const float r = 0.7f * std::cos (t) + 0.3f;
+        x = std::cos (t + s) * r;
+        y = std::sin (t - s) * r;
+    }
+    else if constexpr (F == 4)
+    {
+        x = std::cos (t + s);
+        y = std::sin (t - s);
+    }
+    else
+    {
+        x = 0.8f * std::cos (t + s) - 0.2f * std::cos (4.0f * t);
+        y = 0.8f * std::sin (t - s) - 0.2f * std::sin (4.0f * t);
+    }
+}
+
+// In place: x holds phases 0..1, y the deformations; both become the figure's coordinates.
+template <int F>
+void traceBlock (float* x, float* y, int n) noexcept
+{
+    const float twoPi = juce::MathConstants<float>::twoPi;
+    for (int i = 0; i < n; ++i)
+        tracePoint<F> (twoPi * x[i], y[i], x[i], y[i]);
+}
+} // namespace
+
 void TwodLfoCore::figurePoint (int figure, float t, float s, float& x, float& y) noexcept
 {
     switch (juce::jlimit (0, numFigures - 1, figure))
     {
-        case 0:
-            x = std::sin (t + s);
-            y = std::sin (2.0f * t);
-            break;
-        case 1:
-        {
-            const float c = std::cos (t + s), d = std::sin (t - s);
-            x = c * c * c;
-            y = d * d * d;
-            break;
-        }
-        case 2:
-            x = 0.666667f * std::cos (t + s) + 0.333333f * std::cos (-2.000003f * t);
-            y = 0.666667f * std::sin (t - s) + 0.333333f * std::sin (-2.000003f * t);
-            break;
-        case 3:
-        {
-            const float r = 0.7f * std::cos (t) + 0.3f;
-            x = std::cos (t + s) * r;
-            y = std::sin (t - s) * r;
-            break;
-        }
-        case 4:
-            x = std::cos (t + s);
-            y = std::sin (t - s);
-            break;
-        default:
-            x = 0.8f * std::cos (t + s) - 0.2f * std::cos (4.0f * t);
-            y = 0.8f * std::sin (t - s) - 0.2f * std::sin (4.0f * t);
-            break;
+        case 0: tracePoint<0> (t, s, x, y); break;
+        case 1: tracePoint<1> (t, s, x, y); break;
+        case 2: tracePoint<2> (t, s, x, y); break;
+        case 3: tracePoint<3> (t, s, x, y); break;
+        case 4: tracePoint<4> (t, s, x, y); break;
+        default: tracePoint<5> (t, s, x, y); break;
     }
 }
 
@@ -138,9 +165,15 @@ TwodLfoCore::Published TwodLfoCore::process (const TwodLfoParams& params, const 
     for (int i = 0; i < n; ++i)
         y[i] = w * shapeRamp.getNextValue();
 
-    const float twoPi = juce::MathConstants<float>::twoPi;
-    for (int i = 0; i < n; ++i)
-        figurePoint (figure, twoPi * x[i], y[i], x[i], y[i]);
+    switch (figure)
+    {
+        case 0: traceBlock<0> (x, y, n); break;
+        case 1: traceBlock<1> (x, y, n); break;
+        case 2: traceBlock<2> (x, y, n); break;
+        case 3: traceBlock<3> (x, y, n); break;
+        case 4: traceBlock<4> (x, y, n); break;
+        default: traceBlock<5> (x, y, n); break;
+    }
 
     if (size != 1.0f)
     {

@@ -91,6 +91,11 @@ std::vector<Case> cases()
         make ("twodlfo", 11001, 48000.0, { { "c", 3 } }, { { 'd', 0.6f, 30 }, { 'e', 0.4f, 50 }, { 'f', 0.8f, 0 } }),
         make ("twodlfo_synced", 11002, 44100.0, { { "b", 1 }, { "c", 5 } },
               { { 'd', 0.5f, 0 }, { 'e', 0.2f, 0 }, { 'f', 0.9f, -30 } }),
+        // The other four figures, each traced with its Shape knob moving.
+        make ("twodlfo_figure1", 11003, 48000.0, { { "c", 1 } }, { { 'd', 0.7f, 20 }, { 'e', 0.5f, 45 }, { 'f', 1.0f, 0 } }),
+        make ("twodlfo_figure2", 11004, 44100.0, { { "c", 2 } }, { { 'd', 0.5f, -25 }, { 'e', 0.8f, -40 }, { 'f', 0.6f, 0 } }),
+        make ("twodlfo_figure4", 11005, 96000.0, { { "c", 4 } }, { { 'd', 0.8f, 10 }, { 'e', 0.3f, 60 }, { 'f', 0.7f, 25 } }),
+        make ("twodlfo_figure6", 11006, 48000.0, { { "c", 6 } }, { { 'd', 0.65f, 0 }, { 'e', 0.6f, 35 }, { 'f', 1.0f, -20 } }),
         make ("envf", 14001, 48000.0, { { "i", 1 } },
               { { 'c', 0.7f, 30 }, { 'd', 0.4f, 0 }, { 'e', 0.1f, 20 }, { 'f', 0.35f, -20 }, { 'h', 0.6f, 0 } }),
         make ("envf_sidechain", 14002, 44100.0, { { "b", 1 }, { "g", 1 }, { "i", 2 } },
