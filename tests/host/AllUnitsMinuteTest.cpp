@@ -7,6 +7,7 @@
 #include "HostedPlugin.h"
 #include "Vst3Host.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ TEST (AllUnitsMinute, BuiltVst3StaysFiniteAndAllocatesNothing)
     {
         SCOPED_TRACE (rate);
         ASSERT_TRUE (plugin->prepare (rate, largest));
-        const auto total = (juce::int64) (60.0 * rate);
+        // A tenth of it under the thread sanitizer, whose instrumented build runs many times slower.
+        const auto total = (juce::int64) ((ZV_UNDER_TSAN ? 6.0 : 60.0) * rate);
         const auto warmUp = (juce::int64) rate; // the lanes build their engines first
         long allocations = 0;
         bool finite = true;

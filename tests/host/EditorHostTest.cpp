@@ -54,7 +54,8 @@ Shot screenshot (const char* plugin, const juce::StringArray& options)
     const juce::TemporaryFile png (".png");
     // A display of its own when it can have one: windows of tests running beside it on a
     // shared display would cover the editor on the screen the capture reads.
-    juce::StringArray command;
+    // Bounded: the output is read to its end, which a stuck tool would never reach.
+    juce::StringArray command { "timeout", "-k", "10", "600" };
     const juce::File xvfbRun ("/usr/bin/xvfb-run");
     if (xvfbRun.existsAsFile())
         command.addArray ({ xvfbRun.getFullPathName(), "-a", "-s", "-screen 0 2560x1600x24" });

@@ -178,9 +178,10 @@ TEST_P (DelayGrowth, TempoSweepKeepsEchoesOnTime)
                plain (core, bpm, time, snap);
                if (bpm == 10.0f && ! waited)
                {
-                   // A real-time host's next blocks come later: the worker has made the line.
+                   // A real-time host's next blocks come later: the worker has made the line. (The
+                   // bound only stops a hang: under load or a sanitizer it takes seconds.)
                    waited = true; // setTempo has asked for the longer line
-                   ASSERT_TRUE (core.waitForLine (5000));
+                   ASSERT_TRUE (core.waitForLine (60000));
                }
            });
     ASSERT_EQ ((long) r.out.size(), s (31.0));
@@ -237,7 +238,7 @@ TEST_P (DelayGrowth, TimeSweepHasNoDropout)
                if (bpm == 10.0f && ! waited)
                {
                    waited = true; // setTempo has asked for the longer line
-                   ASSERT_TRUE (core.waitForLine (5000));
+                   ASSERT_TRUE (core.waitForLine (60000));
                }
            });
     const double steady = rms (r.out.data(), (int) s (0.6), (int) s (1.0));

@@ -248,7 +248,7 @@ TEST (DelayEngines, LinesGrowWithTheTempoAndAtOnceOffline)
                         if (offline)
                             EXPECT_GE (core.getLineSamples(), (int) (36.0 * rate)); // 36 s at 10 BPM
                         else
-                            ASSERT_TRUE (core.waitForLine (5000));
+                            ASSERT_TRUE (core.waitForLine (60000));
                     }
                 }
                 if (bpm == 10.0f)
