@@ -1,9 +1,9 @@
 // The grain shifter, alone and in the grain delay, against stored renderings, with what
 // the type fixtures leave out: pitch and grain size changed between blocks (so both
 // glide), a reset in the middle (the taps read silence where nothing was written since),
-// blocks of many sizes, one sample at a time, mono, ping-pong, three rates. Every output
-// sample within 1e-6 of what was stored: making the shifter cheaper must not change what
-// it outputs.
+// blocks of many sizes, one sample at a time, mono (the shifter and the delay), ping-pong,
+// three rates. Every output sample within 1e-6 of what was stored: making the shifter
+// cheaper must not change what it outputs.
 //
 // To write the fixtures anew (only after a deliberate change of what the shifter outputs):
 //   ZV_WRITE_GRAIN_FIXTURES=1 build/zv_unit_tests --gtest_filter='GrainFixture.*'
@@ -66,6 +66,7 @@ const std::vector<Case>& cases()
           true,
           false,
           { { 0, 12.0f, 0.4f }, { 10, -7.0f, keep }, { 22, keep, 0.1f }, { 31, keep, keep, true }, { 40, 5.0f, 0.8f } } },
+        { "delay_mono", 44100.0, 1, true, true, false, { { 0, 9.0f, 0.5f }, { 12, -4.0f, 0.3f }, { 26, keep, keep, true } } },
         { "delay_pingpong", 48000.0, 2, true, true, true, { { 0, -12.0f, 0.6f }, { 14, 7.0f, 0.2f }, { 35, 12.5f, keep } } },
         { "delay_before", 96000.0, 2, true, false, false, { { 0, 5.0f, 0.25f }, { 8, -9.0f, 0.75f }, { 27, 12.0f, keep } } },
     };
