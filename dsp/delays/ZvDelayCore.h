@@ -17,7 +17,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 class ZvDelayCore : public juce::dsp::ProcessorBase
@@ -80,6 +80,15 @@ protected:
         float operator() (float y) const noexcept { return y; }
     };
     static PassStep passStep (int) noexcept { return {}; }
+
+    // The line's own push and read on one channel, with the reach past the reset tested.
+    struct CheckedRing
+    {
+        DelayRing& line;
+        int ch;
+        void push (float x) noexcept { line.push (ch, x); }
+        float readAt (int whole, float frac) const noexcept { return line.readAt (ch, whole, frac); }
+    };
 
     // One block of at most the prepared size on 1 or 2 channels: dry capture, reversed
     // input, then pre (block, n) after the times are smoothed (the times are in
@@ -200,30 +209,32 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const int* wB = readWhole.data() + maxBlock;
         const float* fA = readFrac.getReadPointer (0);
         const float* fB = readFrac.getReadPointer (1);
-        auto run = [&] (auto unchecked) noexcept
+        // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
+        // past what was written since the reset.
+        auto run = [&] (auto ring0, auto ring1) noexcept
         {
-            constexpr bool Unchecked = decltype (unchecked)::value;
             for (int i = 0; i < n; ++i)
             {
-                line.push<Unchecked> (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
-                float yA = line.readAt<Unchecked> (0, wA[i], fA[i]);
+                ring0.push (safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+                float yA = ring0.readAt (wA[i], fA[i]);
                 yA = loopFilters (stepA (yA), 0);
                 a[i] = yA;
-                line.push<Unchecked> (1, yA);
-                float yB = line.readAt<Unchecked> (1, wB[i], fB[i]);
+                ring1.push (yA);
+                float yB = ring1.readAt (wB[i], fB[i]);
                 yB = loopFilters (stepB (yB), 1);
                 b[i] = yB;
                 feedbackSample[1] = delaytime::saturate (yB * fb);
             }
+            return std::make_pair (ring0, ring1);
         };
         if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
         {
-            run (std::true_type {});
-            line.countPushes (0, n);
-            line.countPushes (1, n);
+            const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
+            line.finish (0, ring0, n);
+            line.finish (1, ring1, n);
         }
         else
-            run (std::false_type {});
+            run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
     }
     else
     {
@@ -235,13 +246,14 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             // Filter and feedback states in locals: the stores to the block cannot touch them.
             float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
             auto step = inLoop (c);
-            auto run = [&] (auto unchecked) noexcept
+            // ring: a DelayRing::Cursor, or a CheckedRing where a read may reach past what was
+            // written since the reset.
+            auto run = [&] (auto ring) noexcept
             {
-                constexpr bool Unchecked = decltype (unchecked)::value;
                 for (int i = 0; i < n; ++i)
                 {
-                    line.push<Unchecked> (c, safe (x[i] + memory));
-                    const float y = step (line.readAt<Unchecked> (c, whole[i], frac[i]));
+                    ring.push (safe (x[i] + memory));
+                    const float y = step (ring.readAt (whole[i], frac[i]));
                     const float vh = (y - sh) * gHp;
                     const float lowH = sh + vh;
                     sh = lowH + vh;
@@ -251,15 +263,13 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                     x[i] = low;
                     memory = delaytime::saturate (low * fb);
                 }
+                return ring;
             };
             // Where no read of the block reaches past what the line holds, nothing needs checking.
             if (line.holds (c, furthest[(size_t) c]))
-            {
-                run (std::true_type {});
-                line.countPushes (c, n);
-            }
+                line.finish (c, run (line.cursor (c)), n);
             else
-                run (std::false_type {});
+                run (CheckedRing { line, c });
             feedbackSample[(size_t) c] = memory;
             hpState[(size_t) c] = sh;
             lpState[(size_t) c] = sl;

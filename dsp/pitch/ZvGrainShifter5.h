@@ -144,3 +144,28 @@ private:
     int numChannels = 2;
     bool prepared = false;
 };
+
+// Inline, so that a caller's loop holds the tap's state in registers.
+inline ZvGrainShifter5::Tap::Tap (ZvGrainShifter5& s, int c) noexcept
+{
+    if (! s.prepared || c < 0 || c >= s.numChannels)
+        return;
+    owner = &s;
+    channel = c;
+    point = s.points.data();
+    end = point + s.planned;
+    length = s.length;
+    ring = s.ringStore.data() + (size_t) c * 2 * (size_t) s.length;
+    head = ring + s.writePos[(size_t) c];
+    wrapAt = ring + length;
+    filled = s.filledSince[(size_t) c];
+    cold = filled < length;
+}
+
+inline ZvGrainShifter5::Tap::~Tap()
+{
+    if (owner == nullptr)
+        return;
+    owner->writePos[(size_t) channel] = (int) (head - ring);
+    owner->filledSince[(size_t) channel] = cold ? filled : (int) length;
+}

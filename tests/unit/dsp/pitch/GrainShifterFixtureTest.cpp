@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -189,6 +190,7 @@ TEST (GrainFixture, OutputMatchesStoredRendering)
         size_t at = 0;
         const float worst = zvtest::largestDifference (got, want, at);
         EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
+        std::printf ("%-16s largest difference %.3g\n", c.name, worst);
     }
 }
 
