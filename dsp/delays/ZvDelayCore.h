@@ -17,6 +17,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,11 @@ protected:
         float operator() (float y) const noexcept { return y; }
     };
     static PassStep passStep (int) noexcept { return {}; }
+    // What a runBlock inLoop is called with to make a step for both channels at once, if
+    // it can: step (y0, y1) passes one delayed sample of each channel, in place.
+    struct BothChannels
+    {
+    };
 
     // The line's own push and read on one channel, with the reach past the reset tested.
     struct CheckedRing
@@ -96,7 +102,7 @@ protected:
     // step made by inLoop (c) before the loop filters (a step keeps its channel's state
     // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
-    // channel.
+    // channel, or both side by side where inLoop (BothChannels {}) makes a step.
     template <typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
@@ -183,19 +189,18 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     placeReads (n, channels);
 
     const float gHp = hpCoefficient, gLp = lpCoefficient;
-    auto loopFilters = [&] (float y, int c) noexcept
+    // The loop's high- and low-pass on one channel, with their states.
+    auto filters = [gHp, gLp] (float y, float& sh, float& sl) noexcept
     {
-        float& sh = hpState[(size_t) c];
         const float vh = (y - sh) * gHp;
         const float lowH = sh + vh;
         sh = lowH + vh;
-        const float high = y - lowH;
-        float& sl = lpState[(size_t) c];
-        const float vl = (high - sl) * gLp;
+        const float vl = (y - lowH - sl) * gLp;
         const float low = sl + vl;
         sl = low + vl;
         return low;
     };
+    auto loopFilters = [&] (float y, int c) noexcept { return filters (y, hpState[(size_t) c], lpState[(size_t) c]); };
     // Whatever comes in, the line only ever holds bounded, finite samples.
     auto safe = [] (float x) noexcept { return std::abs (x) < 1.0e6f ? x : 0.0f; };
 
@@ -238,7 +243,65 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     }
     else
     {
-        for (int c = 0; c < channels; ++c)
+        // The channels are independent here: a step made for both at once runs them side
+        // by side, sharing what it works out once per sample.
+        bool bothDone = false;
+        if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
+        {
+            if (channels == 2)
+            {
+                float* x0 = block.getChannelPointer (0);
+                float* x1 = block.getChannelPointer (1);
+                const int* w0 = readWhole.data();
+                const int* w1 = readWhole.data() + maxBlock;
+                const float* f0 = readFrac.getReadPointer (0);
+                const float* f1 = readFrac.getReadPointer (1);
+                float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
+                float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
+                auto step = inLoop (BothChannels {});
+#if defined(__SSE2__)
+                const __m128 fbV = _mm_set1_ps (fb);
+#endif
+                // ring0 and ring1 as in the ping-pong loop.
+                auto run = [&] (auto ring0, auto ring1) noexcept
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        ring0.push (safe (x0[i] + m0));
+                        float y0 = ring0.readAt (w0[i], f0[i]);
+                        ring1.push (safe (x1[i] + m1));
+                        float y1 = ring1.readAt (w1[i], f1[i]);
+                        step (y0, y1);
+                        const float low0 = filters (y0, sh0, sl0);
+                        const float low1 = filters (y1, sh1, sl1);
+                        x0[i] = low0;
+                        x1[i] = low1;
+#if defined(__SSE2__)
+                        const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
+                        m0 = _mm_cvtss_f32 (m);
+                        m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+                        m0 = delaytime::saturate (low0 * fb);
+                        m1 = delaytime::saturate (low1 * fb);
+#endif
+                    }
+                    return std::make_pair (ring0, ring1);
+                };
+                if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+                {
+                    const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
+                    line.finish (0, ring0, n);
+                    line.finish (1, ring1, n);
+                }
+                else
+                    run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
+                feedbackSample = { m0, m1 };
+                hpState = { sh0, sh1 };
+                lpState = { sl0, sl1 };
+                bothDone = true;
+            }
+        }
+        for (int c = 0; c < channels && ! bothDone; ++c)
         {
             float* x = block.getChannelPointer ((size_t) c);
             const int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
@@ -253,13 +316,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 for (int i = 0; i < n; ++i)
                 {
                     ring.push (safe (x[i] + memory));
-                    const float y = step (ring.readAt (whole[i], frac[i]));
-                    const float vh = (y - sh) * gHp;
-                    const float lowH = sh + vh;
-                    sh = lowH + vh;
-                    const float vl = (y - lowH - sl) * gLp;
-                    const float low = sl + vl;
-                    sl = low + vl;
+                    const float low = filters (step (ring.readAt (whole[i], frac[i])), sh, sl);
                     x[i] = low;
                     memory = delaytime::saturate (low * fb);
                 }

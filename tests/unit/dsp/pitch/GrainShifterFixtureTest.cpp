@@ -17,8 +17,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -216,4 +219,57 @@ TEST (GrainFixture, CasesCarryTheirEffect)
             size_t at = 0;
             EXPECT_GT (zvtest::largestDifference (all[k], all[j], at), 0.01f) << cases()[k].name << " " << cases()[j].name;
         }
+}
+
+// Both channels through one stereo tap give the very values of a tap per channel: from a
+// reset (where the lines are short of history) on into the usual case, with the pitch
+// moving, blocks of many sizes, and calls past the planned samples passing through.
+TEST (GrainFixture, StereoTapEqualsATapPerChannel)
+{
+    ZvGrainShifter5 both, each;
+    for (auto* s : { &both, &each })
+    {
+        s->setSemitones (-7.0f);
+        s->setGrainSize (0.2f);
+        s->prepare ({ 48000.0, 256, 2 });
+    }
+    juce::Random rng (55);
+    static const int sizes[] = { 256, 1, 77, 128, 3, 200 };
+    for (int k = 0, done = 0; done < 30000; ++k)
+    {
+        if (k == 40)
+            for (auto* s : { &both, &each })
+                s->reset();
+        if (k % 7 == 2)
+        {
+            const float semitones = rng.nextFloat() * 24.0f - 12.0f;
+            for (auto* s : { &both, &each })
+                s->setSemitones (semitones);
+        }
+        const int n = sizes[k % 6];
+        const int extra = k % 5 == 0 ? 3 : 0; // past what was planned
+        std::vector<float> in0, in1;
+        for (int i = 0; i < n + extra; ++i)
+        {
+            in0.push_back (rng.nextFloat() - 0.5f);
+            in1.push_back (rng.nextFloat() - 0.5f);
+        }
+        ASSERT_EQ (both.plan (n), n);
+        ASSERT_EQ (each.plan (n), n);
+        auto got0 = in0, got1 = in1, want0 = in0, want1 = in1;
+        {
+            auto tap = both.stereoTap();
+            for (size_t i = 0; i < got0.size(); ++i)
+                tap (got0[i], got1[i]);
+        }
+        for (auto [c, x] : { std::pair { 0, &want0 }, std::pair { 1, &want1 } })
+        {
+            auto tap = each.tap (c);
+            for (auto& v : *x)
+                v = tap (v);
+        }
+        ASSERT_EQ (std::memcmp (got0.data(), want0.data(), got0.size() * sizeof (float)), 0) << "block " << k;
+        ASSERT_EQ (std::memcmp (got1.data(), want1.data(), got1.size() * sizeof (float)), 0) << "block " << k;
+        done += n;
+    }
 }
