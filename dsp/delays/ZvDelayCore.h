@@ -86,6 +86,17 @@ protected:
     struct BothChannels
     {
     };
+    // Without it, a step per channel, side by side.
+    template <typename Step>
+    struct StepPair
+    {
+        Step a, b;
+        void operator() (float& y0, float& y1) noexcept
+        {
+            y0 = a (y0);
+            y1 = b (y1);
+        }
+    };
 
     // The line's own push and read on one channel, with the reach past the reset tested.
     struct CheckedRing
@@ -102,7 +113,8 @@ protected:
     // step made by inLoop (c) before the loop filters (a step keeps its channel's state
     // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
-    // channel, or both side by side where inLoop (BothChannels {}) makes a step.
+    // channel in mono; in stereo both side by side, through inLoop (BothChannels {}) where
+    // it makes a step for both.
     template <typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
@@ -243,10 +255,10 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     }
     else
     {
-        // The channels are independent here: a step made for both at once runs them side
-        // by side, sharing what it works out once per sample.
+        // The channels are independent here, so stereo runs them side by side: the loop
+        // filters and the saturator of both at once, and a step made for both shares what
+        // it works out once per sample.
         bool bothDone = false;
-        if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
         {
             if (channels == 2)
             {
@@ -258,7 +270,13 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 const float* f1 = readFrac.getReadPointer (1);
                 float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
                 float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
-                auto step = inLoop (BothChannels {});
+                auto step = [&inLoop]() noexcept
+                {
+                    if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
+                        return inLoop (BothChannels {});
+                    else
+                        return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
+                }();
 #if defined(__SSE2__)
                 const __m128 fbV = _mm_set1_ps (fb);
 #endif

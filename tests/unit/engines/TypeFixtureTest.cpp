@@ -58,6 +58,8 @@ const std::vector<Case>& cases()
         // The plain delay with its output gain away from unity, then gliding.
         { "delay_gain", 10, { { "b", false }, { "e0", 0.1 }, { "h0", 0.6 }, { "k0", 0.8 }, { "l0", 0.7 } },
           { { "k0", 0.3 } } },
+        { "filter_band", 12, { { "b", false }, { "e0", 0.12 }, { "h0", 0.7 }, { "l0", 0.8 }, { "p0", 0.6 }, { "q0", 0.2 } },
+          { { "p0", 0.3 } } },
         { "filter_pingpong", 12,
           { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.7 }, { "l0", 0.7 }, { "p0", 0.4 }, { "q0", 0.3 } } },
         { "mod_time", 13,
