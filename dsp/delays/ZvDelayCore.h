@@ -143,6 +143,20 @@ private:
     // Takes a longer line that has arrived (or asks for one) and holds the times to it.
     void updateLine() noexcept;
     void applyCutoffs() noexcept;
+    // run (ring0, ring1) over both channels' lines: two DelayRing::Cursor where no read of
+    // the block reaches past what the line holds, otherwise two CheckedRing.
+    template <typename Run>
+    void runBoth (int n, Run&& run) noexcept
+    {
+        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        {
+            const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
+            line.finish (0, ring0, n);
+            line.finish (1, ring1, n);
+        }
+        else
+            run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
+    }
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
 
     SharedTablePtr sharedTable;
@@ -244,82 +258,64 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             }
             return std::make_pair (ring0, ring1);
         };
-        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        runBoth (n, run);
+    }
+    else if (channels == 2)
+    {
+        // The channels are independent here, so they run side by side: the loop filters
+        // and the saturator of both at once, and a step made for both shares what it works
+        // out once per sample.
+        float* x0 = block.getChannelPointer (0);
+        float* x1 = block.getChannelPointer (1);
+        const int* w0 = readWhole.data();
+        const int* w1 = readWhole.data() + maxBlock;
+        const float* f0 = readFrac.getReadPointer (0);
+        const float* f1 = readFrac.getReadPointer (1);
+        float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
+        float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
+        auto step = [&inLoop]() noexcept
         {
-            const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
-            line.finish (0, ring0, n);
-            line.finish (1, ring1, n);
-        }
-        else
-            run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
+            if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
+                return inLoop (BothChannels {});
+            else
+                return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
+        }();
+#if defined(__SSE2__)
+        const __m128 fbV = _mm_set1_ps (fb);
+#endif
+        // ring0 and ring1 as in the ping-pong loop.
+        auto run = [&] (auto ring0, auto ring1) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                ring0.push (safe (x0[i] + m0));
+                float y0 = ring0.readAt (w0[i], f0[i]);
+                ring1.push (safe (x1[i] + m1));
+                float y1 = ring1.readAt (w1[i], f1[i]);
+                step (y0, y1);
+                const float low0 = filters (y0, sh0, sl0);
+                const float low1 = filters (y1, sh1, sl1);
+                x0[i] = low0;
+                x1[i] = low1;
+#if defined(__SSE2__)
+                const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
+                m0 = _mm_cvtss_f32 (m);
+                m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+                m0 = delaytime::saturate (low0 * fb);
+                m1 = delaytime::saturate (low1 * fb);
+#endif
+            }
+            return std::make_pair (ring0, ring1);
+        };
+        runBoth (n, run);
+        feedbackSample = { m0, m1 };
+        hpState = { sh0, sh1 };
+        lpState = { sl0, sl1 };
     }
     else
     {
-        // The channels are independent here, so stereo runs them side by side: the loop
-        // filters and the saturator of both at once, and a step made for both shares what
-        // it works out once per sample.
-        bool bothDone = false;
-        {
-            if (channels == 2)
-            {
-                float* x0 = block.getChannelPointer (0);
-                float* x1 = block.getChannelPointer (1);
-                const int* w0 = readWhole.data();
-                const int* w1 = readWhole.data() + maxBlock;
-                const float* f0 = readFrac.getReadPointer (0);
-                const float* f1 = readFrac.getReadPointer (1);
-                float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
-                float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
-                auto step = [&inLoop]() noexcept
-                {
-                    if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
-                        return inLoop (BothChannels {});
-                    else
-                        return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
-                }();
-#if defined(__SSE2__)
-                const __m128 fbV = _mm_set1_ps (fb);
-#endif
-                // ring0 and ring1 as in the ping-pong loop.
-                auto run = [&] (auto ring0, auto ring1) noexcept
-                {
-                    for (int i = 0; i < n; ++i)
-                    {
-                        ring0.push (safe (x0[i] + m0));
-                        float y0 = ring0.readAt (w0[i], f0[i]);
-                        ring1.push (safe (x1[i] + m1));
-                        float y1 = ring1.readAt (w1[i], f1[i]);
-                        step (y0, y1);
-                        const float low0 = filters (y0, sh0, sl0);
-                        const float low1 = filters (y1, sh1, sl1);
-                        x0[i] = low0;
-                        x1[i] = low1;
-#if defined(__SSE2__)
-                        const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
-                        m0 = _mm_cvtss_f32 (m);
-                        m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
-#else
-                        m0 = delaytime::saturate (low0 * fb);
-                        m1 = delaytime::saturate (low1 * fb);
-#endif
-                    }
-                    return std::make_pair (ring0, ring1);
-                };
-                if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
-                {
-                    const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
-                    line.finish (0, ring0, n);
-                    line.finish (1, ring1, n);
-                }
-                else
-                    run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
-                feedbackSample = { m0, m1 };
-                hpState = { sh0, sh1 };
-                lpState = { sl0, sl1 };
-                bothDone = true;
-            }
-        }
-        for (int c = 0; c < channels && ! bothDone; ++c)
+        for (int c = 0; c < channels; ++c)
         {
             float* x = block.getChannelPointer ((size_t) c);
             const int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
