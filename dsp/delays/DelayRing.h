@@ -55,29 +55,60 @@ public:
     // Waits (bounded) for the worker to make what was asked; for tests, never the audio thread.
     bool waitForWorker (int timeoutMs) const { return request == nullptr || request->waitUntilServed (timeoutMs); }
 
-    // Unchecked (only where holds (ch, the furthest whole delay the reads ask for)), a
-    // push leaves the fill to a countPushes after the loop and every read lands in the
-    // current store: the same values, fewer steps.
-    template <bool Unchecked = false>
+    // Appends x to channel ch.
     void push (int ch, float x) noexcept
     {
         auto& w = write[(size_t) ch];
         data[(size_t) ch][(size_t) w] = x;
         w = (w + 1 == length) ? 0 : w + 1;
-        if constexpr (! Unchecked)
-        {
-            auto& f = filled[(size_t) ch];
-            if (f < length)
-                ++f;
-        }
+        auto& f = filled[(size_t) ch];
+        if (f < length)
+            ++f;
     }
 
     // True when what was pushed since the reset reaches `whole` samples back and the one
     // before.
     bool holds (int ch, int whole) const noexcept { return whole + 1 < filled[(size_t) ch]; }
-    // The fill after n unchecked pushes.
-    void countPushes (int ch, int n) noexcept
+
+    // One channel's pushes and reads in a sample loop where holds (ch, the furthest whole
+    // delay the reads ask for): no fill to count or test per sample, every read lands in
+    // the current store, and the write position stays in the cursor (a local the
+    // compiler keeps in a register) until finish takes it back. The same values as push
+    // and readAt, fewer steps.
+    class Cursor
     {
+    public:
+        void push (float x) noexcept
+        {
+            line[w] = x;
+            w = (w + 1 == length) ? 0 : w + 1;
+        }
+        float readAt (int whole, float frac) const noexcept
+        {
+            int i1 = w - 1 - whole;
+            if (i1 < 0)
+                i1 += length;
+            const int i2 = i1 == 0 ? length - 1 : i1 - 1;
+            return line[i1] + frac * (line[i2] - line[i1]);
+        }
+
+    private:
+        friend class DelayRing;
+        float* line;
+        int w, length;
+    };
+    Cursor cursor (int ch) const noexcept
+    {
+        Cursor c;
+        c.line = data[(size_t) ch];
+        c.w = write[(size_t) ch];
+        c.length = length;
+        return c;
+    }
+    // Takes back the write position after n pushes through the cursor.
+    void finish (int ch, const Cursor& c, int n) noexcept
+    {
+        write[(size_t) ch] = c.w;
         auto& f = filled[(size_t) ch];
         f = (int) juce::jmin ((juce::int64) length, (juce::int64) f + n);
     }
@@ -95,7 +126,6 @@ public:
 
     // The same read with the delay already held inside 0 .. the maximum and split into
     // whole samples and the fraction beyond.
-    template <bool Unchecked = false>
     float readAt (int ch, int whole, float frac) const noexcept
     {
         const float* line = data[(size_t) ch];
@@ -103,8 +133,6 @@ public:
         if (i1 < 0)
             i1 += length;
         const int i2 = i1 == 0 ? length - 1 : i1 - 1;
-        if constexpr (Unchecked)
-            return line[i1] + frac * (line[i2] - line[i1]);
         const int f = filled[(size_t) ch];
         // Both taps written since the reset: the usual case, one test for the two.
         if (whole + 1 < f)

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace delaytime
 {
 constexpr float shortestFreeSeconds = 0.03f;
@@ -53,4 +57,20 @@ inline float saturate (float z) noexcept
     return x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)))
          / (135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2)));
 }
+
+#if defined(__SSE2__)
+// The same in each lane, with the very same operations (a NaN stays a NaN, as in the clamp).
+inline __m128 saturate (__m128 z) noexcept
+{
+    // max and min give their second operand for a NaN.
+    const __m128 x = _mm_min_ps (_mm_set1_ps (16.0f), _mm_max_ps (_mm_set1_ps (-16.0f), z));
+    const __m128 x2 = _mm_mul_ps (x, x);
+    auto c = [] (float v) noexcept { return _mm_set1_ps (v); };
+    const __m128 num = _mm_mul_ps (
+        x, _mm_add_ps (c (135135.0f), _mm_mul_ps (x2, _mm_add_ps (c (17325.0f), _mm_mul_ps (x2, _mm_add_ps (c (378.0f), x2))))));
+    const __m128 den = _mm_add_ps (
+        c (135135.0f), _mm_mul_ps (x2, _mm_add_ps (c (62370.0f), _mm_mul_ps (x2, _mm_add_ps (c (3150.0f), _mm_mul_ps (c (28.0f), x2))))));
+    return _mm_div_ps (num, den);
+}
+#endif
 } // namespace delaytime

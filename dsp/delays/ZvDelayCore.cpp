@@ -234,7 +234,12 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
 
 void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept
 {
-    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // juce's Gain works out a gain per sample even while it holds still; then its every
+    // sample is the target: one multiply by it, or none at unity, gives the same values.
+    if (outputGain.isSmoothing())
+        outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    else if (const float g = outputGain.getGainLinear(); g != 1.0f)
+        block.multiplyBy (g);
     if (duckingActive)
         ducker.applyGain (block);
     else

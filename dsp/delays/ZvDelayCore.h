@@ -18,6 +18,7 @@
 
 #include <array>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class ZvDelayCore : public juce::dsp::ProcessorBase
@@ -80,6 +81,31 @@ protected:
         float operator() (float y) const noexcept { return y; }
     };
     static PassStep passStep (int) noexcept { return {}; }
+    // What a runBlock inLoop is called with to make a step for both channels at once, if
+    // it can: step (y0, y1) passes one delayed sample of each channel, in place.
+    struct BothChannels
+    {
+    };
+    // Without it, a step per channel, side by side.
+    template <typename Step>
+    struct StepPair
+    {
+        Step a, b;
+        void operator() (float& y0, float& y1) noexcept
+        {
+            y0 = a (y0);
+            y1 = b (y1);
+        }
+    };
+
+    // The line's own push and read on one channel, with the reach past the reset tested.
+    struct CheckedRing
+    {
+        DelayRing& line;
+        int ch;
+        void push (float x) noexcept { line.push (ch, x); }
+        float readAt (int whole, float frac) const noexcept { return line.readAt (ch, whole, frac); }
+    };
 
     // One block of at most the prepared size on 1 or 2 channels: dry capture, reversed
     // input, then pre (block, n) after the times are smoothed (the times are in
@@ -87,7 +113,8 @@ protected:
     // step made by inLoop (c) before the loop filters (a step keeps its channel's state
     // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
-    // channel.
+    // channel in mono; in stereo both side by side, through inLoop (BothChannels {}) where
+    // it makes a step for both.
     template <typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
@@ -116,6 +143,20 @@ private:
     // Takes a longer line that has arrived (or asks for one) and holds the times to it.
     void updateLine() noexcept;
     void applyCutoffs() noexcept;
+    // run (ring0, ring1) over both channels' lines: two DelayRing::Cursor where no read of
+    // the block reaches past what the line holds, otherwise two CheckedRing.
+    template <typename Run>
+    void runBoth (int n, Run&& run) noexcept
+    {
+        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        {
+            const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
+            line.finish (0, ring0, n);
+            line.finish (1, ring1, n);
+        }
+        else
+            run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
+    }
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
 
     SharedTablePtr sharedTable;
@@ -174,19 +215,18 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     placeReads (n, channels);
 
     const float gHp = hpCoefficient, gLp = lpCoefficient;
-    auto loopFilters = [&] (float y, int c) noexcept
+    // The loop's high- and low-pass on one channel, with their states.
+    auto filters = [gHp, gLp] (float y, float& sh, float& sl) noexcept
     {
-        float& sh = hpState[(size_t) c];
         const float vh = (y - sh) * gHp;
         const float lowH = sh + vh;
         sh = lowH + vh;
-        const float high = y - lowH;
-        float& sl = lpState[(size_t) c];
-        const float vl = (high - sl) * gLp;
+        const float vl = (y - lowH - sl) * gLp;
         const float low = sl + vl;
         sl = low + vl;
         return low;
     };
+    auto loopFilters = [&] (float y, int c) noexcept { return filters (y, hpState[(size_t) c], lpState[(size_t) c]); };
     // Whatever comes in, the line only ever holds bounded, finite samples.
     auto safe = [] (float x) noexcept { return std::abs (x) < 1.0e6f ? x : 0.0f; };
 
@@ -200,30 +240,78 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const int* wB = readWhole.data() + maxBlock;
         const float* fA = readFrac.getReadPointer (0);
         const float* fB = readFrac.getReadPointer (1);
-        auto run = [&] (auto unchecked) noexcept
+        // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
+        // past what was written since the reset.
+        auto run = [&] (auto ring0, auto ring1) noexcept
         {
-            constexpr bool Unchecked = decltype (unchecked)::value;
             for (int i = 0; i < n; ++i)
             {
-                line.push<Unchecked> (0, safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
-                float yA = line.readAt<Unchecked> (0, wA[i], fA[i]);
+                ring0.push (safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+                float yA = ring0.readAt (wA[i], fA[i]);
                 yA = loopFilters (stepA (yA), 0);
                 a[i] = yA;
-                line.push<Unchecked> (1, yA);
-                float yB = line.readAt<Unchecked> (1, wB[i], fB[i]);
+                ring1.push (yA);
+                float yB = ring1.readAt (wB[i], fB[i]);
                 yB = loopFilters (stepB (yB), 1);
                 b[i] = yB;
                 feedbackSample[1] = delaytime::saturate (yB * fb);
             }
+            return std::make_pair (ring0, ring1);
         };
-        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        runBoth (n, run);
+    }
+    else if (channels == 2)
+    {
+        // The channels are independent here, so they run side by side: the loop filters
+        // and the saturator of both at once, and a step made for both shares what it works
+        // out once per sample.
+        float* x0 = block.getChannelPointer (0);
+        float* x1 = block.getChannelPointer (1);
+        const int* w0 = readWhole.data();
+        const int* w1 = readWhole.data() + maxBlock;
+        const float* f0 = readFrac.getReadPointer (0);
+        const float* f1 = readFrac.getReadPointer (1);
+        float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
+        float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
+        auto step = [&inLoop]() noexcept
         {
-            run (std::true_type {});
-            line.countPushes (0, n);
-            line.countPushes (1, n);
-        }
-        else
-            run (std::false_type {});
+            if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
+                return inLoop (BothChannels {});
+            else
+                return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
+        }();
+#if defined(__SSE2__)
+        const __m128 fbV = _mm_set1_ps (fb);
+#endif
+        // ring0 and ring1 as in the ping-pong loop.
+        auto run = [&] (auto ring0, auto ring1) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                ring0.push (safe (x0[i] + m0));
+                float y0 = ring0.readAt (w0[i], f0[i]);
+                ring1.push (safe (x1[i] + m1));
+                float y1 = ring1.readAt (w1[i], f1[i]);
+                step (y0, y1);
+                const float low0 = filters (y0, sh0, sl0);
+                const float low1 = filters (y1, sh1, sl1);
+                x0[i] = low0;
+                x1[i] = low1;
+#if defined(__SSE2__)
+                const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
+                m0 = _mm_cvtss_f32 (m);
+                m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+                m0 = delaytime::saturate (low0 * fb);
+                m1 = delaytime::saturate (low1 * fb);
+#endif
+            }
+            return std::make_pair (ring0, ring1);
+        };
+        runBoth (n, run);
+        feedbackSample = { m0, m1 };
+        hpState = { sh0, sh1 };
+        lpState = { sl0, sl1 };
     }
     else
     {
@@ -235,31 +323,24 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             // Filter and feedback states in locals: the stores to the block cannot touch them.
             float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
             auto step = inLoop (c);
-            auto run = [&] (auto unchecked) noexcept
+            // ring: a DelayRing::Cursor, or a CheckedRing where a read may reach past what was
+            // written since the reset.
+            auto run = [&] (auto ring) noexcept
             {
-                constexpr bool Unchecked = decltype (unchecked)::value;
                 for (int i = 0; i < n; ++i)
                 {
-                    line.push<Unchecked> (c, safe (x[i] + memory));
-                    const float y = step (line.readAt<Unchecked> (c, whole[i], frac[i]));
-                    const float vh = (y - sh) * gHp;
-                    const float lowH = sh + vh;
-                    sh = lowH + vh;
-                    const float vl = (y - lowH - sl) * gLp;
-                    const float low = sl + vl;
-                    sl = low + vl;
+                    ring.push (safe (x[i] + memory));
+                    const float low = filters (step (ring.readAt (whole[i], frac[i])), sh, sl);
                     x[i] = low;
                     memory = delaytime::saturate (low * fb);
                 }
+                return ring;
             };
             // Where no read of the block reaches past what the line holds, nothing needs checking.
             if (line.holds (c, furthest[(size_t) c]))
-            {
-                run (std::true_type {});
-                line.countPushes (c, n);
-            }
+                line.finish (c, run (line.cursor (c)), n);
             else
-                run (std::false_type {});
+                run (CheckedRing { line, c });
             feedbackSample[(size_t) c] = memory;
             hpState[(size_t) c] = sh;
             lpState[(size_t) c] = sl;

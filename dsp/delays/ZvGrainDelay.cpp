@@ -27,10 +27,16 @@ void ZvGrainDelay::process (const juce::dsp::ProcessContextReplacing<float>& con
     if (pitchInLoop)
     {
         // Where the shifter's taps read is planned for the block before the loop, the
-        // same for both channels, so the loop runs channel by channel.
+        // same for both channels, so the loop runs channel by channel, or both side by side.
+        struct Taps
+        {
+            ZvGrainShifter5& shifter;
+            ZvGrainShifter5::Tap operator() (int c) noexcept { return shifter.tap (c); }
+            ZvGrainShifter5::StereoTap operator() (BothChannels) noexcept { return shifter.stereoTap(); }
+        };
         processWith (
-            context, [this] (juce::dsp::AudioBlock<float>&, int n) noexcept { shifter.plan (n); },
-            [this] (int c) noexcept { return shifter.tap (c); }, nothing);
+            context, [this] (juce::dsp::AudioBlock<float>&, int n) noexcept { shifter.plan (n); }, Taps { shifter },
+            nothing);
         return;
     }
     processWith (

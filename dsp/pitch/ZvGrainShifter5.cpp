@@ -195,30 +195,6 @@ void ZvGrainShifter5::place (const float* phases, const float* windows, Point* o
     }
 }
 
-ZvGrainShifter5::Tap::Tap (ZvGrainShifter5& s, int c) noexcept
-{
-    if (! s.prepared || c < 0 || c >= s.numChannels)
-        return;
-    owner = &s;
-    channel = c;
-    point = s.points.data();
-    end = point + s.planned;
-    length = s.length;
-    ring = s.ringStore.data() + (size_t) c * 2 * (size_t) s.length;
-    head = ring + s.writePos[(size_t) c];
-    wrapAt = ring + length;
-    filled = s.filledSince[(size_t) c];
-    cold = filled < length;
-}
-
-ZvGrainShifter5::Tap::~Tap()
-{
-    if (owner == nullptr)
-        return;
-    owner->writePos[(size_t) channel] = (int) (head - ring);
-    owner->filledSince[(size_t) channel] = cold ? filled : (int) length;
-}
-
 float ZvGrainShifter5::processSample (float x, int channel) noexcept
 {
     if (! prepared || channel < 0 || channel >= numChannels)

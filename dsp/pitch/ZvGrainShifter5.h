@@ -14,6 +14,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -50,6 +54,7 @@ public:
     // keeps the channel's line position in itself and hands it back when destroyed;
     // past the planned samples (or on a channel the shifter does not hold) it passes
     // the input through.
+    class StereoTap;
     class Tap
     {
     public:
@@ -86,6 +91,7 @@ public:
 
     private:
         friend class ZvGrainShifter5;
+        friend class StereoTap;
         Tap (ZvGrainShifter5& owner, int channel) noexcept;
 
         ZvGrainShifter5* owner = nullptr;
@@ -105,6 +111,29 @@ public:
     // channel c through them.
     int plan (int n) noexcept;
     Tap tap (int channel) noexcept { return Tap (*this, channel); }
+
+    // Both channels through the planned samples at once, one call per sample in order
+    // (the same values as two taps). Where the two lines were written in step and are
+    // past the start after a reset (the usual case) the two channels share the plan's
+    // every step and run side by side in SSE lanes; otherwise it runs the two taps.
+    class StereoTap
+    {
+    public:
+        StereoTap (const StereoTap&) = delete;
+        StereoTap& operator= (const StereoTap&) = delete;
+        ~StereoTap();
+
+        void operator() (float& x0, float& x1) noexcept;
+
+    private:
+        friend class ZvGrainShifter5;
+        explicit StereoTap (ZvGrainShifter5& owner) noexcept;
+
+        Tap left, right;
+        std::ptrdiff_t toRight = 0; // from the left line to the right one
+        bool together = false;
+    };
+    StereoTap stereoTap() noexcept { return StereoTap (*this); }
 
     // 0..1: window 5 .. 150 ms.
     void setGrainSize (float x) noexcept;
@@ -144,3 +173,87 @@ private:
     int numChannels = 2;
     bool prepared = false;
 };
+
+// Inline, so that a caller's loop holds the tap's state in registers.
+inline ZvGrainShifter5::Tap::Tap (ZvGrainShifter5& s, int c) noexcept
+{
+    if (! s.prepared || c < 0 || c >= s.numChannels)
+        return;
+    owner = &s;
+    channel = c;
+    point = s.points.data();
+    end = point + s.planned;
+    length = s.length;
+    ring = s.ringStore.data() + (size_t) c * 2 * (size_t) s.length;
+    head = ring + s.writePos[(size_t) c];
+    wrapAt = ring + length;
+    filled = s.filledSince[(size_t) c];
+    cold = filled < length;
+}
+
+inline ZvGrainShifter5::Tap::~Tap()
+{
+    if (owner == nullptr)
+        return;
+    owner->writePos[(size_t) channel] = (int) (head - ring);
+    owner->filledSince[(size_t) channel] = cold ? filled : (int) length;
+}
+
+inline ZvGrainShifter5::StereoTap::StereoTap (ZvGrainShifter5& s) noexcept : left (s, 0), right (s, 1)
+{
+#if defined(__SSE2__)
+    together = left.owner != nullptr && right.owner != nullptr && ! left.cold && ! right.cold
+            && left.head - left.ring == right.head - right.ring;
+    toRight = right.ring - left.ring;
+#endif
+}
+
+inline ZvGrainShifter5::StereoTap::~StereoTap()
+{
+    if (! together)
+        return;
+    // The right tap went along with the left one.
+    right.head = right.ring + (left.head - left.ring);
+    right.point = left.point;
+}
+
+inline void ZvGrainShifter5::StereoTap::operator() (float& x0, float& x1) noexcept
+{
+#if defined(__SSE2__)
+    if (together)
+    {
+        if (left.point == left.end)
+            return;
+        const std::ptrdiff_t length = left.length;
+        float* const h = left.head;
+        h[0] = x0;
+        h[length] = x0;
+        h[toRight] = x1;
+        h[toRight + length] = x1;
+        const float* newest = h + length;
+        if (++left.head == left.wrapAt)
+            left.head = left.ring;
+        const Point& p = *left.point++;
+        // Each tap's sample pair (the one before first) for both channels: [a2 a1 b2 b1]
+        // left and right, then the samples and the pairs after them side by side.
+        const __m128 l = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (newest + p.backA - 1)),
+                                       reinterpret_cast<const __m64*> (newest + p.backB - 1));
+        const float* newestR = newest + toRight;
+        const __m128 r = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (newestR + p.backA - 1)),
+                                       reinterpret_cast<const __m64*> (newestR + p.backB - 1));
+        const __m128 lo = _mm_unpacklo_ps (l, r), hi = _mm_unpackhi_ps (l, r);
+        const __m128 first = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 2, 3, 2)); // a1 a1 b1 b1
+        const __m128 second = _mm_movelh_ps (lo, hi);                           // a2 a2 b2 b2
+        const __m128 fg = _mm_loadu_ps (&p.fracA);                               // fracA fracB gainA gainB
+        const __m128 frac = _mm_shuffle_ps (fg, fg, _MM_SHUFFLE (1, 1, 0, 0));
+        const __m128 gain = _mm_shuffle_ps (fg, fg, _MM_SHUFFLE (3, 3, 2, 2));
+        const __m128 w = _mm_mul_ps (_mm_add_ps (first, _mm_mul_ps (frac, _mm_sub_ps (second, first))), gain);
+        const __m128 y = _mm_add_ps (w, _mm_movehl_ps (w, w));
+        x0 = _mm_cvtss_f32 (y);
+        x1 = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        return;
+    }
+#endif
+    x0 = left (x0);
+    x1 = right (x1);
+}

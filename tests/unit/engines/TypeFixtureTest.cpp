@@ -55,6 +55,11 @@ const std::vector<Case>& cases()
             { "s", true } } },
         { "grain_before", 11,
           { { "b", false }, { "e0", 0.1 }, { "h0", 0.5 }, { "l0", 0.8 }, { "p0", 0.3 }, { "r0", 0.2 }, { "s", false } } },
+        // The plain delay with its output gain away from unity, then gliding.
+        { "delay_gain", 10, { { "b", false }, { "e0", 0.1 }, { "h0", 0.6 }, { "k0", 0.8 }, { "l0", 0.7 } },
+          { { "k0", 0.3 } } },
+        { "filter_band", 12, { { "b", false }, { "e0", 0.12 }, { "h0", 0.7 }, { "l0", 0.8 }, { "p0", 0.6 }, { "q0", 0.2 } },
+          { { "p0", 0.3 } } },
         { "filter_pingpong", 12,
           { { "b", false }, { "c", true }, { "e0", 0.1 }, { "h0", 0.7 }, { "l0", 0.7 }, { "p0", 0.4 }, { "q0", 0.3 } } },
         { "mod_time", 13,

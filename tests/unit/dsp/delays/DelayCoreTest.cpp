@@ -12,6 +12,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace zvtest;
 
@@ -124,6 +127,34 @@ TEST (DelayTime, TapersFactorsRatiosAndLimits)
         EXPECT_NEAR (delaytime::saturate (z), t, 0.0002f) << z;
     EXPECT_LT (std::abs (delaytime::saturate (1.0e30f)), 2.0f);
 }
+
+#if defined(__SSE2__)
+// The four-lane saturator gives the scalar one's every bit: on a dense sweep across the
+// clamp, at its edges, and for huge, tiny, infinite and NaN inputs.
+TEST (DelayTime, SaturatorLanesEqualTheScalarBitForBit)
+{
+    std::vector<float> zs { 16.0f, -16.0f, std::nextafter (16.0f, 0.0f), std::nextafter (16.0f, 20.0f), 1.0e30f,
+                            -1.0e30f, 1.0e-30f, -0.0f, 0.0f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    for (float z = -40.0f; z < 40.0f; z += 0.0137f)
+        zs.push_back (z);
+    while (zs.size() % 4 != 0)
+        zs.push_back (0.5f);
+    for (size_t i = 0; i < zs.size(); i += 4)
+    {
+        alignas (16) float out[4];
+        _mm_store_ps (out, delaytime::saturate (_mm_loadu_ps (zs.data() + i)));
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const float want = delaytime::saturate (zs[i + k]);
+            EXPECT_EQ (std::memcmp (&out[k], &want, sizeof (float)), 0) << zs[i + k] << ": " << out[k] << " " << want;
+        }
+    }
+    alignas (16) float nan[4];
+    _mm_store_ps (nan, delaytime::saturate (_mm_set1_ps (std::nanf (""))));
+    EXPECT_TRUE (std::isnan (nan[0]) && std::isnan (delaytime::saturate (std::nanf (""))));
+}
+#endif
 
 // ---------------------------------------------------------------- echoes
 

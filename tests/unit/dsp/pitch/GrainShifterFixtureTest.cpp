@@ -1,9 +1,9 @@
 // The grain shifter, alone and in the grain delay, against stored renderings, with what
 // the type fixtures leave out: pitch and grain size changed between blocks (so both
 // glide), a reset in the middle (the taps read silence where nothing was written since),
-// blocks of many sizes, one sample at a time, mono, ping-pong, three rates. Every output
-// sample within 1e-6 of what was stored: making the shifter cheaper must not change what
-// it outputs.
+// blocks of many sizes, one sample at a time, mono (the shifter and the delay), ping-pong,
+// three rates. Every output sample within 1e-6 of what was stored: making the shifter
+// cheaper must not change what it outputs.
 //
 // To write the fixtures anew (only after a deliberate change of what the shifter outputs):
 //   ZV_WRITE_GRAIN_FIXTURES=1 build/zv_unit_tests --gtest_filter='GrainFixture.*'
@@ -15,9 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -66,6 +70,7 @@ const std::vector<Case>& cases()
           true,
           false,
           { { 0, 12.0f, 0.4f }, { 10, -7.0f, keep }, { 22, keep, 0.1f }, { 31, keep, keep, true }, { 40, 5.0f, 0.8f } } },
+        { "delay_mono", 44100.0, 1, true, true, false, { { 0, 9.0f, 0.5f }, { 12, -4.0f, 0.3f }, { 26, keep, keep, true } } },
         { "delay_pingpong", 48000.0, 2, true, true, true, { { 0, -12.0f, 0.6f }, { 14, 7.0f, 0.2f }, { 35, 12.5f, keep } } },
         { "delay_before", 96000.0, 2, true, false, false, { { 0, 5.0f, 0.25f }, { 8, -9.0f, 0.75f }, { 27, 12.0f, keep } } },
     };
@@ -188,6 +193,7 @@ TEST (GrainFixture, OutputMatchesStoredRendering)
         size_t at = 0;
         const float worst = zvtest::largestDifference (got, want, at);
         EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
+        std::printf ("%-16s largest difference %.3g\n", c.name, worst);
     }
 }
 
@@ -213,4 +219,57 @@ TEST (GrainFixture, CasesCarryTheirEffect)
             size_t at = 0;
             EXPECT_GT (zvtest::largestDifference (all[k], all[j], at), 0.01f) << cases()[k].name << " " << cases()[j].name;
         }
+}
+
+// Both channels through one stereo tap give the very values of a tap per channel: from a
+// reset (where the lines are short of history) on into the usual case, with the pitch
+// moving, blocks of many sizes, and calls past the planned samples passing through.
+TEST (GrainFixture, StereoTapEqualsATapPerChannel)
+{
+    ZvGrainShifter5 both, each;
+    for (auto* s : { &both, &each })
+    {
+        s->setSemitones (-7.0f);
+        s->setGrainSize (0.2f);
+        s->prepare ({ 48000.0, 256, 2 });
+    }
+    juce::Random rng (55);
+    static const int sizes[] = { 256, 1, 77, 128, 3, 200 };
+    for (int k = 0, done = 0; done < 30000; ++k)
+    {
+        if (k == 40)
+            for (auto* s : { &both, &each })
+                s->reset();
+        if (k % 7 == 2)
+        {
+            const float semitones = rng.nextFloat() * 24.0f - 12.0f;
+            for (auto* s : { &both, &each })
+                s->setSemitones (semitones);
+        }
+        const int n = sizes[k % 6];
+        const int extra = k % 5 == 0 ? 3 : 0; // past what was planned
+        std::vector<float> in0, in1;
+        for (int i = 0; i < n + extra; ++i)
+        {
+            in0.push_back (rng.nextFloat() - 0.5f);
+            in1.push_back (rng.nextFloat() - 0.5f);
+        }
+        ASSERT_EQ (both.plan (n), n);
+        ASSERT_EQ (each.plan (n), n);
+        auto got0 = in0, got1 = in1, want0 = in0, want1 = in1;
+        {
+            auto tap = both.stereoTap();
+            for (size_t i = 0; i < got0.size(); ++i)
+                tap (got0[i], got1[i]);
+        }
+        for (auto [c, x] : { std::pair { 0, &want0 }, std::pair { 1, &want1 } })
+        {
+            auto tap = each.tap (c);
+            for (auto& v : *x)
+                v = tap (v);
+        }
+        ASSERT_EQ (std::memcmp (got0.data(), want0.data(), got0.size() * sizeof (float)), 0) << "block " << k;
+        ASSERT_EQ (std::memcmp (got1.data(), want1.data(), got1.size() * sizeof (float)), 0) << "block " << k;
+        done += n;
+    }
 }
