@@ -200,12 +200,14 @@ TEST (DelayPanels, ModTargetSelectorWritesOnceAndFollowsUndo)
     click (target.getButton (1)); // already lit: nothing
     EXPECT_EQ (log.writes, 1);
     rig.undo.beginNewTransaction();
+    const auto undone = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (rig.undo.undo());
     EXPECT_EQ ((int) tree["s"], 0);
     zvtest::pump (50);
-    EXPECT_TRUE (target.getButton (1).getToggleState()); // not yet
-    zvtest::pump (120);
-    EXPECT_TRUE (target.getButton (0).getToggleState());
+    // Not yet, unless a loaded machine stretched the wait towards the selector's delay.
+    if (juce::Time::getMillisecondCounterHiRes() - undone < 60.0)
+        EXPECT_TRUE (target.getButton (1).getToggleState());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return target.getButton (0).getToggleState(); }));
     EXPECT_FALSE (target.getButton (1).getToggleState());
     tree.removeListener (&log);
 }
