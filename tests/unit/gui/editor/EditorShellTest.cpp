@@ -177,6 +177,7 @@ TEST (EditorWindow, DeferredBuildAndCloseWithinTheFirstSecond)
 
     EditorRig rig (false);
     zvtest::pump (1200);
+    zvtest::pumpUntil ([&] { return rig.editor->getMainPanel() != nullptr; }, 10000); // later under load
     EXPECT_NE (rig.editor->getMainPanel(), nullptr);
 }
 

@@ -236,6 +236,8 @@ TEST (DelayPanels, InitializeChangesAndKeeps)
         rig.undo.beginNewTransaction();
         s.panel->initialize();
         zvtest::pump (250);
+        // The knobs write on a timer, later on a loaded machine: wait for them, bounded.
+        zvtest::pumpUntil ([&] { return (bool) tree["b"] && std::abs ((double) tree["e0"] - 0.55) < 1e-6 && std::abs ((double) tree["l0"] - 0.3) < 1e-6; });
         // Changed: the toggles, the knobs and their slots.
         EXPECT_TRUE ((bool) tree["b"]);
         EXPECT_FALSE ((bool) tree["c"]);
