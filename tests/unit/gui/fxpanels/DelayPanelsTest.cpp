@@ -200,6 +200,11 @@ TEST (DelayPanels, ModTargetSelectorWritesOnceAndFollowsUndo)
     click (target.getButton (1)); // already lit: nothing
     EXPECT_EQ (log.writes, 1);
     rig.undo.beginNewTransaction();
+    // The framework's timer thread counts a new timer's first tick from when it went idle; a
+    // running timer keeps its clock current, so the selector's delay is real.
+    struct Tick : juce::Timer { void timerCallback() override {} } tick;
+    tick.startTimer (5);
+    zvtest::pump (20);
     const auto undone = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (rig.undo.undo());
     EXPECT_EQ ((int) tree["s"], 0);
