@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-FxSelector::FxSelector (SelectorSpec s) : spec (std::move (s))
+FxSelector::FxSelector (SelectorSpec s)
+    : spec (std::move (s)), syncLater ((double) spec.syncDelayMs, [this] { syncFromTree(); })
 {
     switch (spec.look)
     {
@@ -65,7 +66,7 @@ FxSelector::FxSelector (SelectorSpec s) : spec (std::move (s))
 
 FxSelector::~FxSelector()
 {
-    stopTimer (0);
+    syncLater.cancel();
     cancelPendingUpdate();
     listened.removeListener (this);
     for (auto* b : buttons)
@@ -151,7 +152,7 @@ void FxSelector::valueChanged (juce::Value& v)
     }
 
     if (spec.sync == SelectorSpec::Sync::timer)
-        startTimer (0, spec.syncDelayMs);
+        syncLater.poke();
     else
     {
         cancelPendingUpdate();
@@ -159,9 +160,8 @@ void FxSelector::valueChanged (juce::Value& v)
     }
 }
 
-void FxSelector::timerCallback (int id)
+void FxSelector::syncFromTree()
 {
-    stopTimer (id);
     const int v = storedIndex();
     if (v != selected && juce::isPositiveAndBelow (v, buttons.size()))
     {

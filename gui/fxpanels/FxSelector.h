@@ -8,6 +8,7 @@
 
 #include "gui/looks/ZvSharedLooks.h"
 #include "gui/widgets/ZvGuiBase.h"
+#include "model/Debouncer.h"
 
 #include <functional>
 #include <memory>
@@ -53,7 +54,6 @@ struct SelectorSpec
 };
 
 class FxSelector : public ZvGuiBase,
-                   private juce::MultiTimer,
                    private juce::Button::Listener,
                    private juce::Value::Listener,
                    private juce::AsyncUpdater
@@ -78,7 +78,8 @@ public:
     void resized() override;
 
 private:
-    void timerCallback (int id) override;
+    // Shows the stored index once the property has been quiet for the sync delay.
+    void syncFromTree();
     void buttonClicked (juce::Button*) override;
     void valueChanged (juce::Value&) override;
     void handleAsyncUpdate() override;
@@ -106,6 +107,8 @@ private:
     juce::Value listened;
     juce::ValueTree boundTree;
     juce::Identifier boundId;
+    // Measures the quiet time itself: JUCE's timer thread can call a restarted timer early.
+    Debouncer syncLater;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxSelector)
 };

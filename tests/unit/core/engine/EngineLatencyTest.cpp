@@ -202,6 +202,20 @@ struct WiredRig : zvtest::ProcessorRig
 };
 
 void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// Runs blocks and pumps until the processor reports the latency (the lanes are rebuilt and
+// the latency polled on timers, which a loaded machine delays), at most five seconds.
+int runUntilLatency (WiredRig& r, int expected)
+{
+    auto silence = [] (juce::int64) { return 0.0f; };
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (r.p.getLatencySamples() != expected && juce::Time::getMillisecondCounter() < end)
+    {
+        r.run (4, silence);
+        pump (10);
+    }
+    return r.p.getLatencySamples();
+}
 } // namespace
 
 // The host is told each new latency once, after the message thread's poll.
@@ -218,20 +232,16 @@ TEST (EngineLatency, HostIsToldAChangeOnce)
 
     r.setChain (0, delayIds (100));
     r.setChain (1, delayIds (50));
-    r.run (40, silence);
-    pump (150);
-    EXPECT_EQ (r.p.getLatencySamples(), 150);
+    EXPECT_EQ (runUntilLatency (r, 150), 150);
     r.run (40, silence);
     pump (150);
     EXPECT_EQ (listener.told, (std::vector<int> { 150 }));
 
     // Parallel lanes: the slowest lane sets it.
     r.p.masterTree.setProperty ("Z_h", 0, nullptr);
+    EXPECT_EQ (runUntilLatency (r, 100), 100);
     r.run (10, silence);
     pump (150);
-    r.run (10, silence);
-    pump (150);
-    EXPECT_EQ (r.p.getLatencySamples(), 100);
     EXPECT_EQ (listener.told, (std::vector<int> { 150, 100 }));
     r.p.removeListener (&listener);
 }

@@ -70,6 +70,30 @@ TEST (EditorScreenshot, RoutingViewIsLiveWithASine)
         }
     });
     zvtest::pump (3500);
+    // The main panel comes a second after the editor opens, the spectrum and the meters with
+    // the audio thread's blocks: a loaded machine delays both, so wait for them, bounded.
+    auto spectrumPeak = [&]
+    {
+        juce::Point<float> top (0.0f, 1.0e9f);
+        juce::Path::Iterator it (editor->getMainPanel()->routingView.analyser.display.getSpectrumFill().getPath());
+        while (it.next())
+            if (it.y1 < top.y)
+                top = { it.x1, it.y1 };
+        return top;
+    };
+    zvtest::pumpUntil ([&]
+                       {
+                           auto* m = editor->getMainPanel();
+                           if (m == nullptr)
+                               return false;
+                           auto& display = m->routingView.analyser.display;
+                           const auto top = spectrumPeak();
+                           return std::abs (top.x - AnalyzDispPanel::gridX ((float) display.getWidth(), 1000.0f)) <= 3.0f
+                                  && top.y < 0.2f * (float) display.getHeight()
+                                  && std::abs (m->routingView.meters.inputMeter.getShownLevel (0) + 6.0f) <= 1.0f
+                                  && std::abs (m->routingView.meters.outputMeter.getShownLevel (1) + 6.0f) <= 1.0f;
+                       },
+                       10000);
 
     auto* main = editor->getMainPanel();
     ASSERT_NE (main, nullptr);

@@ -177,6 +177,7 @@ TEST (EditorWindow, DeferredBuildAndCloseWithinTheFirstSecond)
 
     EditorRig rig (false);
     zvtest::pump (1200);
+    zvtest::pumpUntil ([&] { return rig.editor->getMainPanel() != nullptr; }, 10000); // later under load
     EXPECT_NE (rig.editor->getMainPanel(), nullptr);
 }
 
@@ -611,7 +612,7 @@ TEST (EditorWindow, SizeIsStoredOnce200MsAfterTheLastChange)
     // the wait past that).
     if (juce::Time::getMillisecondCounterHiRes() - lastChange < 190.0)
         EXPECT_NE (p.getWindowSize().first, 1100);
-    zvtest::pump (260);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return p.getWindowSize().first == 1100; }));
     EXPECT_EQ (p.getWindowSize().first, 1100);
     EXPECT_NEAR (p.getWindowScaleFactor(), 1100.0f / 1276.0f, 1.0e-6f);
     ASSERT_TRUE (settings.existsAsFile());

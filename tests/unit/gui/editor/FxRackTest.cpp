@@ -535,6 +535,8 @@ TEST (FxRack, EditorScreenshotWithThreeLanes)
     ASSERT_NE (editor, nullptr);
     editor->setSize (AudioPluginAudioProcessorEditor::baseWidth, AudioPluginAudioProcessorEditor::baseHeight);
     pump (2200);
+    // Later on a loaded machine: wait for the main panel and the focused lane's units, bounded.
+    zvtest::pumpUntil ([&] { return editor->getMainPanel() != nullptr && editor->getMainPanel()->fxRack.getLaneContent (1).getUnitIds().size() == 3; }, 10000);
     auto* main = editor->getMainPanel();
     ASSERT_NE (main, nullptr);
     auto& rack = main->fxRack;

@@ -617,9 +617,10 @@ TEST_F (PresetFolderTest, DesktopOpenerGetsThePathAsOneArgument)
     const auto folder = root.getChildFile ("a $(touch " + marker.getFullPathName() + ") `touch " + marker.getFullPathName() + "`; b");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     ASSERT_TRUE (actions.openFolderWithDesktop (folder));
-    for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+    // The opener runs as its own process: wait (bounded) until it has written its record whole.
+    const auto expected = "1|" + folder.getFullPathName() + "|";
+    for (int i = 0; i < 500 && record.loadFileAsString() != expected; ++i)
         Thread::sleep (10);
-    Thread::sleep (50);
-    EXPECT_EQ (record.loadFileAsString(), "1|" + folder.getFullPathName() + "|");
+    EXPECT_EQ (record.loadFileAsString(), expected);
     EXPECT_FALSE (marker.exists());
 }

@@ -425,6 +425,7 @@ TEST (RoutingView, LayoutBandViewAndEditors)
     view.openStepSeqAdvPanel (22100, unitPanel);
     view.openStepSeqAdvPanel (22100, unitPanel);
     pump (120);
+    zvtest::pumpUntil ([&] { return view.getStepSeqEditor() != nullptr; }); // later under load
     ASSERT_NE (view.getStepSeqEditor(), nullptr);
     EXPECT_EQ (view.getStepSeqEditor()->getBounds(), view.getEditorArea());
     EXPECT_FALSE (view.analyser.isVisible());

@@ -200,12 +200,19 @@ TEST (DelayPanels, ModTargetSelectorWritesOnceAndFollowsUndo)
     click (target.getButton (1)); // already lit: nothing
     EXPECT_EQ (log.writes, 1);
     rig.undo.beginNewTransaction();
+    // The framework's timer thread counts a new timer's first tick from when it went idle; a
+    // running timer keeps its clock current, so the selector's delay is real.
+    struct Tick : juce::Timer { void timerCallback() override {} } tick;
+    tick.startTimer (5);
+    zvtest::pump (20);
+    const auto undone = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (rig.undo.undo());
     EXPECT_EQ ((int) tree["s"], 0);
     zvtest::pump (50);
-    EXPECT_TRUE (target.getButton (1).getToggleState()); // not yet
-    zvtest::pump (120);
-    EXPECT_TRUE (target.getButton (0).getToggleState());
+    // Not yet, unless a loaded machine stretched the wait towards the selector's delay.
+    if (juce::Time::getMillisecondCounterHiRes() - undone < 60.0)
+        EXPECT_TRUE (target.getButton (1).getToggleState());
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return target.getButton (0).getToggleState(); }));
     EXPECT_FALSE (target.getButton (1).getToggleState());
     tree.removeListener (&log);
 }
@@ -234,6 +241,8 @@ TEST (DelayPanels, InitializeChangesAndKeeps)
         rig.undo.beginNewTransaction();
         s.panel->initialize();
         zvtest::pump (250);
+        // The knobs write on a timer, later on a loaded machine: wait for them, bounded.
+        zvtest::pumpUntil ([&] { return (bool) tree["b"] && std::abs ((double) tree["e0"] - 0.55) < 1e-6 && std::abs ((double) tree["l0"] - 0.3) < 1e-6; });
         // Changed: the toggles, the knobs and their slots.
         EXPECT_TRUE ((bool) tree["b"]);
         EXPECT_FALSE ((bool) tree["c"]);

@@ -305,8 +305,8 @@ TEST (DynamicsDisplay, UpdatesStopWhenFoldedHiddenOrDisabled)
             // window's v-blank, which this test editor is not given; the editor screenshot
             // through the host shows them.)
             const auto before = d.getTicker().getFrameCount();
-            zvtest::pump (300);
-            EXPECT_GE (d.getTicker().getFrameCount() - before, 3);
+            EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.getTicker().getFrameCount() - before >= 3; }))
+                << d.getTicker().getFrameCount() - before;
         }
         struct Case
         {

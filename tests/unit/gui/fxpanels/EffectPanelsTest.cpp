@@ -135,6 +135,14 @@ TEST (EffectPanels, DefaultsUndoInitializePowerMacrosAndKeys)
         rig.undo.beginNewTransaction();
         p.initialize();
         zvtest::pump (250);
+        // The knobs write on a timer, later on a loaded machine: wait for them, bounded.
+        zvtest::pumpUntil ([&]
+                           {
+                               for (auto [name, value] : row.defaults)
+                                   if (std::abs ((double) tree[name] - value) > 1.0e-6)
+                                       return false;
+                               return true;
+                           });
         for (auto [name, value] : row.defaults)
             EXPECT_NEAR ((double) tree[name], value, 1.0e-6) << "after Initialize: " << name;
         EXPECT_FALSE ((bool) tree["z"]);

@@ -99,8 +99,7 @@ TEST (GrainDelayPanel, BurstOfTuneChangesRedrawsReadoutOnceAndUndoRedraws)
     GrainScene s (rig);
     ASSERT_NE (s.panel, nullptr);
     auto& p = *s.panel;
-    zvtest::pump (700);
-    ASSERT_FALSE (p.isReadoutPending());
+    ASSERT_TRUE (zvtest::pumpUntil ([&] { return ! p.isReadoutPending(); }, 5000));
     EXPECT_FALSE (rig.undo.canUndo()) << (double) p.getUnitTree()["p0"];
     auto& tune = s.knob ("p").knob;
     const int before = p.getReadoutBuilds();

@@ -221,6 +221,7 @@ TEST (KnobColumnAndReadoutPanels, DefaultsUndoInitializePowerMacrosAndKeys)
             // Off, the read-out keeps polling and keeps its text current.
             rig.data->fxValues.publish (id * 100 + 50, 3.0f);
             zvtest::pump (400);
+            zvtest::pumpUntil ([&] { return p.getShownReadout() == 3.0f; }); // polled: later under load
             EXPECT_TRUE (p.isReadoutPolling());
             EXPECT_FLOAT_EQ (p.getShownReadout(), 3.0f);
             EXPECT_FALSE (p.getLabelPath().isVisible());
@@ -248,6 +249,8 @@ TEST (KnobColumnAndReadoutPanels, LimiterRingsReadTheirOwnParametersKeys)
         p.getUnitTree().setProperty (l, 10001, nullptr);
     rig.data->fxValues.publish (id * 100 + 2, 0.3f);
     zvtest::pump (700);
+    // The rings poll on a timer, later on a loaded machine: wait for the ring, bounded.
+    zvtest::pumpUntil ([&] { return knobs[1]->readModulationSum() == 0.3f && ! knobs[1]->knob.getModulationArc().isEmpty(); });
     EXPECT_FLOAT_EQ (knobs[1]->readModulationSum(), 0.3f); // InGain
     EXPECT_FLOAT_EQ (knobs[0]->readModulationSum(), 0.0f);
     EXPECT_FLOAT_EQ (knobs[2]->readModulationSum(), 0.0f);
@@ -340,6 +343,7 @@ TEST (KnobColumnAndReadoutPanels, ReadoutLayouts)
         p.resized();
         rig.data->fxValues.publish (p.getUnitId() * 100 + 50, -2.0f);
         zvtest::pump (400);
+        zvtest::pumpUntil ([&] { return p.getShownReadout() == -2.0f; }); // polled: later under load
         EXPECT_FLOAT_EQ (p.getShownReadout(), -2.0f);
         EXPECT_FALSE (k[0]->isVisible());
     }
@@ -378,6 +382,7 @@ TEST (KnobColumnAndReadoutPanels, ReadoutsFollowTheEffectValueMapAndRebuildOnlyO
                 rig.data->fxValues.publish (key, s.published);
             const int builds = p.getReadoutBuilds();
             zvtest::pump (180); // a few polls
+            zvtest::pumpUntil ([&] { return p.getReadoutText() == (type == 35 ? s.pitch : s.shift); }); // later under load
             EXPECT_EQ (p.getReadoutText(), type == 35 ? s.pitch : s.shift) << i;
             const float shown = fxtext::readoutValue (i == 0 ? 0.0f : s.published);
             EXPECT_EQ (p.getReadoutBuilds() - builds, shown == previous ? 0 : 1) << i;
@@ -415,6 +420,12 @@ TEST (KnobColumnAndReadoutPanels, ReadoutsShowWhatTheRunningEnginesPublish)
             engines.back()->process (juce::dsp::ProcessContextReplacing<float> (block));
     }
     zvtest::pump (450);
+    // The readouts poll on a timer, later on a loaded machine: wait for them, bounded.
+    zvtest::pumpUntil ([&]
+                       {
+                           return pitch.panel->getReadoutText() == "+1.25 st"
+                                  && shift.panel->getReadoutText() == fxtext::hertzReadout (rig.data->fxValues.read (shift.panel->getUnitId() * 100 + 50));
+                       });
     EXPECT_EQ (pitch.panel->getReadoutText(), "+1.25 st");
     const float hz = rig.data->fxValues.read (shift.panel->getUnitId() * 100 + 50);
     EXPECT_NEAR (hz, 44.19f, 0.5f); // the Freq knob's text at 0.6: +44.19Hz

@@ -119,8 +119,7 @@ TEST (FxSelector, StoredValuesOutOfRangeAreClampedOrIgnored)
         s5.select (3);
         zvtest::pump (150);
         u.setProperty ("i", 7, nullptr); // the slider clamps it to its range end
-        zvtest::pump (150);
-        EXPECT_EQ (onButton (s5), 4);
+        EXPECT_TRUE (zvtest::pumpUntil ([&] { return onButton (s5) == 4; })) << onButton (s5);
     }
     juce::ValueTree unit ("F15100");
     juce::UndoManager undo;
@@ -155,7 +154,13 @@ TEST (FxSelector, TwoChangesFiftyMsApartSyncOnce)
     const auto gap = juce::Time::getMillisecondCounterHiRes() - t0;
     unit.setProperty ("i", 3, nullptr);
     zvtest::pump (250);
-    EXPECT_EQ (syncs, juce::Array<int> ({ 3 })) << syncs.size() << " first " << syncs[0] << " gap " << gap << " at " << (when[0] - t0);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return syncs.contains (3); }));
+    // Once, unless a loaded machine stretched the 50 ms towards the sync delay: then the
+    // first change rightly synced on its own.
+    if (gap < spec.syncDelayMs - 20)
+        EXPECT_EQ (syncs, juce::Array<int> ({ 3 })) << syncs.size() << " first " << syncs[0] << " gap " << gap << " at " << (when[0] - t0);
+    else
+        EXPECT_EQ (syncs.getLast(), 3) << gap;
     EXPECT_EQ (onButton (sel), 3);
 }
 

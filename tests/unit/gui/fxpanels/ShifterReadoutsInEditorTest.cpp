@@ -46,8 +46,26 @@ TEST (ShifterReadoutsInEditor, LaneOfSevenWithAudioRunning)
     };
     run (20);
     zvtest::pump (2200);
+    // The main panel and its lanes come later on a loaded machine, and the readouts poll on
+    // a timer: wait for each, bounded.
+    auto numPanels = [&]
+    {
+        std::vector<FX_TablePnl*> found;
+        zvtest::collect (*editor, found);
+        return found.size();
+    };
+    zvtest::pumpUntil ([&] { return numPanels() >= 7u; }, 10000);
     run (60); // past the shifter's control glide
     zvtest::pump (300);
+    zvtest::pumpUntil ([&]
+                       {
+                           std::vector<FX_PchShftrPnl*> ps;
+                           std::vector<FX_FrqShftrPnl*> fs;
+                           zvtest::collect (*editor, ps);
+                           zvtest::collect (*editor, fs);
+                           return ps.size() == 1 && fs.size() == 1 && ps[0]->getReadoutText() == "+7.35 st"
+                                  && fs[0]->getReadoutText() == "+56.7 Hz";
+                       });
 
     std::vector<FX_TablePnl*> panels;
     zvtest::collect (*editor, panels);

@@ -148,6 +148,7 @@ TEST (SweepPanels, DefaultsKeysSelectorsPowerAndInitialize)
         rig.undo.undo();
         EXPECT_EQ ((int) tree[row.wave], 0);
         zvtest::pump (160);
+        zvtest::pumpUntil ([&] { return wave->getSelectedIndex() == 0; }); // the selector syncs on a timer
         EXPECT_EQ (wave->getSelectedIndex(), 0);
         EXPECT_TRUE (wave->getButton (0).getToggleState());
         rig.undo.clearUndoHistory();

@@ -408,16 +408,22 @@ TEST (TapeReversePanels, RenderedInALane)
         p->updatePowerState();
     EXPECT_EQ (reverse.getTrigger().button.findColour (juce::TextButton::textColourOffId).getARGB(), 0xffd83473u);
 
-    for (float scale : { 1.0f, 2.0f })
+    // The lit reverse icon: pink pixels inside the trigger.
+    auto pinkIn = [&] (const juce::Image& image, float scale)
     {
-        auto image = paneltest::paintLane (lane, scale);
-        // The lit reverse icon: pink pixels inside the trigger.
         const auto trig = reverse.getTrigger().button.getBounds() + reverse.getTrigger().getPosition() + reverse.getPosition();
         int pink = 0;
         for (int yy = (int) ((float) trig.getY() * scale); yy < (int) ((float) trig.getBottom() * scale); ++yy)
             for (int xx = (int) ((float) trig.getX() * scale); xx < (int) ((float) trig.getRight() * scale); ++xx)
                 pink += zvtest::near (image.getPixelAt (xx, yy), juce::Colour (0xffd83473), 40) ? 1 : 0;
-        EXPECT_GT (pink, 20) << scale;
+        return pink;
+    };
+    // The published value reaches the trigger on a timer, later on a loaded machine: wait, bounded.
+    zvtest::pumpUntil ([&] { return pinkIn (paneltest::paintLane (lane, 1.0f), 1.0f) > 20; });
+    for (float scale : { 1.0f, 2.0f })
+    {
+        auto image = paneltest::paintLane (lane, scale);
+        EXPECT_GT (pinkIn (image, scale), 20) << scale;
 
         ASSERT_TRUE (paneltest::writePng (image, "fxtrigger", scale));
     }

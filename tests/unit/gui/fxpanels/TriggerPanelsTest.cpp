@@ -198,13 +198,14 @@ TEST (TrigEnvPanel, EnvelopePathAndItsDebounce)
     EXPECT_NEAR (v.getCentreX(), plot.getX(), 1.0f);
     EXPECT_NEAR (v.getHeight(), plot.getHeight(), 1.5f);
 
-    // Shape redraws after the 3-ms debounce; Mix, Gain and the trigger never.
-    zvtest::pump (150);
+    // Shape redraws after the 3-ms debounce; Mix, Gain and the trigger never. (A loaded
+    // machine delays the timer: wait for the redraw, bounded.)
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! p.isRefreshPending(); })); // the knobs' and the first refresh
     const int before = d.getRebuilds();
     boxOf (p, "f").setValue (1.0, juce::sendNotificationSync);
     EXPECT_TRUE (p.isRefreshPending());
     EXPECT_EQ (d.getRebuilds(), before);
-    zvtest::pump (40);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return d.getRebuilds() > before; }));
     EXPECT_EQ (d.getRebuilds(), before + 1);
     EXPECT_FLOAT_EQ (d.shape, 1.0f);
     knobOf (p, "e").knob.setValue (0.2, juce::sendNotificationSync);

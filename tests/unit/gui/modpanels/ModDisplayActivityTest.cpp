@@ -88,6 +88,14 @@ TEST (ModDisplayActivity, UpdatesOnlyWhileShowingAndEnabled)
         }
     }
     zvtest::pump (1100);
+    // They stop on a timer, later on a loaded machine: wait for it, bounded.
+    zvtest::pumpUntil ([&]
+                       {
+                           for (auto& pr : probes)
+                               if (pr.display->isActive())
+                                   return false;
+                           return true;
+                       });
     std::vector<int> counts;
     for (auto& pr : probes)
     {

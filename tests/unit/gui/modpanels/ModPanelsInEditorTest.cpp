@@ -23,6 +23,20 @@ TEST (ModPanelsInEditor, RackBuildsThePanelsOfALoadedState)
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     zvtest::pump (2200);
+    // The main panel and its rack come later on a loaded machine: wait for them, bounded.
+    auto numPanels = [&]
+    {
+        std::vector<Mod_ContentPanel*> found;
+        zvtest::collect (*editor, found);
+        return found.size();
+    };
+    zvtest::pumpUntil ([&] { return numPanels() >= 7u; }, 10000);
+    zvtest::pumpUntil ([&]
+                       {
+                           std::vector<Mod_LfoPanel*> found;
+                           zvtest::collect (*editor, found);
+                           return found.size() == 1 && ! found[0]->display.getWavePath().isEmpty() && found[0]->centreLine.isVisible();
+                       });
 
     std::vector<Mod_ContentPanel*> panels;
     zvtest::collect (*editor, panels);

@@ -90,11 +90,12 @@ TEST (NotePanel, TypingUndoAndTrash)
     n.rig.undo.beginNewTransaction();
     p.editor.grabKeyboardFocus();
     p.editor.insertTextAtCaret ("first");
-    zvtest::pump (300);
+    // The text is stored on a timer, later on a loaded machine: wait for it, bounded.
+    zvtest::pumpUntil ([&] { return n.stored() == "first"; });
     EXPECT_EQ (n.stored(), "first");
     n.rig.undo.beginNewTransaction();
     p.editor.insertTextAtCaret (" line");
-    zvtest::pump (300);
+    zvtest::pumpUntil ([&] { return n.stored() == "first line"; });
     EXPECT_EQ (n.stored(), "first line");
     n.rig.undo.undo();
     EXPECT_EQ (n.stored(), "first");
@@ -157,7 +158,7 @@ TEST (NotePanel, FloatingWindowOpensCentredAndEveryCloseRestoresThePanel)
     };
     auto expectClosed = [&] (const char* how)
     {
-        zvtest::pump (150);
+        zvtest::pumpUntil ([&] { return ! p.isWindowOpen() && p.editor.isVisible() && ! p.openButton.getToggleState(); });
         EXPECT_FALSE (p.isWindowOpen()) << how;
         EXPECT_TRUE (p.editor.isVisible()) << how;
         EXPECT_FALSE (p.openButton.getToggleState()) << how;

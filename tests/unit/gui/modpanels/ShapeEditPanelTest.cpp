@@ -187,7 +187,7 @@ TEST (ShapeEditPanel, TheTwoHundredAndFirstPointIsNotAdded)
     ASSERT_EQ (r.editor->getNumPoints(), 200);
     r.doubleClickPanel (r.at (0.9f, 0.5f));
     EXPECT_EQ (r.editor->getNumPoints(), 200);
-    zvtest::pump (150);
+    zvtest::pumpUntil ([&] { return ! r.editor->isCommitPending(); }); // the commit timer, later under load
     // All 200 reach the tree and read back.
     EXPECT_EQ (r.treePoints().size(), 200u);
     r.editor->rebuildPoints();
@@ -252,7 +252,8 @@ TEST (ShapeEditPanel, ABurstCommitsOnceToTreeAndEngine)
     r.drag (r.editor->point (3), { r.at (0.8f, 0.3f), r.at (0.85f, 0.4f), r.at (0.875f, 0.375f) });
     EXPECT_TRUE (counter.changes.isEmpty());
     EXPECT_TRUE (r.editor->isCommitPending());
-    zvtest::pump (180);
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return ! r.editor->isCommitPending(); }));
+    zvtest::pump (20);
 
     // Changed entries S2..S4 and the end mark S5, once each, then "Z" flipped.
     EXPECT_EQ (counter.changes.joinIntoString (" "), "S2 S3 S4 S5 Z");
@@ -270,7 +271,7 @@ TEST (ShapeEditPanel, UndoRestoresTheMarkersAlsoMidDrag)
     EditRig r;
     r.rig.undo.beginNewTransaction();
     r.doubleClickPanel (r.at (0.25f, 0.5f));
-    zvtest::pump (150);
+    zvtest::pumpUntil ([&] { return ! r.editor->isCommitPending(); }); // the commit timer, later under load
     ASSERT_EQ (r.treePoints().size(), 3u);
 
     // A drag in progress when the undo arrives: the rebuild lets the marker go, and the

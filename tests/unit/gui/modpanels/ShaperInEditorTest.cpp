@@ -74,6 +74,8 @@ TEST (ShaperInEditor, EditorOpensAtItsSizeChangesNoSampleAndCloses)
     std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     zvtest::pump (2200);
+    // Later on a loaded machine: wait for the rack's panels, bounded.
+    zvtest::pumpUntil ([&] { return findFirst<Mod_ShaperPanel> (*editor) != nullptr && findFirst<Mod_NotePanel> (*editor) != nullptr; }, 10000);
 
     auto* panel = findFirst<Mod_ShaperPanel> (*editor);
     ASSERT_NE (panel, nullptr);

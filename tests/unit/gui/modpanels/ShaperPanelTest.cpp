@@ -221,8 +221,7 @@ TEST (ShaperPanel, OpenDiceBiAndInitialize)
     const auto frameOnly = lineHeight();
     s.rig.data->sourcePolarity.publish (unitId, 1);
     ShaperRig::click (*p.toggle ("c"));
-    zvtest::pump (100);
-    EXPECT_TRUE (p.display.getFramePath().contains (p.display.getDrawingArea().getCentre()));
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return p.display.getFramePath().contains (p.display.getDrawingArea().getCentre()); }));
     EXPECT_EQ (lineHeight(), frameOnly);
 
     // Initialize: default shape and knobs, sync and Bi off.

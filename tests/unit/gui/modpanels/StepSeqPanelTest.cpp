@@ -370,6 +370,8 @@ TEST (StepSeqPanel, EditorLinksShapesRangeAndClose)
     p->knob ("f")->knob.setValue (0.25, juce::sendNotificationSync);
     p->toggle ("c")->triggerClick();
     zvtest::pump (40);
+    // The steps follow on a timer, later on a loaded machine: wait for them, bounded.
+    zvtest::pumpUntil ([&] { return (float) ed->steps.step (0).getProperties()["gate"] == 0.25f && (int) ed->steps.step (0).getProperties()["biflag"] == 1; });
     EXPECT_FLOAT_EQ ((float) ed->steps.step (0).getProperties()["gate"], 0.25f);
     EXPECT_EQ ((int) ed->steps.step (0).getProperties()["biflag"], 1);
 
@@ -396,6 +398,7 @@ TEST (StepSeqPanel, EditorLinksShapesRangeAndClose)
     EXPECT_TRUE (p->range.isVisible());
     EXPECT_TRUE (p->dice.isEnabled());
     zvtest::pump (150);
+    zvtest::pumpUntil ([&] { return s.main->routingView.analyser.isVisible(); }); // later under load
     EXPECT_TRUE (s.main->routingView.analyser.isVisible());
     EXPECT_EQ (shownStep (p->display.steps, 5), (Shown { 5, 1, true })) << "the steps as the editor left them";
 }
