@@ -587,7 +587,8 @@ TEST (EditorWindow, HoveredSourceAndUndoGrouping)
     auto& p = rig.processor;
     p.undoManager.clearUndoHistory();
     p.masterTree.setProperty ("Z_a", 1, &p.undoManager);
-    zvtest::pump (260);
+    // The editor's 200-ms tick closes the step (a loaded machine may delay the tick).
+    ASSERT_TRUE (zvtest::pumpUntil ([&] { return p.undoManager.getNumActionsInCurrentTransaction() == 0; }));
     p.masterTree.setProperty ("Z_a", 2, &p.undoManager);
     p.undoManager.undo();
     EXPECT_EQ ((int) p.masterTree["Z_a"], 1);
