@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,10 @@ inline float expectMatches (const FixtureArray& a, const std::vector<float>& sto
     const float worst = largestDifference (got, stored, at);
     const auto values = [&] (size_t i)
     {
-        return (a.where ? a.where (i) : "value " + std::to_string (i)) + ": " + std::to_string (i < got.size() ? got[i] : NAN) + " instead of "
-               + std::to_string (i < stored.size() ? stored[i] : NAN);
+        std::ostringstream text;
+        text << std::setprecision (9) << (a.where ? a.where (i) : "value " + std::to_string (i)) << ": "
+             << (i < got.size() ? got[i] : NAN) << " instead of " << (i < stored.size() ? stored[i] : NAN);
+        return text.str();
     };
     if (a.tolerance == bitForBit)
     {
