@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/TableLerpFour.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -10,10 +12,6 @@
 #include <functional>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 // Built and read exactly as juce::dsp::LookupTableTransform (the same points, index
 // arithmetic and interpolation, operation for operation), but read inline from locals:
@@ -100,13 +98,7 @@ public:
                 // min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, as in at.
                 const __m128 clamped = _mm_max_ps (vlo, _mm_min_ps (vhi, x));
                 const __m128 index = _mm_add_ps (_mm_mul_ps (vscaler, clamped), voffset);
-                const __m128i whole = _mm_cvttps_epi32 (index);
-                const __m128 f = _mm_sub_ps (index, _mm_cvtepi32_ps (whole));
-                alignas (16) int k[4];
-                _mm_store_si128 (reinterpret_cast<__m128i*> (k), whole);
-                const __m128 x0 = _mm_setr_ps (data[k[0]], data[k[1]], data[k[2]], data[k[3]]);
-                const __m128 x1 = _mm_setr_ps (data[k[0] + 1], data[k[1] + 1], data[k[2] + 1], data[k[3] + 1]);
-                _mm_storeu_ps (output + i, _mm_add_ps (x0, _mm_mul_ps (f, _mm_sub_ps (x1, x0))));
+                _mm_storeu_ps (output + i, tableLerpFour (data, index));
             }
             return i;
         }

@@ -411,6 +411,76 @@ void RackPanelBase::layoutFrame()
     titleBar.updateBackground();
 }
 
+void RackPanelBase::finishFrame (std::function<void()> afterFold)
+{
+    const auto on = theme->titleButtonOn, off = theme->titleButtonOff;
+    const auto textOn = theme->titleButtonTextOn, textOff = theme->titleButtonTextOff;
+    titleBar.initPowerButton ("Power", on, off, textOn, textOff);
+    juce::Component::SafePointer<RackPanelBase> safe (this);
+    titleBar.powerButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->updatePowerState();
+    };
+    titleBar.initDelButton ("Remove", on, off, textOn, textOff);
+    initFoldButton (foldButton, "Minimize", on, off, textOn, textOff);
+    foldButton.onClick = [this, afterFold = std::move (afterFold)]
+    {
+        if (auto* rack = findUnitAncestor<UnitRackLayout> (this))
+            rack->relayoutUnits();
+        if (afterFold)
+            afterFold();
+    };
+}
+
+UnitContainer* RackPanelBase::findContainer() const
+{
+    if (effectUnit)
+        return findUnitAncestor<FxUnitContainer> (this);
+    return findUnitAncestor<ModUnitContainer> (this);
+}
+
+void RackPanelBase::duplicateUnit()
+{
+    if (auto* container = findContainer())
+        container->duplicateUnit (unitId);
+}
+
+void RackPanelBase::removeUnit()
+{
+    if (auto* container = findContainer())
+        container->removeUnit (unitId);
+}
+
+bool RackPanelBase::isInterestedInDrop (const SourceDetails& details)
+{
+    juce::String text;
+    int lane = -1;
+    if (! readDragDescription (details.description, text, lane))
+        return false;
+    if (! text.endsWith ("_panel") || unitIdFromDragText (text) == unitId)
+        return false;
+    return isUnitDragFromThisEditor (details);
+}
+
+bool RackPanelBase::readDragDescription (const juce::var& description, juce::String& text, int& lane) const
+{
+    lane = -1;
+    if (! effectUnit)
+    {
+        if (description.isArray())
+            return false;
+        text = description.toString();
+        return true;
+    }
+    const auto* items = description.getArray();
+    if (items == nullptr || items->size() < 2)
+        return false;
+    text = (*items)[0].toString();
+    lane = (int) (*items)[1];
+    return true;
+}
+
 juce::var RackPanelBase::makeDragDescription() const
 {
     const auto text = const_cast<RackPanelBase*> (this)->getUnitIdString() + "_panel";

@@ -15,6 +15,7 @@
 class MasterData;
 class RackPanelBase;
 class EditorServices;
+class UnitContainer;
 
 // The handle a modulation source is dragged by ("MA" + its unit id) onto a knob's
 // modulation slot. Effect panels keep one hidden in their title strip.
@@ -156,23 +157,35 @@ public:
     void applyAccentToButtons();
 
     virtual void initialize() {}
-    virtual void duplicateUnit() {}
+    // Through the container of the unit's kind (the lane or the modulation rack).
+    virtual void duplicateUnit();
     virtual void setAttaches (juce::ValueTree& tree) { juce::ignoreUnused (tree); }
     virtual void reattach() { setAttaches (unitTree); }
     virtual int getPanelHeight() { return panelWidth; }
-    virtual bool isInterestedInDrop (const SourceDetails&) { return false; }
+    // A unit drag of another unit of this panel's kind from this editor: a description as
+    // makeDragDescription makes them whose text ends in "_panel"; for effect units the
+    // lane it comes from does not matter.
+    virtual bool isInterestedInDrop (const SourceDetails&);
     virtual void unitDropped (const SourceDetails&) {}
-    virtual juce::String getUnitIdString() { return {}; }
+    virtual juce::String getUnitIdString() { return juce::String (unitId); }
     virtual void collectUsedMacros (int used[8]) { juce::ignoreUnused (used); }
     virtual void openPanelMenu (juce::Component* source, const juce::MouseEvent& e);
     virtual juce::PopupMenu createPanelMenu();
     virtual void updatePowerState() {}
-    virtual void removeUnit() {}
+    virtual void removeUnit();
+    // Called on every panel after undo and redo; panels refresh their power state here.
+    virtual void powerToggled() {}
+    // Called just before the container deletes the panel.
+    virtual void aboutToBeRemoved() {}
 
     // The panel menu's answer (0: dismissed).
     void handlePanelMenuResult (int result);
-    // The description a unit drag of this panel carries.
+    // The description a unit drag of this panel carries: its text, and for an effect unit
+    // with its lane (-1 outside one) as an array of the two.
     juce::var makeDragDescription() const;
+    // Reads a description of this panel's kind into its text and lane (-1 for modulation
+    // units); false when it is of the other kind.
+    bool readDragDescription (const juce::var& description, juce::String& text, int& lane) const;
 
     int getUnitId() const noexcept { return unitId; }
     bool isEffectUnit() const noexcept { return effectUnit; }
@@ -206,9 +219,11 @@ public:
     bool shouldDrawDragImageWhenOver() override { return true; }
 
 protected:
-    // Whether a unit drag's description names another unit of this panel's kind and
-    // comes from a panel of this same editor.
-    bool isUnitDragFromThisEditor (const SourceDetails&) const;
+    // The power, remove and fold buttons; a fold lays the rack out again, then calls
+    // afterFold.
+    void finishFrame (std::function<void()> afterFold);
+    // The lane or the modulation rack that holds this unit, as its kind says.
+    UnitContainer* findContainer() const;
 
     ZvShared<ZvCLAF_SvgButton> svgLook;
     ZvShared<ZvCLAF_VerticalLabel> labelLook;
@@ -233,6 +248,9 @@ protected:
     MasterData* model;
 
 private:
+    // Whether a unit drag comes from a panel of this same editor.
+    bool isUnitDragFromThisEditor (const SourceDetails&) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RackPanelBase)
 };
 

@@ -8,27 +8,30 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The FX lane content: the row of effect unit panels of one lane.
-class FxUnitContainer
+// What a panel's menu and remove button ask of the container holding the unit, of either
+// kind.
+class UnitContainer
 {
 public:
-    virtual ~FxUnitContainer() = default;
+    virtual ~UnitContainer() = default;
 
     virtual void duplicateUnit (int unitId) = 0;
     virtual void removeUnit (int unitId) = 0;
+};
+
+// The FX lane content: the row of effect unit panels of one lane.
+class FxUnitContainer : public UnitContainer
+{
+public:
     // Brings droppedId, dragged from sourceLane (-1: from outside a lane), into this lane
     // at the place of targetId; only the lanes' order lists change.
     virtual void moveUnit (int sourceLane, int droppedId, int targetId) = 0;
 };
 
 // The modulation rack content: the row of modulation unit panels.
-class ModUnitContainer
+class ModUnitContainer : public UnitContainer
 {
 public:
-    virtual ~ModUnitContainer() = default;
-
-    virtual void duplicateUnit (int unitId) = 0;
-    virtual void removeUnit (int unitId) = 0;
     // Exchanges the two units' places and lays the rack out again; false, and nothing
     // changes, when either is not in the rack or the rack holds fewer than two units.
     virtual bool swapUnits (int firstId, int secondId) = 0;

@@ -1,7 +1,7 @@
 // The two kinds of unit panel: effect panels in the FX lanes and modulation panels in the
-// modulation rack. Each kind finishes the frame (power, remove and fold buttons), ties
-// its units to the container of its kind for duplicating, removing and moving, and
-// decides which unit drags its panels take.
+// modulation rack. The frame (RackPanelBase) ties a unit to the container of its kind
+// for duplicating and removing and takes unit drags of its kind; each kind here says
+// what a dropped unit does and what else its frame shows.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -14,18 +14,8 @@ public:
     FX_UnitPanelBase (int unitId, juce::String title, juce::ValueTree& unitTree, juce::UndoManager& undo,
                       MasterData& model);
 
-    void duplicateUnit() override;
-    // A unit drag of another effect unit of this editor: an array whose first element
-    // ends in "_panel"; the lane it comes from does not matter.
-    bool isInterestedInDrop (const SourceDetails&) override;
+    // Moves the dropped unit here from whichever lane it comes from.
     void unitDropped (const SourceDetails&) override;
-    juce::String getUnitIdString() override { return juce::String (unitId); }
-    void removeUnit() override;
-
-    // Called on every panel after undo and redo; panels refresh their power state here.
-    virtual void powerToggled() {}
-    // Called just before the container deletes the panel.
-    virtual void aboutToBeRemoved() {}
 
     const juce::String kindPrefix { "FX" };
 
@@ -43,17 +33,11 @@ public:
     Mod_UnitPanelBase (int unitId, juce::String title, juce::ValueTree& unitTree, juce::UndoManager& undo,
                        MasterData& model);
 
-    void duplicateUnit() override;
-    // A unit drag of another modulation unit of this editor: a text ending in "_panel".
-    bool isInterestedInDrop (const SourceDetails&) override;
+    // Swaps the dropped unit with this one.
     void unitDropped (const SourceDetails&) override;
-    juce::String getUnitIdString() override { return juce::String (unitId); }
-    void removeUnit() override;
 
-    virtual void powerToggled() {}
     // Called on every panel after the rack followed an undo or redo.
     virtual void refreshAfterSync() {}
-    virtual void aboutToBeRemoved() {}
     // Whether the unit's advanced editor toggle is on (true for units without one).
     virtual bool editToggleState() { return true; }
 

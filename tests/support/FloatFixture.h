@@ -5,7 +5,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace zvtest
@@ -62,6 +70,88 @@ inline float largestDifference (const std::vector<float>& a, const std::vector<f
             worst = std::isnan (d) ? INFINITY : d;
             at = i;
         }
+    return worst;
+}
+
+// A tolerance that asks for every value's bits as stored (a NaN, or -0 for +0, differs).
+inline constexpr float bitForBit = -1.0f;
+
+// One array of a rendering as a fixture test checks it against the stored one.
+struct FixtureArray
+{
+    const std::vector<float>& got;
+    // The largest |got - stored| allowed, or bitForBit.
+    float tolerance;
+    // Names the place of an index in a failure message (none: "value 12").
+    std::function<std::string (size_t)> where {};
+};
+
+// The place of an index into interleaved stereo frames of which every stride-th is kept.
+inline std::function<std::string (size_t)> stereoFrame (size_t stride = 1)
+{
+    return [stride] (size_t i) { return "frame " + std::to_string (i / 2 * stride) + " channel " + std::to_string (i % 2); };
+}
+
+// Expects got to have the stored length and to lie within the array's tolerance of it;
+// a failure names the largest difference and where it is (and, bit for bit, how many
+// values differ and the first). Returns the largest difference.
+inline float expectMatches (const FixtureArray& a, const std::vector<float>& stored)
+{
+    const auto& got = a.got;
+    EXPECT_EQ (got.size(), stored.size()) << "length";
+    size_t at = 0;
+    const float worst = largestDifference (got, stored, at);
+    const auto values = [&] (size_t i)
+    {
+        std::ostringstream text;
+        text << std::setprecision (9) << (a.where ? a.where (i) : "value " + std::to_string (i)) << ": "
+             << (i < got.size() ? got[i] : NAN) << " instead of " << (i < stored.size() ? stored[i] : NAN);
+        return text.str();
+    };
+    if (a.tolerance == bitForBit)
+    {
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < got.size() && i < stored.size(); ++i)
+            if (std::memcmp (&got[i], &stored[i], sizeof (float)) != 0 && differing++ == 0)
+                first = i;
+        EXPECT_EQ (differing, 0u) << "first at " << values (first) << "; largest difference " << worst << " at "
+                                  << values (at);
+    }
+    else
+    {
+        EXPECT_LE (worst, a.tolerance) << "largest difference at " << values (at);
+    }
+    return worst;
+}
+
+// The write-or-compare step of a fixture test. With the environment variable
+// writeVariable set (a deliberate change of the output), writes the arrays to f;
+// otherwise reads f and expects each array to match its stored one (expectMatches).
+// Returns the largest difference of each array: none when it wrote or could not read f.
+inline std::vector<float> writeOrCompareFixture (const juce::File& f, const char* writeVariable,
+                                                 const std::vector<FixtureArray>& arrays)
+{
+    SCOPED_TRACE (f.getFullPathName().toStdString());
+    std::vector<const std::vector<float>*> got;
+    for (const auto& a : arrays)
+        got.push_back (&a.got);
+    if (std::getenv (writeVariable) != nullptr)
+    {
+        EXPECT_TRUE (writeFloatFixture (f, got)) << "could not write the fixture";
+        return {};
+    }
+    std::vector<std::vector<float>> stored (arrays.size());
+    std::vector<std::vector<float>*> into;
+    for (auto& s : stored)
+        into.push_back (&s);
+    if (! readFloatFixture (f, into))
+    {
+        ADD_FAILURE() << "missing or damaged fixture";
+        return {};
+    }
+    std::vector<float> worst;
+    for (size_t i = 0; i < arrays.size(); ++i)
+        worst.push_back (expectMatches (arrays[i], stored[i]));
     return worst;
 }
 } // namespace zvtest

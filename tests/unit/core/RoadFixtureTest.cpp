@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -160,36 +159,23 @@ juce::File fixtureFile (const Case& c)
     return juce::File (ZV_FIXTURE_DIR).getChildFile ("road").getChildFile (juce::String (c.name) + ".f32");
 }
 
-// Frames, then the sums.
-bool write (const juce::File& f, const Rendering& r) { return zvtest::writeFloatFixture (f, { &r.frames, &r.sums }); }
-
-bool read (const juce::File& f, Rendering& r) { return zvtest::readFloatFixture (f, { &r.frames, &r.sums }); }
+// Frames, then the sums: a block sum adds up to 300 weighted sample differences.
+std::vector<zvtest::FixtureArray> compared (const Rendering& r, float tolerance)
+{
+    return { { r.frames, tolerance, zvtest::stereoFrame (stride) },
+             { r.sums, tolerance * 64.0f, [] (size_t i) { return "block " + std::to_string (i / 4); } } };
+}
 } // namespace
 
 TEST (RoadFixture, OutputMatchesStoredRendering)
 {
-    const bool writing = std::getenv ("ZV_WRITE_ROAD_FIXTURES") != nullptr;
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        if (writing)
-        {
-            ASSERT_TRUE (write (fixtureFile (c), got));
-            continue;
-        }
-        Rendering want;
-        ASSERT_TRUE (read (fixtureFile (c), want)) << fixtureFile (c).getFullPathName();
-        ASSERT_EQ (got.frames.size(), want.frames.size());
-        ASSERT_EQ (got.sums.size(), want.sums.size());
-
-        size_t at = 0;
-        const float worst = zvtest::largestDifference (got.frames, want.frames, at);
-        EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride << " channel " << at % 2;
-        // A block sum adds up to 300 weighted sample differences.
-        const float worstSum = zvtest::largestDifference (got.sums, want.sums, at);
-        EXPECT_LE (worstSum, c.tolerance * 64.0f) << "block " << at / 4;
-        std::printf ("%-22s largest difference %.3g (sample), %.3g (block sum)\n", c.name, worst, worstSum);
+        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_ROAD_FIXTURES", compared (got, c.tolerance));
+        if (! worst.empty())
+            std::printf ("%-22s largest difference %.3g (sample), %.3g (block sum)\n", c.name, worst[0], worst[1]);
     }
 }
 
@@ -240,11 +226,9 @@ TEST (RoadFixture, RestingDryPathResumesAsIfItHadRun)
     {
         SCOPED_TRACE (c.name);
         const auto rested = render (c, true), awake = render (c, false);
-        ASSERT_EQ (rested.frames.size(), awake.frames.size());
-        size_t at = 0;
-        const float worst = zvtest::largestDifference (rested.frames, awake.frames, at);
+        const auto checks = compared (rested, c.tolerance);
+        const float worst = zvtest::expectMatches (checks[0], awake.frames);
+        zvtest::expectMatches (checks[1], awake.sums);
         std::printf ("%-32s resting against awake: largest difference %.3g\n", c.name, worst);
-        EXPECT_LE (worst, c.tolerance) << "frame " << at / 2 * stride;
-        EXPECT_LE (zvtest::largestDifference (rested.sums, awake.sums, at), c.tolerance * 64.0f) << "block " << at / 4;
     }
 }

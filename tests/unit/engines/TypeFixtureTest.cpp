@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -189,23 +188,15 @@ juce::File fixtureFile (const Case& c)
 
 TEST (TypeFixture, OutputMatchesStoredRendering)
 {
-    const bool writing = std::getenv ("ZV_WRITE_TYPE_FIXTURES") != nullptr;
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        if (writing)
-        {
-            ASSERT_TRUE (zvtest::writeFloatFixture (fixtureFile (c), { &got.frames, &got.sums }));
-            continue;
-        }
-        Rendering want;
-        ASSERT_TRUE (zvtest::readFloatFixture (fixtureFile (c), { &want.frames, &want.sums })) << fixtureFile (c).getFullPathName();
-        ASSERT_EQ (got.frames.size(), want.frames.size());
-        size_t at = 0;
-        const float worst = zvtest::largestDifference (got.frames, want.frames, at);
-        EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
-        std::printf ("%-16s largest difference %.3g\n", c.name, worst);
+        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_TYPE_FIXTURES",
+                                                          { { got.frames, 1.0e-6f, zvtest::stereoFrame() },
+                                                            { got.sums, 1.0e-6f } });
+        if (! worst.empty())
+            std::printf ("%-16s largest difference %.3g\n", c.name, worst[0]);
     }
 }
 

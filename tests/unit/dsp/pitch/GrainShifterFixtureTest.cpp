@@ -15,9 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -177,23 +174,11 @@ juce::File fixtureFile (const Case& c)
 
 TEST (GrainFixture, OutputMatchesStoredRendering)
 {
-    const bool writing = std::getenv ("ZV_WRITE_GRAIN_FIXTURES") != nullptr;
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        if (writing)
-        {
-            ASSERT_TRUE (zvtest::writeFloatFixture (fixtureFile (c), { &got }));
-            continue;
-        }
-        std::vector<float> want;
-        ASSERT_TRUE (zvtest::readFloatFixture (fixtureFile (c), { &want })) << fixtureFile (c).getFullPathName();
-        ASSERT_EQ (got.size(), want.size());
-        size_t at = 0;
-        const float worst = zvtest::largestDifference (got, want, at);
-        EXPECT_LE (worst, 1.0e-6f) << "frame " << at / 2 << " channel " << at % 2;
-        std::printf ("%-16s largest difference %.3g\n", c.name, worst);
+        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_GRAIN_FIXTURES", { { got, 1.0e-6f, zvtest::stereoFrame() } });
     }
 }
 

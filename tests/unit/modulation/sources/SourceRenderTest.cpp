@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -232,16 +230,10 @@ juce::File fixtureFile (const Case& c)
 {
     return juce::File (ZV_FIXTURE_DIR).getChildFile ("sources").getChildFile (juce::String (c.name) + ".f32");
 }
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
 } // namespace
 
 TEST (SourceRender, EverySourceMatchesItsStoredRenderingBitForBit)
 {
-    const bool writing = std::getenv ("ZV_WRITE_SOURCE_FIXTURES") != nullptr;
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
@@ -252,24 +244,7 @@ TEST (SourceRender, EverySourceMatchesItsStoredRenderingBitForBit)
         for (size_t i = 1; i < got.size(); ++i)
             changes += got[i] != got[i - 1] ? 1 : 0;
         EXPECT_GT (changes, 10);
-
-        if (writing)
-        {
-            ASSERT_TRUE (zvtest::writeFloatFixture (fixtureFile (c), { &got }));
-            continue;
-        }
-        std::vector<float> want;
-        ASSERT_TRUE (zvtest::readFloatFixture (fixtureFile (c), { &want })) << fixtureFile (c).getFullPathName();
-        ASSERT_EQ (got.size(), want.size());
-        size_t differing = 0, first = got.size();
-        for (size_t i = 0; i < got.size(); ++i)
-            if (! sameBits (got[i], want[i]))
-            {
-                ++differing;
-                first = juce::jmin (first, i);
-            }
-        EXPECT_EQ (differing, 0u) << "first at value " << first << ": " << got[juce::jmin (first, got.size() - 1)]
-                                  << " instead of " << want[juce::jmin (first, want.size() - 1)];
+        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_SOURCE_FIXTURES", { { got, zvtest::bitForBit } });
     }
 }
 
