@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/pitch/ZvGrainShifter5.h"
+#include "dsp/blocks/TableLerpFour.h"
 
 #include <cmath>
 
@@ -132,17 +133,7 @@ void ZvGrainShifter5::place (const float* phases, const float* windows, Point* o
         // max and min give their second operand for a NaN or a tie, as the scalar tests do.
         return _mm_min_ps (_mm_max_ps (_mm_mul_ps (_mm_sub_ps (one, ph), ws), zero), furthestV);
     };
-    auto weight = [&] (__m128 ph) noexcept
-    {
-        const __m128 x = _mm_mul_ps (ph, scaleV);
-        const __m128i k = _mm_cvttps_epi32 (x);
-        const __m128 f = _mm_sub_ps (x, _mm_cvtepi32_ps (k));
-        alignas (16) int at[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (at), k);
-        const __m128 v0 = _mm_setr_ps (table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
-        const __m128 v1 = _mm_setr_ps (table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]);
-        return _mm_add_ps (v0, _mm_mul_ps (f, _mm_sub_ps (v1, v0)));
-    };
+    auto weight = [&] (__m128 ph) noexcept { return tableLerpFour (table, _mm_mul_ps (ph, scaleV)); };
     for (; i + 4 <= n; i += 4)
     {
         const __m128 ph = _mm_loadu_ps (phases + i);
