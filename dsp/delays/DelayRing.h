@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 class DelayRing
 {
@@ -55,6 +56,16 @@ public:
     // Waits (bounded) for the worker to make what was asked; for tests, never the audio thread.
     bool waitForWorker (int timeoutMs) const { return request == nullptr || request->waitUntilServed (timeoutMs); }
 
+    // Where the two taps of a read `whole` samples back lie, for a ring of `length` whose
+    // next write goes to w: the sample itself and the one before it.
+    static std::pair<int, int> tapsBehind (int w, int length, int whole) noexcept
+    {
+        int i1 = w - 1 - whole;
+        if (i1 < 0)
+            i1 += length;
+        return { i1, i1 == 0 ? length - 1 : i1 - 1 };
+    }
+
     // Appends x to channel ch.
     void push (int ch, float x) noexcept
     {
@@ -85,10 +96,7 @@ public:
         }
         float readAt (int whole, float frac) const noexcept
         {
-            int i1 = w - 1 - whole;
-            if (i1 < 0)
-                i1 += length;
-            const int i2 = i1 == 0 ? length - 1 : i1 - 1;
+            const auto [i1, i2] = tapsBehind (w, length, whole);
             return line[i1] + frac * (line[i2] - line[i1]);
         }
 
@@ -129,10 +137,7 @@ public:
     float readAt (int ch, int whole, float frac) const noexcept
     {
         const float* line = data[(size_t) ch];
-        int i1 = write[(size_t) ch] - 1 - whole;
-        if (i1 < 0)
-            i1 += length;
-        const int i2 = i1 == 0 ? length - 1 : i1 - 1;
+        const auto [i1, i2] = tapsBehind (write[(size_t) ch], length, whole);
         const int f = filled[(size_t) ch];
         // Both taps written since the reset: the usual case, one test for the two.
         if (whole + 1 < f)
