@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -178,7 +179,10 @@ TEST (GrainFixture, OutputMatchesStoredRendering)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_GRAIN_FIXTURES", { { got, 1.0e-6f, zvtest::stereoFrame() } });
+        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_GRAIN_FIXTURES",
+                                                          { { got, 1.0e-6f, zvtest::stereoFrame() } });
+        if (! worst.empty())
+            std::printf ("%-16s largest difference %.3g\n", c.name, worst[0]);
     }
 }
 
