@@ -9,10 +9,23 @@
 
 namespace zvtest
 {
+// The source types of the rack, one unit each.
+constexpr int allUnitsSourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
+
+// An effect unit of the state as it stands there but without its modulation: switched on,
+// knob "c" at the middle. Measured alone it is the part the whole is compared with.
+inline juce::XmlElement allUnitsEffect (int type)
+{
+    juce::XmlElement fx ("F" + juce::String (type * 1000 + 1));
+    fx.setAttribute ("a", 1);
+    fx.setAttribute ("c0", 0.5);
+    return fx;
+}
+
 // Adds the units and lists to a "mastertree" element.
 inline void addAllUnits (juce::XmlElement& tree)
 {
-    const int sourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
+    const auto& sourceTypes = allUnitsSourceTypes;
     juce::String rack = "MOD:";
     for (int type : sourceTypes)
     {
@@ -27,9 +40,8 @@ inline void addAllUnits (juce::XmlElement& tree)
     {
         const int id = type * 1000 + 1;
         lanes[n % 3] << " " << id;
-        auto* fx = tree.createNewChildElement ("F" + juce::String (id));
-        fx->setAttribute ("a", 1);
-        fx->setAttribute ("c0", 0.5);
+        auto* fx = new juce::XmlElement (allUnitsEffect (type));
+        tree.addChildElement (fx);
         fx->setAttribute ("c1", sourceTypes[n % 12] * 1000 + 1);
         fx->setAttribute ("c2", 50);
         // The triggered units' buttons, held and released by the LFO.

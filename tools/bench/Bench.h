@@ -34,6 +34,24 @@ using BlockProcess = std::function<void (juce::AudioBuffer<float>&)>;
 // Times process over o.seconds of stereo noise (plus a noise side-chain) in blocks.
 BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process);
 
+// The same timing in pieces: each run renders the next seconds of the noise, so several
+// processors can take turns and share whatever the machine does meanwhile.
+class BlockTimer
+{
+public:
+    BlockTimer (const BenchOptions& o, BlockProcess p);
+    void run (double seconds);
+    BenchResult result() const; // over everything run since it was built or cleared
+    void clear();
+
+private:
+    const BenchOptions& options;
+    BlockProcess process;
+    juce::AudioBuffer<float> buffer;
+    juce::Random rng;
+    double busySeconds = 0.0, cpuBusy = 0.0, rendered = 0.0;
+};
+
 struct BenchReference
 {
     const char* name;          // what it is, e.g. "JUCE chorus"

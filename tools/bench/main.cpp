@@ -44,30 +44,50 @@ static double threadCpuSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
-BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
+BlockTimer::BlockTimer (const BenchOptions& o, BlockProcess p)
+    : options (o), process (std::move (p)), buffer (3, o.block), rng (42)
 {
-    juce::AudioBuffer<float> buffer (3, o.block);
-    juce::Random rng (42);
-    const auto total = (juce::int64) (o.seconds * o.rate);
+}
 
+void BlockTimer::run (double seconds)
+{
     using Clock = std::chrono::steady_clock;
-    Clock::duration busy {};
-    double cpuBusy = 0.0;
-    for (juce::int64 done = 0; done < total; done += o.block)
+    const auto total = (juce::int64) (seconds * options.rate);
+    for (juce::int64 done = 0; done < total; done += options.block)
     {
-        const int n = (int) std::min<juce::int64> (o.block, total - done);
+        const int n = (int) std::min<juce::int64> (options.block, total - done);
         buffer.setSize (3, n, false, false, true);
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < n; ++i)
                 buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
-        const auto t0 = Clock::now();
+        // The thread's CPU clock is a system call: read outside the wall clock's window,
+        // so that the wall figure is the processing alone.
         const double c0 = threadCpuSeconds();
+        const auto t0 = Clock::now();
         process (buffer);
+        const auto t1 = Clock::now();
         cpuBusy += threadCpuSeconds() - c0;
-        busy += Clock::now() - t0;
+        busySeconds += std::chrono::duration<double> (t1 - t0).count();
     }
-    const double busySeconds = std::chrono::duration<double> (busy).count();
-    return { o.seconds / std::max (busySeconds, 1e-9), busySeconds / o.seconds, cpuBusy / o.seconds };
+    rendered += (double) total / options.rate;
+}
+
+void BlockTimer::clear()
+{
+    busySeconds = cpuBusy = rendered = 0.0;
+}
+
+BenchResult BlockTimer::result() const
+{
+    return { rendered / std::max (busySeconds, 1e-9), busySeconds / std::max (rendered, 1e-9),
+             cpuBusy / std::max (rendered, 1e-9) };
+}
+
+BenchResult timeBlocks (const BenchOptions& o, const BlockProcess& process)
+{
+    BlockTimer timer (o, process);
+    timer.run (o.seconds);
+    return timer.result();
 }
 
 namespace
@@ -282,7 +302,7 @@ int main (int argc, char** argv)
     {
         // A full rack: every source type built so far, several instances each, every one
         // modulating a knob of a pass-through effect, against the same plug-in without it.
-        const int sourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
+        const auto& sourceTypes = zvtest::allUnitsSourceTypes;
         for (bool withRack : { false, true })
         {
             auto p = std::make_unique<AudioPluginAudioProcessor>();
@@ -341,36 +361,103 @@ int main (int argc, char** argv)
         // modulation assigned, the triggered units fired by an LFO; next to the sum of the
         // types measured alone and to JUCE's reverb. The ratios hold across machines better
         // than the shares; those by CPU time hold on a machine loaded beyond its cores.
-        const auto empty = render (*makeOneBand(), o);
-        double sum = 0.0, sumCpu = 0.0;
-        for (const auto& [type, share] : typeShares (o, empty, false))
-        {
-            sum += share.coreShare;
-            sumCpu += share.cpuShare;
-        }
+        // A core's speed can change by a fifth from one second to the next (a virtual
+        // machine's cores, frequency steps, a neighbour on the same core), so all the
+        // processors are built first and take turns in rounds of half a second each: every
+        // one of them is timed across the same stretch of the run. Each unit alone carries
+        // the settings it has in the whole, less its modulation.
         const MemoryProbe memory;
-        auto p = std::make_unique<AudioPluginAudioProcessor>();
-        zvtest::addAllUnits (p->masterTree);
+        auto whole = std::make_unique<AudioPluginAudioProcessor>();
+        zvtest::addAllUnits (whole->masterTree);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
-        const auto r = render (*p, o);
+        render (*whole, o); // untimed: what the instance holds after rendering
         printMemory ("the all-units instance", memory);
-        Result reverb {};
+
+        std::vector<std::unique_ptr<AudioPluginAudioProcessor>> alone;
+        alone.push_back (makeOneBand()); // the empty plug-in first
+        for (int type = 10; type <= 51; ++type)
+        {
+            // With the settings it has in the whole, less the modulation.
+            auto p = makeOneBand();
+            p->masterTree.appendChild (juce::ValueTree::fromXml (zvtest::allUnitsEffect (type)), nullptr);
+            p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (type * 1000 + 1), nullptr);
+            alone.push_back (std::move (p));
+        }
+        // Each source type alone in the rack, for the sum of every unit of the whole.
+        const size_t typesEnd = alone.size();
+        for (int type : zvtest::allUnitsSourceTypes)
+        {
+            auto p = makeOneBand();
+            p->masterTree.appendChild (juce::ValueTree ("M" + juce::String (type * 1000 + 1), { { "a", 1 } }), nullptr);
+            p->masterTree.setProperty ("Z_b", "MOD: " + juce::String (type * 1000 + 1), nullptr);
+            alone.push_back (std::move (p));
+        }
+        juce::MidiBuffer midi;
+        std::vector<BlockTimer> timers;
+        timers.reserve (alone.size() + 2);
+        auto addProcessor = [&] (AudioPluginAudioProcessor& p)
+        {
+            p.prepareToPlay (o.rate, o.block);
+            timers.emplace_back (o, [&p, &midi] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
+        };
+        for (auto& p : alone)
+            addProcessor (*p);
+        addProcessor (*whole);
         for (auto* ref : benchReferences())
             if (juce::String (ref->name) == "JUCE reverb")
-                reverb = timeBlocks (o, ref->make (o.rate, o.block));
+                timers.emplace_back (o, ref->make (o.rate, o.block));
+        const size_t wholeIndex = alone.size(), reverbIndex = wholeIndex + 1;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
+        for (auto& t : timers) // untimed: every lane has taken its engines
+        {
+            t.run (0.25);
+            t.clear();
+        }
+        constexpr double piece = 0.5;
+        const int pieces = std::max (1, (int) std::lround (o.seconds / piece));
+        for (int k = 0; k < pieces; ++k) // each round starts with the next processor
+            for (size_t i = 0; i < timers.size(); ++i)
+                timers[(i + (size_t) k) % timers.size()].run (o.seconds / pieces);
+        for (auto& p : alone)
+            p->releaseResources();
+        whole->releaseResources();
+
+        // Each unit alone less the empty plug-in, summed over [from, to).
+        const auto empty = timers[0].result();
+        auto sumOf = [&] (size_t from, size_t to)
+        {
+            Result sum { 0.0, 0.0, 0.0 };
+            for (size_t i = from; i < to; ++i)
+            {
+                const auto r = timers[i].result();
+                sum.coreShare += std::max (0.0, r.coreShare - empty.coreShare);
+                sum.cpuShare += std::max (0.0, r.cpuShare - empty.cpuShare);
+            }
+            return sum;
+        };
+        const auto types = sumOf (1, typesEnd), sources = sumOf (typesEnd, wholeIndex);
+        const Result units { 0.0, types.coreShare + sources.coreShare, types.cpuShare + sources.cpuShare };
+        const auto r = timers[wholeIndex].result();
+        const auto reverb = reverbIndex < timers.size() ? timers[reverbIndex].result() : Result {};
+        auto ratio = [] (double a, double b) { return a / std::max (b, 1e-12); };
         std::printf ("all units (42 effect types, 12 source types) %8.1fx real time  %6.2f%% of one core"
                      " (%.2f%% by CPU time)\n",
                      r.realTimeFactor, r.coreShare * 100.0, r.cpuShare * 100.0);
         std::printf ("sum of the 42 types alone (each less the empty plug-in)          %6.2f%% of one core"
                      " (%.2f%% by CPU time)\n",
-                     sum * 100.0, sumCpu * 100.0);
+                     types.coreShare * 100.0, types.cpuShare * 100.0);
+        std::printf ("sum of the 12 source types alone (each less the empty plug-in)   %6.2f%% of one core"
+                     " (%.2f%% by CPU time)\n",
+                     sources.coreShare * 100.0, sources.cpuShare * 100.0);
         std::printf ("JUCE reverb                                                      %6.3f%% of one core"
                      " (%.3f%% by CPU time)\n",
                      reverb.coreShare * 100.0, reverb.cpuShare * 100.0);
         std::printf ("all units against the sum of the types alone: %.3fx (%.3fx by CPU time);"
                      " against JUCE's reverb: %.1fx (%.1fx by CPU time)\n",
-                     r.coreShare / std::max (sum, 1e-12), r.cpuShare / std::max (sumCpu, 1e-12),
-                     r.coreShare / std::max (reverb.coreShare, 1e-12), r.cpuShare / std::max (reverb.cpuShare, 1e-12));
+                     ratio (r.coreShare, types.coreShare), ratio (r.cpuShare, types.cpuShare),
+                     ratio (r.coreShare, reverb.coreShare), ratio (r.cpuShare, reverb.cpuShare));
+        std::printf ("all units against the sum of all 54 units alone: %.3fx (%.3fx by CPU time)\n",
+                     ratio (r.coreShare, units.coreShare), ratio (r.cpuShare, units.cpuShare));
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
                      o.rate, o.block, empty.coreShare * 100.0);
         return 0;
