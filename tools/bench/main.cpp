@@ -406,7 +406,11 @@ int main (int argc, char** argv)
         for (auto* ref : benchReferences())
             if (juce::String (ref->name) == "JUCE reverb")
                 timers.emplace_back (o, ref->make (o.rate, o.block));
-        const size_t wholeIndex = alone.size(), reverbIndex = wholeIndex + 1;
+        const size_t wholeIndex = alone.size(), reverbIndex = wholeIndex + 1, timingIndex = timers.size();
+        // The timing's own cost (the clocks read around each block; the CPU clock is a system
+        // call): what the whole and the reference are taken less of. The units alone cancel
+        // it against the empty plug-in.
+        timers.emplace_back (o, [] (juce::AudioBuffer<float>&) {});
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
         for (auto& t : timers) // untimed: every lane has taken its engines
         {
@@ -437,8 +441,15 @@ int main (int argc, char** argv)
         };
         const auto types = sumOf (1, typesEnd), sources = sumOf (typesEnd, wholeIndex);
         const Result units { 0.0, types.coreShare + sources.coreShare, types.cpuShare + sources.cpuShare };
-        const auto r = timers[wholeIndex].result();
-        const auto reverb = reverbIndex < timers.size() ? timers[reverbIndex].result() : Result {};
+        const auto timing = timers[timingIndex].result();
+        auto lessTiming = [&] (Result x)
+        {
+            x.coreShare = std::max (0.0, x.coreShare - timing.coreShare);
+            x.cpuShare = std::max (0.0, x.cpuShare - timing.cpuShare);
+            return x;
+        };
+        const auto r = lessTiming (timers[wholeIndex].result());
+        const auto reverb = reverbIndex < timingIndex ? lessTiming (timers[reverbIndex].result()) : Result {};
         auto ratio = [] (double a, double b) { return a / std::max (b, 1e-12); };
         std::printf ("all units (42 effect types, 12 source types) %8.1fx real time  %6.2f%% of one core"
                      " (%.2f%% by CPU time)\n",
@@ -458,8 +469,10 @@ int main (int argc, char** argv)
                      ratio (r.coreShare, reverb.coreShare), ratio (r.cpuShare, reverb.cpuShare));
         std::printf ("all units against the sum of all 54 units alone: %.3fx (%.3fx by CPU time)\n",
                      ratio (r.coreShare, units.coreShare), ratio (r.cpuShare, units.cpuShare));
-        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
-                     o.rate, o.block, empty.coreShare * 100.0);
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each, in rounds of %.1f s; empty plug-in"
+                     " %.3f%%; the timing itself %.4f%% (%.3f%% by CPU time), taken off the whole and JUCE's reverb)\n",
+                     o.seconds, o.rate, o.block, o.seconds / pieces, empty.coreShare * 100.0, timing.coreShare * 100.0,
+                     timing.cpuShare * 100.0);
         return 0;
     }
 
