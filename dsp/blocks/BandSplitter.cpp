@@ -248,6 +248,30 @@ void twoWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::dsp
             flush (v);
 }
 
+// Crossover B works on what crossover A gave, so the two cannot run side by side on the
+// same sample; one sample apart they can. Lanes 0 and 1 carry A on both channels at
+// sample i, lanes 2 and 3 carry B (and the high band's all-pass) at sample i - 1: every
+// lane does the arithmetic of the two-lane steps, in the same order, one register wide.
+inline __m128 lowLanesOf (__m128 from, __m128 keep) noexcept
+{
+    return _mm_shuffle_ps (from, keep, _MM_SHUFFLE (3, 2, 1, 0));
+}
+
+inline void storeHighPair (float* a, float* b, size_t i, __m128 v) noexcept
+{
+    storePair (a, b, i, _mm_movehl_ps (v, v));
+}
+
+inline __m128 lanePairs (float first, float second) noexcept
+{
+    return _mm_movelh_ps (_mm_set1_ps (first), _mm_set1_ps (second));
+}
+
+inline __m128 lowPassGain (__m128 a) noexcept
+{
+    return _mm_mul_ps (_mm_add_ps (a, _mm_set1_ps (1.0f)), _mm_set1_ps (0.5f));
+}
+
 template <bool Gliding>
 void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::AudioBlock<float>& low,
                      const juce::dsp::AudioBlock<float>& mid, const juce::dsp::AudioBlock<float>& high, size_t from,
@@ -258,39 +282,111 @@ void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::d
     float *lo0 = low.getChannelPointer (0) + from, *lo1 = low.getChannelPointer (1) + from;
     float *mi0 = mid.getChannelPointer (0) + from, *mi1 = mid.getChannelPointer (1) + from;
     float *hi0 = high.getChannelPointer (0) + from, *hi1 = high.getChannelPointer (1) + from;
-    __m128 sA1 = statePair (stateA, 0), sA2 = statePair (stateA, 1), sA3 = statePair (stateA, 2);
-    __m128 sB1 = statePair (stateB, 0), sB2 = statePair (stateB, 1), sB3 = statePair (stateB, 2);
-    __m128 p = _mm_setr_ps (apState[0], apState[1], 0.0f, 0.0f);
-    for (size_t i = 0; i < n; ++i)
+    auto statesOf = [&] (int k) { return _mm_setr_ps (stateA[0][k], stateA[1][k], stateB[0][k], stateB[1][k]); };
+    __m128 s1 = statesOf (0), s2 = statesOf (1), s3 = statesOf (2);
+    __m128 p = _mm_setr_ps (0.0f, 0.0f, apState[0], apState[1]);
+    __m128 a = lanePairs (cA.at<Gliding> (0), cB.at<Gliding> (0)), h = lowPassGain (a);
+    __m128 l, hb;
+
+    if (n > 0)
     {
-        const float aA = cA.at<Gliding> (i), aB = cB.at<Gliding> (i);
-        const __m128 a2 = _mm_set1_ps (aB);
-        __m128 lowA, highA, lowB, midB;
-        crossoverStep (loadPair (x0, x1, i), _mm_set1_ps (aA), _mm_set1_ps (lowPassGain (aA)), sA1, sA2, sA3, lowA, highA);
-        crossoverStep (lowA, a2, _mm_set1_ps (lowPassGain (aB)), sB1, sB2, sB3, lowB, midB);
-        storePair (lo0, lo1, i, lowB);
-        storePair (mi0, mi1, i, midB);
-        storePair (hi0, hi1, i, allPassStep (highA, a2, p));
+        // Sample 0 through A alone: B's lanes keep their states.
+        const __m128 k1 = s1, k2 = s2, k3 = s3;
+        crossoverStep (loadPair (x0, x1, 0), a, h, s1, s2, s3, l, hb);
+        s1 = lowLanesOf (s1, k1);
+        s2 = lowLanesOf (s2, k2);
+        s3 = lowLanesOf (s3, k3);
     }
-    keepPair (sA1, stateA, 0);
-    keepPair (sA2, stateA, 1);
-    keepPair (sA3, stateA, 2);
-    keepPair (sB1, stateB, 0);
-    keepPair (sB2, stateB, 1);
-    keepPair (sB3, stateB, 2);
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, p);
-    apState[0] = lanes[0];
-    apState[1] = lanes[1];
+    for (size_t i = 1; i < n; ++i)
+    {
+        if constexpr (Gliding)
+        {
+            a = lanePairs (cA.at<true> (i), cB.at<true> (i - 1));
+            h = lowPassGain (a);
+        }
+        const __m128 highA = _mm_movelh_ps (hb, hb);
+        crossoverStep (_mm_movelh_ps (loadPair (x0, x1, i), l), a, h, s1, s2, s3, l, hb);
+        storeHighPair (lo0, lo1, i - 1, l);
+        storeHighPair (mi0, mi1, i - 1, hb);
+        storeHighPair (hi0, hi1, i - 1, allPassStep (highA, a, p));
+    }
+    if (n > 0)
+    {
+        // The last sample through B alone: A's lanes keep their states.
+        if constexpr (Gliding)
+        {
+            a = lanePairs (cA.at<true> (n - 1), cB.at<true> (n - 1));
+            h = lowPassGain (a);
+        }
+        const __m128 highA = _mm_movelh_ps (hb, hb);
+        const __m128 k1 = s1, k2 = s2, k3 = s3;
+        crossoverStep (_mm_movelh_ps (l, l), a, h, s1, s2, s3, l, hb);
+        s1 = lowLanesOf (k1, s1);
+        s2 = lowLanesOf (k2, s2);
+        s3 = lowLanesOf (k3, s3);
+        storeHighPair (lo0, lo1, n - 1, l);
+        storeHighPair (mi0, mi1, n - 1, hb);
+        storeHighPair (hi0, hi1, n - 1, allPassStep (highA, a, p));
+    }
+
+    alignas (16) float lanes[4][4];
+    _mm_store_ps (lanes[0], s1);
+    _mm_store_ps (lanes[1], s2);
+    _mm_store_ps (lanes[2], s3);
+    _mm_store_ps (lanes[3], p);
     for (int ch = 0; ch < 2; ++ch)
     {
         for (int k = 0; k < 3; ++k)
         {
+            stateA[ch][k] = lanes[k][ch];
+            stateB[ch][k] = lanes[k][2 + ch];
             flush (stateA[ch][k]);
             flush (stateB[ch][k]);
         }
+        apState[ch] = lanes[3][2 + ch];
         flush (apState[ch]);
     }
+}
+
+// Two all-passes in series, pipelined as the three-way split: A at sample i in lanes 0
+// and 1, B on A's output at sample i - 1 in lanes 2 and 3. In place: sample i is read
+// before sample i - 1 is written.
+template <bool Gliding>
+void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coefficient cB, float (&state)[2][2]) noexcept
+{
+    __m128 s = _mm_setr_ps (state[0][0], state[1][0], state[0][1], state[1][1]);
+    __m128 a = lanePairs (cA.at<Gliding> (0), cB.at<Gliding> (0));
+    __m128 y = _mm_setzero_ps();
+    if (n > 0)
+    {
+        const __m128 keep = s;
+        y = allPassStep (loadPair (x0, x1, 0), a, s);
+        s = lowLanesOf (s, keep);
+    }
+    for (size_t i = 1; i < n; ++i)
+    {
+        if constexpr (Gliding)
+            a = lanePairs (cA.at<true> (i), cB.at<true> (i - 1));
+        y = allPassStep (_mm_movelh_ps (loadPair (x0, x1, i), y), a, s);
+        storeHighPair (x0, x1, i - 1, y);
+    }
+    if (n > 0)
+    {
+        if constexpr (Gliding)
+            a = lanePairs (cA.at<true> (n - 1), cB.at<true> (n - 1));
+        const __m128 keep = s;
+        y = allPassStep (_mm_movelh_ps (y, y), a, s);
+        s = lowLanesOf (keep, s);
+        storeHighPair (x0, x1, n - 1, y);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, s);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < 2; ++k)
+        {
+            state[ch][k] = lanes[2 * k + ch];
+            flush (state[ch][k]);
+        }
 }
 
 template <bool Gliding>
@@ -298,24 +394,19 @@ void allPassCascadeStereo (const juce::dsp::AudioBlock<float>& block, size_t fro
                            Coefficient cB, int sections, float (&state)[2][2]) noexcept
 {
     float *x0 = block.getChannelPointer (0) + from, *x1 = block.getChannelPointer (1) + from;
-    __m128 s1 = _mm_setr_ps (state[0][0], state[1][0], 0.0f, 0.0f);
-    __m128 s2 = _mm_setr_ps (state[0][1], state[1][1], 0.0f, 0.0f);
     if (sections == 2)
-        for (size_t i = 0; i < n; ++i)
-            storePair (x0, x1, i, allPassStep (allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1),
-                                               _mm_set1_ps (cB.at<Gliding> (i)), s2));
-    else
-        for (size_t i = 0; i < n; ++i)
-            storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1));
-    alignas (16) float lanes[2][4];
-    _mm_store_ps (lanes[0], s1);
-    _mm_store_ps (lanes[1], s2);
+        return allPassPairStereo<Gliding> (x0, x1, n, cA, cB, state);
+    __m128 s1 = _mm_setr_ps (state[0][0], state[1][0], 0.0f, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1));
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, s1);
     for (int ch = 0; ch < 2; ++ch)
-        for (int k = 0; k < 2; ++k)
-        {
-            state[ch][k] = lanes[k][ch];
-            flush (state[ch][k]);
-        }
+    {
+        state[ch][0] = lanes[ch];
+        flush (state[ch][0]);
+        flush (state[ch][1]);
+    }
 }
 #endif
 
