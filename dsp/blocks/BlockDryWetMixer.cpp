@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/blocks/BlockDryWetMixer.h"
+#include "dsp/blocks/BranchFree.h"
 
 #include <algorithm>
 #include <climits>
@@ -190,6 +191,8 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
             for (size_t ch = 0; ch < delayed; ++ch)
             {
                 float* x = ring.getChannelPointer (ch);
+                if (! branchfree::anyNonFinite (x, length))
+                    continue;
                 for (size_t i = 0; i < length; ++i)
                     if (! std::isfinite (x[i]))
                     {

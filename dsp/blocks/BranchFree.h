@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,5 +29,17 @@ inline float pick (bool yes, float a, float b) noexcept
 {
     const std::int32_t m = -(std::int32_t) yes;
     return floatOf ((bitsOf (a) & m) | (bitsOf (b) & ~m));
+}
+
+// Whether any of the n samples is infinite or no number (all exponent bits set): a scan
+// with no branch in its loop, so it runs four samples at a time. Callers repair the rare
+// block it finds sample by sample.
+inline bool anyNonFinite (const float* x, size_t n) noexcept
+{
+    constexpr std::int32_t exponent = 0x7f800000;
+    std::int32_t found = 0;
+    for (size_t i = 0; i < n; ++i)
+        found |= -(std::int32_t) ((bitsOf (x[i]) & exponent) == exponent);
+    return found != 0;
 }
 } // namespace branchfree

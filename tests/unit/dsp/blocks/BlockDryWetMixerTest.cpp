@@ -668,3 +668,42 @@ TEST (BlockDryWetMixer, ResetLeavesNoGapAndGlidedLatencyDoesNotJump)
         }
     }
 }
+
+//==============================================================================
+// A sample that is no number in the dry input leaves the delay as silence and starts the
+// line again, wherever it comes out in the block (its start, its four-sample body, its odd
+// tail) and whichever channel carries it; every other sample stays exact.
+TEST (BlockDryWetMixerRobustness, NonFiniteDrySamplesComeOutAsSilence)
+{
+    constexpr int length = 63 * 4, block = 63, latency = 20;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    const int positions[] = { 0, 40, 43, 64, 105, 188, 240 }; // out at 20, 60, 63, 84, 125, 208, never
+    for (const float value : bad)
+        for (const int at : positions)
+            for (int badChannel = 0; badChannel < 2; ++badChannel)
+            {
+                SCOPED_TRACE (testing::Message() << value << " at " << at << " channel " << badChannel);
+                juce::AudioBuffer<float> store (2, block);
+                BlockDryWetMixer m (64);
+                m.setWetMixProportion (0.0f);
+                m.prepare ({ 48000.0, (juce::uint32) block, 2 });
+                m.setDryBlock (Block (store));
+                m.setWetLatency ((float) latency);
+
+                auto dry = noise (2, length, 6);
+                dry.setSample (badChannel, at, value);
+                const auto out = run (m, dry, noise (2, length, 7), block);
+                // The bad sample comes out in block b; after it the line restarts from
+                // silence, so what it still held is lost on both channels.
+                const int silentFrom = ((at + latency) / block + 1) * block;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const int from = i - latency;
+                        const bool silent = from < 0 || (from == at && ch == badChannel)
+                                            || (i >= silentFrom && i < silentFrom + latency);
+                        ASSERT_EQ (out.getSample (ch, i), silent ? 0.0f : dry.getSample (ch, from)) << ch << " " << i;
+                    }
+            }
+}
