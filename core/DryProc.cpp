@@ -72,10 +72,10 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> block)
     if (! splitOnly)
         raw.copyFrom (block);
     if (mode == 2)
-        bandSplitter.allPassSum3 (block, curve (masterData->crossoverLow), curve (masterData->crossoverHigh), n);
+        bandSplitter.allPassSum3 (block, curve (masterData->crossoverLow), curve (masterData->crossoverHigh), n,
+                                  EngineMain::splitMakeUp);
     else
-        bandSplitter.allPassSum2 (block, curve (masterData->crossoverTwoBand), n);
-    block.multiplyBy (EngineMain::splitMakeUp);
+        bandSplitter.allPassSum2 (block, curve (masterData->crossoverTwoBand), n, EngineMain::splitMakeUp);
 
     if (! splitOnly)
         crossfade (block, raw);

@@ -262,6 +262,14 @@ inline void storeHighPair (float* a, float* b, size_t i, __m128 v) noexcept
     storePair (a, b, i, _mm_movehl_ps (v, v));
 }
 
+// The same where sample i + 1 of the first channel is written later on: lanes 2 and 3 go
+// there as a pair (one store), and lane 3 to the second channel.
+inline void storeHighPairAhead (float* a, float* b, size_t i, __m128 v) noexcept
+{
+    _mm_storeh_pi (reinterpret_cast<__m64*> (a + i), v);
+    _mm_store_ss (b + i, _mm_castsi128_ps (_mm_shuffle_epi32 (_mm_castps_si128 (v), _MM_SHUFFLE (3, 3, 3, 3))));
+}
+
 inline __m128 lanePairs (float first, float second) noexcept
 {
     return _mm_movelh_ps (_mm_set1_ps (first), _mm_set1_ps (second));
@@ -306,9 +314,9 @@ void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::d
         }
         const __m128 highA = _mm_movelh_ps (hb, hb);
         crossoverStep (_mm_movelh_ps (loadPair (x0, x1, i), l), a, h, s1, s2, s3, l, hb);
-        storeHighPair (lo0, lo1, i - 1, l);
-        storeHighPair (mi0, mi1, i - 1, hb);
-        storeHighPair (hi0, hi1, i - 1, allPassStep (highA, a, p));
+        storeHighPairAhead (lo0, lo1, i - 1, l);
+        storeHighPairAhead (mi0, mi1, i - 1, hb);
+        storeHighPairAhead (hi0, hi1, i - 1, allPassStep (highA, a, p));
     }
     if (n > 0)
     {
@@ -350,10 +358,12 @@ void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::d
 
 // Two all-passes in series, pipelined as the three-way split: A at sample i in lanes 0
 // and 1, B on A's output at sample i - 1 in lanes 2 and 3. In place: sample i is read
-// before sample i - 1 is written.
+// before sample i - 1 (and the spare lane on sample i) is written.
 template <bool Gliding>
-void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coefficient cB, float (&state)[2][2]) noexcept
+void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coefficient cB, float gain,
+                        float (&state)[2][2]) noexcept
 {
+    const __m128 g = _mm_set1_ps (gain);
     __m128 s = _mm_setr_ps (state[0][0], state[1][0], state[0][1], state[1][1]);
     __m128 a = lanePairs (cA.at<Gliding> (0), cB.at<Gliding> (0));
     __m128 y = _mm_setzero_ps();
@@ -368,7 +378,7 @@ void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coeffici
         if constexpr (Gliding)
             a = lanePairs (cA.at<true> (i), cB.at<true> (i - 1));
         y = allPassStep (_mm_movelh_ps (loadPair (x0, x1, i), y), a, s);
-        storeHighPair (x0, x1, i - 1, y);
+        storeHighPairAhead (x0, x1, i - 1, _mm_mul_ps (y, g));
     }
     if (n > 0)
     {
@@ -377,7 +387,7 @@ void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coeffici
         const __m128 keep = s;
         y = allPassStep (_mm_movelh_ps (y, y), a, s);
         s = lowLanesOf (keep, s);
-        storeHighPair (x0, x1, n - 1, y);
+        storeHighPair (x0, x1, n - 1, _mm_mul_ps (y, g));
     }
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, s);
@@ -391,14 +401,15 @@ void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coeffici
 
 template <bool Gliding>
 void allPassCascadeStereo (const juce::dsp::AudioBlock<float>& block, size_t from, size_t n, Coefficient cA,
-                           Coefficient cB, int sections, float (&state)[2][2]) noexcept
+                           Coefficient cB, int sections, float gain, float (&state)[2][2]) noexcept
 {
     float *x0 = block.getChannelPointer (0) + from, *x1 = block.getChannelPointer (1) + from;
     if (sections == 2)
-        return allPassPairStereo<Gliding> (x0, x1, n, cA, cB, state);
+        return allPassPairStereo<Gliding> (x0, x1, n, cA, cB, gain, state);
+    const __m128 g = _mm_set1_ps (gain);
     __m128 s1 = _mm_setr_ps (state[0][0], state[1][0], 0.0f, 0.0f);
     for (size_t i = 0; i < n; ++i)
-        storePair (x0, x1, i, allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1));
+        storePair (x0, x1, i, _mm_mul_ps (allPassStep (loadPair (x0, x1, i), _mm_set1_ps (cA.at<Gliding> (i)), s1), g));
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, s1);
     for (int ch = 0; ch < 2; ++ch)
@@ -504,11 +515,11 @@ void threeWay (const juce::dsp::AudioBlock<const float>& in, const juce::dsp::Au
 
 template <int C, bool Gliding>
 void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t from, size_t n, Coefficient cA,
-                     Coefficient cB, int sections, float (&state)[2][2]) noexcept
+                     Coefficient cB, int sections, float gain, float (&state)[2][2]) noexcept
 {
 #if defined(__SSE2__)
     if constexpr (C == 2)
-        return allPassCascadeStereo<Gliding> (block, from, n, cA, cB, sections, state);
+        return allPassCascadeStereo<Gliding> (block, from, n, cA, cB, sections, gain, state);
 #endif
     float* x[C];
     float s[C][2];
@@ -522,8 +533,9 @@ void allPassCascade (const juce::dsp::AudioBlock<float>& block, size_t from, siz
     {
         const float aA = cA.at<Gliding> (i), aB = cB.at<Gliding> (i);
         for (int ch = 0; ch < C; ++ch)
-            x[ch][i] = sections == 2 ? allPassStep (allPassStep (x[ch][i], aA, s[ch][0]), aB, s[ch][1])
-                                     : allPassStep (x[ch][i], aA, s[ch][0]);
+            x[ch][i] = (sections == 2 ? allPassStep (allPassStep (x[ch][i], aA, s[ch][0]), aB, s[ch][1])
+                                      : allPassStep (x[ch][i], aA, s[ch][0]))
+                       * gain;
     }
     for (int ch = 0; ch < C; ++ch)
         for (int k = 0; k < 2; ++k)
@@ -643,7 +655,7 @@ void BandSplitter::split3 (const juce::dsp::ProcessContextReplacing<float>& cont
 }
 
 void BandSplitter::allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz,
-                                int numSamples) noexcept
+                                int numSamples, float gain) noexcept
 {
     upper.cutoff.setTargetValue (upper.clampCutoff (upperCutoffHz));
     lower.cutoff.setTargetValue (lower.clampCutoff (lowerCutoffHz));
@@ -657,7 +669,7 @@ void BandSplitter::allPassSum3 (const juce::dsp::AudioBlock<float>& block, float
         {
             allPassCascade<decltype (c)::value, decltype (gliding)::value> (block, from, count,
                                                                             coefficientOf (rA.a0, rA.da),
-                                                                            coefficientOf (rB.a0, rB.da), 2, sumState);
+                                                                            coefficientOf (rB.a0, rB.da), 2, gain, sumState);
         });
         from += count;
     }
@@ -674,7 +686,8 @@ void BandSplitter::takeSumStatesFrom (const BandSplitter& bands, bool threeBands
     }
 }
 
-void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept
+void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples,
+                                float gain) noexcept
 {
     upper.cutoff.setTargetValue (upper.clampCutoff (cutoffHz));
     const auto channels = juce::jmin (block.getNumChannels(), size_t { 2 });
@@ -687,7 +700,7 @@ void BandSplitter::allPassSum2 (const juce::dsp::AudioBlock<float>& block, float
         {
             allPassCascade<decltype (c)::value, decltype (gliding)::value> (block, from, count,
                                                                             coefficientOf (rA.a0, rA.da),
-                                                                            coefficientOf (0.0f, 0.0f), 1, sumState);
+                                                                            coefficientOf (0.0f, 0.0f), 1, gain, sumState);
         });
         from += count;
     }

@@ -113,9 +113,11 @@ public:
     // Only the sum of the bands: the input through the all-passes that the bands of
     // split3 (both crossovers) or split2 (crossover A) add up to, in place, with the same
     // cutoff glide. Three multiply-adds a sample instead of a split and a sum; the states
-    // are its own, so a splitter serves either the bands or their sum.
-    void allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz, int numSamples) noexcept;
-    void allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples) noexcept;
+    // are its own, so a splitter serves either the bands or their sum. Each sample is
+    // multiplied by gain as it is written (the caller's make-up, without a pass of its own).
+    void allPassSum3 (const juce::dsp::AudioBlock<float>& block, float lowerCutoffHz, float upperCutoffHz, int numSamples,
+                      float gain) noexcept;
+    void allPassSum2 (const juce::dsp::AudioBlock<float>& block, float cutoffHz, int numSamples, float gain) noexcept;
 
     // Takes over the sum road's states from a splitter whose bands were made from the same
     // input (the sum of the bands' all-pass states is the sum road's state), with its

@@ -507,18 +507,20 @@ TEST (BandSplitter, LowMayShareTheInputBlock)
 }
 } // namespace
 
-// The sum-only road (the dry path's) against the bands it stands for, and the stereo
-// road (both channels in one register) against each channel split alone: the same
-// arithmetic must give the same samples, the rearranged one the same within rounding.
+// The sum-only road (the dry path's, with its make-up gain) against the bands it stands
+// for, and the stereo roads (both channels in one register) against each channel split or
+// summed alone: the same arithmetic must give the same samples, the rearranged one the
+// same within rounding.
 TEST (BandSplitter, AllPassSumMatchesBandSumAndStereoMatchesMono)
 {
     constexpr int block = 128, blocks = 120;
+    constexpr float gain = 0.96f;
     const juce::dsp::ProcessSpec stereo { 48000.0, block, 2 }, mono { 48000.0, block, 1 };
-    BandSplitter bands, sum, left, right;
+    BandSplitter bands, sum, left, right, sumLeft, sumRight;
     bands.prepare (stereo);
     sum.prepare (stereo);
-    left.prepare (mono);
-    right.prepare (mono);
+    for (auto* m : { &left, &right, &sumLeft, &sumRight })
+        m->prepare (mono);
 
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
@@ -541,20 +543,26 @@ TEST (BandSplitter, AllPassSumMatchesBandSumAndStereoMatchesMono)
             if (twoBands)
             {
                 bands.split2 (context, juce::dsp::AudioBlock<float> (lo), juce::dsp::AudioBlock<float> (hi), upper, block);
-                sum.allPassSum2 (juce::dsp::AudioBlock<float> (s), upper, block);
+                sum.allPassSum2 (juce::dsp::AudioBlock<float> (s), upper, block, gain);
                 mid.clear();
             }
             else
             {
                 bands.split3 (context, juce::dsp::AudioBlock<float> (lo), juce::dsp::AudioBlock<float> (mid),
                               juce::dsp::AudioBlock<float> (hi), lower, upper, block);
-                sum.allPassSum3 (juce::dsp::AudioBlock<float> (s), lower, upper, block);
+                sum.allPassSum3 (juce::dsp::AudioBlock<float> (s), lower, upper, block, gain);
             }
             for (int ch = 0; ch < 2; ++ch)
             {
                 auto& m = ch == 0 ? left : right;
-                juce::AudioBuffer<float> one (1, block);
+                juce::AudioBuffer<float> one (1, block), oneSum (1, block);
                 one.copyFrom (0, 0, in, ch, 0, block);
+                oneSum.copyFrom (0, 0, in, ch, 0, block);
+                auto& mSum = ch == 0 ? sumLeft : sumRight;
+                if (twoBands)
+                    mSum.allPassSum2 (juce::dsp::AudioBlock<float> (oneSum), upper, block, gain);
+                else
+                    mSum.allPassSum3 (juce::dsp::AudioBlock<float> (oneSum), lower, upper, block, gain);
                 juce::dsp::AudioBlock<float> oneBlock (one);
                 juce::dsp::ProcessContextReplacing<float> oneContext (oneBlock);
                 if (twoBands)
@@ -565,9 +573,10 @@ TEST (BandSplitter, AllPassSumMatchesBandSumAndStereoMatchesMono)
                 for (int i = 0; i < block; ++i)
                 {
                     const float bandSum = lo.getSample (ch, i) + mid.getSample (ch, i) + hi.getSample (ch, i);
-                    worstSum = std::max (worstSum, std::abs (bandSum - s.getSample (ch, i)));
+                    worstSum = std::max (worstSum, std::abs (bandSum * gain - s.getSample (ch, i)));
                     float d = std::abs (mLo.getSample (0, i) - lo.getSample (ch, i))
-                              + std::abs (mHi.getSample (0, i) - hi.getSample (ch, i));
+                              + std::abs (mHi.getSample (0, i) - hi.getSample (ch, i))
+                              + std::abs (oneSum.getSample (0, i) - s.getSample (ch, i));
                     if (! twoBands)
                         d += std::abs (mMid.getSample (0, i) - mid.getSample (ch, i));
                     worstMono = std::max (worstMono, d);
