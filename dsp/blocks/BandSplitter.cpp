@@ -2,6 +2,7 @@
 #include "dsp/blocks/BandSplitter.h"
 
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -275,6 +276,15 @@ inline __m128 lanePairs (float first, float second) noexcept
     return _mm_movelh_ps (_mm_set1_ps (first), _mm_set1_ps (second));
 }
 
+// flush() on every lane: tiny, infinite and NaN lanes become +0, the rest stay as they are.
+inline __m128 flushLanes (__m128 v) noexcept
+{
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), v);
+    const __m128 keep = _mm_and_ps (_mm_cmpgt_ps (magnitude, _mm_set1_ps (flushLevel)),
+                                    _mm_cmple_ps (magnitude, _mm_set1_ps (std::numeric_limits<float>::max())));
+    return _mm_and_ps (v, keep);
+}
+
 inline __m128 lowPassGain (__m128 a) noexcept
 {
     return _mm_mul_ps (_mm_add_ps (a, _mm_set1_ps (1.0f)), _mm_set1_ps (0.5f));
@@ -338,21 +348,18 @@ void threeWayStereo (const juce::dsp::AudioBlock<const float>& in, const juce::d
     }
 
     alignas (16) float lanes[4][4];
-    _mm_store_ps (lanes[0], s1);
-    _mm_store_ps (lanes[1], s2);
-    _mm_store_ps (lanes[2], s3);
-    _mm_store_ps (lanes[3], p);
+    _mm_store_ps (lanes[0], flushLanes (s1));
+    _mm_store_ps (lanes[1], flushLanes (s2));
+    _mm_store_ps (lanes[2], flushLanes (s3));
+    _mm_store_ps (lanes[3], flushLanes (p));
     for (int ch = 0; ch < 2; ++ch)
     {
         for (int k = 0; k < 3; ++k)
         {
             stateA[ch][k] = lanes[k][ch];
             stateB[ch][k] = lanes[k][2 + ch];
-            flush (stateA[ch][k]);
-            flush (stateB[ch][k]);
         }
         apState[ch] = lanes[3][2 + ch];
-        flush (apState[ch]);
     }
 }
 
@@ -390,13 +397,10 @@ void allPassPairStereo (float* x0, float* x1, size_t n, Coefficient cA, Coeffici
         storeHighPair (x0, x1, n - 1, _mm_mul_ps (y, g));
     }
     alignas (16) float lanes[4];
-    _mm_store_ps (lanes, s);
+    _mm_store_ps (lanes, flushLanes (s));
     for (int ch = 0; ch < 2; ++ch)
         for (int k = 0; k < 2; ++k)
-        {
             state[ch][k] = lanes[2 * k + ch];
-            flush (state[ch][k]);
-        }
 }
 
 template <bool Gliding>

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -586,4 +587,64 @@ TEST (BandSplitter, AllPassSumMatchesBandSumAndStereoMatchesMono)
         EXPECT_LT (worstSum, 2e-6f) << twoBands;
         EXPECT_EQ (worstMono, 0.0f) << twoBands;
     }
+}
+
+namespace
+{
+// The sum road over a stereo signal in blocks; returns the two channels one after the other.
+std::vector<float> runSum (BandSplitter& splitter, const std::vector<float> (&in)[2], bool threeBands, float lowerHz,
+                           float upperHz)
+{
+    constexpr int blockSize = 512;
+    const int total = (int) in[0].size();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::vector<float> out[2];
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, in[ch].data() + start, n);
+        auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) n);
+        if (threeBands)
+            splitter.allPassSum3 (block, lowerHz, upperHz, n, 0.96f);
+        else
+            splitter.allPassSum2 (block, upperHz, n, 0.96f);
+        for (int ch = 0; ch < 2; ++ch)
+            out[ch].insert (out[ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+    }
+    out[0].insert (out[0].end(), out[1].begin(), out[1].end());
+    return out[0];
+}
+} // namespace
+
+// A sample that is no number (or infinite) leaves every state it reached non-finite; they
+// must restart from silence, so the next block sounds as from a splitter that never saw
+// the signal, both for the bands and for the sum road.
+TEST (BandSplitter, NonFiniteInputRestartsFromSilence)
+{
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+    constexpr float lower = 300.0f, upper = 3000.0f;
+    for (int threeBands = 0; threeBands < 2; ++threeBands)
+        for (const float value : bad)
+        {
+            SCOPED_TRACE (testing::Message() << "three bands " << threeBands << ", " << value);
+            BandSplitter used, fresh, usedSum, freshSum;
+            for (auto* s : { &used, &fresh, &usedSum, &freshSum })
+            {
+                prepareAt (*s, 48000.0);
+                settle (*s, threeBands != 0, lower, upper);
+            }
+            std::vector<float> hit[2] = { noise (512 * 4, 11), noise (512 * 4, 12) };
+            hit[0][512 * 3 + 200] = value;
+            hit[1][512 * 3 + 200] = value;
+            runSplit (used, hit, 512, threeBands != 0, lower, upper);
+            runSum (usedSum, hit, threeBands != 0, lower, upper);
+
+            std::vector<float> probe[2] = { noise (2048, 13), noise (2048, 14) };
+            expectSameBands (runSplit (used, probe, 512, threeBands != 0, lower, upper),
+                             runSplit (fresh, probe, 512, threeBands != 0, lower, upper));
+            EXPECT_EQ (runSum (usedSum, probe, threeBands != 0, lower, upper),
+                       runSum (freshSum, probe, threeBands != 0, lower, upper));
+        }
 }
