@@ -102,11 +102,13 @@ bool renderSteady (float* out, int n, float a, float& phaseRef, float* lanePhase
 template <float (*wrap) (float)>
 inline void rampLoop (float* out, int n, PhasorRamp& increment, float& phase) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    float p = phase;
+    increment.forEach (n, [&] (int i, float inc)
     {
-        phase = wrap (phase + increment.getNextValue());
-        out[i] = phase;
-    }
+        p = wrap (p + inc);
+        out[i] = p;
+    });
+    phase = p;
 }
 
 // The same return as renderSteady.
@@ -143,8 +145,7 @@ inline void offsetLoop (float* dst, const float* src, int n, PhasorRamp& offset)
 {
     if (offset.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
-            dst[i] = wrap (offset.getNextValue() + src[i]);
+        offset.forEach (n, [&] (int i, float d) { dst[i] = wrap (d + src[i]); });
     }
     else
     {
@@ -359,11 +360,13 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
 
     if (increment.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
+        float p = phase;
+        increment.forEach (n, [&] (int i, float inc)
         {
-            phase = juce::jmin (phase + increment.getNextValue(), oneShotLimit);
-            out[i] = phase;
-        }
+            p = juce::jmin (p + inc, oneShotLimit);
+            out[i] = p;
+        });
+        phase = p;
         return;
     }
 
@@ -453,11 +456,14 @@ void PhaseRamp::process (const juce::dsp::ProcessContextReplacing<float>& contex
 
     if (magnitude.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
+        float p = phase;
+        const float r = inverseRate;
+        magnitude.forEach (n, [&] (int i, float m)
         {
-            out[i] = phase;
-            phase = foldPhase (phase + magnitude.getNextValue() * inverseRate * s);
-        }
+            out[i] = p;
+            p = foldPhase (p + m * r * s);
+        });
+        phase = p;
     }
     else
     {

@@ -7,9 +7,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/LinearRamp.h"
+
 #include <juce_dsp/juce_dsp.h>
 
-using PhasorRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+using PhasorRamp = LinearRamp;
 
 // Free-running single-channel phase, 0.3 ms increment ramp.
 struct BasicPhasor
