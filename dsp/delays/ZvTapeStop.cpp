@@ -4,6 +4,7 @@
 #include "dsp/blocks/CoreCommon.h"
 #include "dsp/blocks/FastExp.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZvTapeStop::ZvTapeStop()
@@ -118,8 +119,11 @@ void ZvTapeStop::process (const juce::dsp::ProcessContextReplacing<float>& conte
         mixer.pushDrySamples (block);
 
         float* curve = curveBlock.getWritePointer (0);
-        for (int k = 0; k < n; ++k)
-            curve[k] = std::pow (progress.getNextValue(), exponent);
+        const float e = exponent;
+        if (progress.isSmoothing())
+            progress.forEach (n, [curve, e] (int k, float p) { curve[k] = std::pow (p, e); });
+        else
+            std::fill (curve, curve + n, std::pow (progress.getTargetValue(), e)); // at rest: one value
 
         const float delayScale = stopTime * sampleRate * 0.5f;
         for (int ch = 0; ch < (int) block.getNumChannels(); ++ch)

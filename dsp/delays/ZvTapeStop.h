@@ -8,6 +8,7 @@
 
 #include "dsp/blocks/BlockDryWetMixer.h"
 #include "dsp/blocks/FastDelayLine.h"
+#include "dsp/blocks/LinearRamp.h"
 #include "dsp/blocks/TptOnePole.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -76,7 +77,7 @@ private:
     std::array<TptOnePole, 2> filterPerChannel; // one low-pass per channel
     std::array<float, 2> cutoffs { 20000.0f, 20000.0f };
     std::array<Follower, 2> followers;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> progress;
+    LinearRamp progress;
     juce::AudioBuffer<float> curveBlock;
     BlockDryWetMixer mixer { 512 };
     juce::AudioBuffer<float> dryStore;

@@ -46,23 +46,27 @@ void ZvSrr::process (const juce::dsp::AudioBlock<float>& block) noexcept
     if (channels == 0)
         return;
     float* x[2] { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    // Locals, so that the stores to the block need not be assumed to reach them.
     double c = counter;
-    for (size_t i = 0; i < n; ++i)
+    const double rate = sampleRate;
+    float h[2] { held[0], held[1] };
+    ramps[0].forEach ((int) n, [&] (int i, float value)
     {
-        const double r = (double) (juce::int64) ramps[0].getNextValue();
-        if (channels > 1)
-            ramps[1].getNextValue();
+        const double r = (double) (juce::int64) value;
         c -= r;
         const bool take = c <= 0.0;
         if (take)
-            c += sampleRate;
+            c += rate;
         for (size_t ch = 0; ch < channels; ++ch)
         {
             if (take)
-                held[ch] = std::isfinite (x[ch][i]) ? x[ch][i] : 0.0f;
-            x[ch][i] = held[ch];
+                h[ch] = std::isfinite (x[ch][i]) ? x[ch][i] : 0.0f;
+            x[ch][i] = h[ch];
         }
-    }
+    });
+    held = { h[0], h[1] };
+    if (channels > 1)
+        ramps[1].forEach ((int) n, [] (int, float) {});
     counter = c;
 }
 

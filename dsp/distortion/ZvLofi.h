@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dsp/blocks/DryWetStage.h"
+#include "dsp/blocks/LinearRamp.h"
 #include "dsp/distortion/DistortionCommon.h"
 #include "dsp/tables/CurveTable.h"
 
@@ -26,7 +27,7 @@ public:
     int getRate (int channel) const noexcept { return (int) ramps[(size_t) juce::jlimit (0, 1, channel)].getTargetValue(); }
 
 private:
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> ramps;
+    std::array<LinearRamp, 2> ramps;
     std::array<float, 2> held {};
     double counter = 0.0;
     double sampleRate = 44100.0;
