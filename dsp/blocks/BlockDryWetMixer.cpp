@@ -222,8 +222,25 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
 
 void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept
 {
-    if (wetVolume.isSmoothing() || wetVolume.getTargetValue() != 1.0f)
-        wetSamples.multiplyBy (wetVolume);
+    if (wetVolume.isSmoothing())
+    {
+        // Each channel runs through the same gains in turn: one tight loop per channel.
+        const int numWet = (int) wetSamples.getNumSamples();
+        LinearRamp ramp = wetVolume;
+        for (size_t ch = 0; ch < wetSamples.getNumChannels(); ++ch)
+        {
+            float* x = wetSamples.getChannelPointer (ch);
+            ramp = wetVolume;
+            ramp.forEach (numWet, [x] (int i, float gain) { x[i] *= gain; });
+        }
+        if (wetSamples.getNumChannels() == 0)
+            ramp.forEach (numWet, [] (int, float) {});
+        wetVolume = ramp;
+    }
+    else if (wetVolume.getTargetValue() != 1.0f)
+    {
+        wetSamples.multiplyBy (wetVolume.getTargetValue());
+    }
 
     const auto capacity = (std::uint64_t) lentBlock.getNumSamples();
     if (capacity == 0)
@@ -251,12 +268,17 @@ void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) n
             return;
         }
 
-        for (size_t i = 0; i < length; ++i)
+        LinearRamp ramp = dryVolume;
+        for (size_t ch = 0; ch < channels; ++ch)
         {
-            const float gain = dryVolume.getNextValue();
-            for (size_t ch = 0; ch < channels; ++ch)
-                wetSamples.getChannelPointer (ch)[wetOffset + i] += lentBlock.getChannelPointer (ch)[ringOffset + i] * gain;
+            float* wet = wetSamples.getChannelPointer (ch) + wetOffset;
+            const float* dry = lentBlock.getChannelPointer (ch) + ringOffset;
+            ramp = dryVolume;
+            ramp.forEach ((int) length, [wet, dry] (int i, float gain) { wet[i] += dry[i] * gain; });
         }
+        if (channels == 0)
+            ramp.forEach ((int) length, [] (int, float) {});
+        dryVolume = ramp;
     };
 
     addPart ((size_t) readPosition, 0, (size_t) first);

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/LinearRamp.h"
 #include "dsp/blocks/ThiranDelay.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -81,7 +82,7 @@ public:
     std::uint64_t getNumStoredSamples() const noexcept { return storedCount; }
 
 private:
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
+    LinearRamp dryVolume, wetVolume;
     ThiranDelay dryDelayLine;
     juce::dsp::AudioBlock<float> lentBlock;
 
