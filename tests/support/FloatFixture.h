@@ -86,6 +86,37 @@ struct FixtureArray
     std::function<std::string (size_t)> where {};
 };
 
+// A processor's stereo output as the whole-plug-in fixtures keep it: every stride-th frame
+// and, per block and channel, two weighted sums of all its samples, so that a change
+// anywhere in a block is seen.
+struct SampledRendering
+{
+    std::vector<float> frames; // every stride-th frame, both channels
+    std::vector<float> sums;   // per block and channel: two weighted sums
+
+    // Channels 0 and 1 of a block of n samples whose first sample is at clock.
+    template <typename Buffer>
+    void addBlock (const Buffer& buffer, int n, long long clock, int stride)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double a = 0.0, s = 0.0;
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = buffer.getSample (ch, i);
+                a += x * (0.5 + 0.5 * ((i * 37 + ch) % 17) / 16.0);
+                s += x * ((i % 3) - 1.0);
+            }
+            sums.push_back ((float) a);
+            sums.push_back ((float) s);
+        }
+        for (int i = 0; i < n; ++i)
+            if ((clock + i) % stride == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    frames.push_back (buffer.getSample (ch, i));
+    }
+};
+
 // The place of an index into interleaved stereo frames of which every stride-th is kept.
 inline std::function<std::string (size_t)> stereoFrame (size_t stride = 1)
 {

@@ -42,13 +42,7 @@ const std::vector<Case>& cases()
     return all;
 }
 
-struct Rendering
-{
-    std::vector<float> frames; // every stride-th frame, both channels
-    std::vector<float> sums;   // per block and channel: two weighted sums
-};
-
-Rendering render (const Case& c)
+zvtest::SampledRendering render (const Case& c)
 {
     AudioPluginAudioProcessor p;
     zvtest::addAllUnits (p.masterTree);
@@ -58,7 +52,7 @@ Rendering render (const Case& c)
     juce::AudioBuffer<float> storage (channels, c.prepared);
     juce::MidiBuffer midi;
     juce::Random rng (77);
-    Rendering out;
+    zvtest::SampledRendering out;
     const auto total = (juce::int64) (c.seconds * c.rate);
     juce::int64 clock = 0;
     for (size_t k = 0; clock < total; ++k)
@@ -74,23 +68,7 @@ Rendering render (const Case& c)
                                            + 0.3f * (rng.nextFloat() - 0.5f));
             }
         p.processBlock (view, midi);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            double a = 0.0, s = 0.0;
-            for (int i = 0; i < n; ++i)
-            {
-                const double x = view.getSample (ch, i);
-                a += x * (0.5 + 0.5 * ((i * 37 + ch) % 17) / 16.0);
-                s += x * ((i % 3) - 1.0);
-            }
-            out.sums.push_back ((float) a);
-            out.sums.push_back ((float) s);
-        }
-        for (int i = 0; i < n; ++i)
-            if ((clock + i) % stride == 0)
-                for (int ch = 0; ch < 2; ++ch)
-                    out.frames.push_back (view.getSample (ch, i));
+        out.addBlock (view, n, clock, stride);
         clock += n;
     }
     p.releaseResources();

@@ -81,11 +81,7 @@ int blockSize (const Case& c, int index)
     return c.ragged ? ragged[index % 9] : 128;
 }
 
-struct Rendering
-{
-    std::vector<float> frames;  // every stride-th frame, both channels
-    std::vector<float> sums;    // per block and channel: two weighted sums
-};
+using Rendering = zvtest::SampledRendering;
 
 void setParameter (AudioPluginAudioProcessor& p, const char* id, float plain)
 {
@@ -131,23 +127,7 @@ Rendering render (const Case& c, bool dryMayRest = true)
             buffer.setSample (2, i, 0.2f * (rng.nextFloat() - 0.5f));
         }
         p.processBlock (buffer, midi);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            double a = 0.0, s = 0.0;
-            for (int i = 0; i < n; ++i)
-            {
-                const double x = buffer.getSample (ch, i);
-                a += x * (0.5 + 0.5 * ((i * 37 + ch) % 17) / 16.0);
-                s += x * ((i % 3) - 1.0);
-            }
-            out.sums.push_back ((float) a);
-            out.sums.push_back ((float) s);
-        }
-        for (int i = 0; i < n; ++i)
-            if ((clock + i) % stride == 0)
-                for (int ch = 0; ch < 2; ++ch)
-                    out.frames.push_back (buffer.getSample (ch, i));
+        out.addBlock (buffer, n, clock, stride);
         clock += n;
     }
     p.releaseResources();
