@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 using namespace zvsrc;
 
 namespace
@@ -35,19 +39,58 @@ struct Segment
         }
     }
 
+    bool straight() const noexcept { return std::abs (curve) < 0.001f; }
+
     float value (float t) const noexcept
     {
         const float x = t * 1000.0f;
         const float end = juce::jmax (x1, x);
         const float width = juce::jmax (end - x0, 1.0f);
         const float height = y1 - y0;
-        if (std::abs (curve) < 0.001f)
+        if (straight())
             return y0 + (x - x0) / width * height;
         if (curve > 0.0f)
             return y0 + (std::exp (k * (x - x0) / width) - 1.0f) * inverseDenom * height;
         return y1 - (std::exp (k * (end - x) / width) - 1.0f) * inverseDenom * height;
     }
+
+    // The clipped levels of phases that all stay on this segment, in place. A straight
+    // segment takes a loop without calls, which the compiler vectorises.
+    void render (float* t, int n) const noexcept
+    {
+        // A local copy: the stores to t cannot change it, so its fields stay in registers
+        // and the loop splits on its kind once.
+        const Segment s = *this;
+        for (int i = 0; i < n; ++i)
+            t[i] = juce::jlimit (0.0f, 1.0f, s.value (t[i]));
+    }
 };
+// How many phases after p[0] follow on without falling back or passing end: the count
+// of j = 1.. (at most n) with neither p[j] < p[j - 1] nor p[j] > end, up to the first
+// that fails. Four at a time where SSE2 is there.
+int steadyRun (const float* p, int n, float end) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128 e = _mm_set1_ps (end);
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 now = _mm_loadu_ps (p + j + 1), before = _mm_loadu_ps (p + j);
+        const int keep = _mm_movemask_ps (_mm_and_ps (_mm_cmpnlt_ps (now, before), _mm_cmpngt_ps (now, e)));
+        if (keep != 0xf)
+        {
+            int k = 0;
+            while ((keep >> k) & 1)
+                ++k;
+            return j + k;
+        }
+    }
+#endif
+    for (; j < n; ++j)
+        if (p[j + 1] < p[j] || p[j + 1] > end)
+            break;
+    return j;
+}
 } // namespace
 
 ShaperCore::ShaperCore() : sharedTable (getSharedTable()) {}
@@ -131,7 +174,7 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
     };
 
     float previous = 2.0f;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
         const float t = x[i];
         if (k < 0)
@@ -145,7 +188,12 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
         else if (t > seg.endPhase)
             search (t);
         previous = t;
-        x[i] = juce::jlimit (0.0f, 1.0f, seg.value (t));
+
+        // The samples after it that neither fall back nor pass the segment's end keep it.
+        const int end = i + 1 + steadyRun (x + i, n - i - 1, seg.endPhase);
+        previous = x[end - 1];
+        seg.render (x + i, end - i);
+        i = end;
     }
 }
 
