@@ -60,6 +60,58 @@ inline void finishOutput (float* o, int n, bool bipolar, LinearRamp& level) noex
         juce::FloatVectorOperations::clip (o, o, 0.0f, 1.0f, n);
 }
 
+namespace detail
+{
+// finishOutput's steps on one value: the shift, the level when it is not 1, the clip. The
+// vector library clips four at a time with min and max instructions and the last n % 4
+// one by one with jmin and jmax; the two differ for a NaN and for a zero of the other sign
+// than the bound, so each part here clips as its counterpart does.
+template <bool bipolar, bool scaled, typename Value>
+inline void finishSteady (float* o, int n, float g, Value value) noexcept
+{
+    constexpr float lo = bipolar ? -0.5f : 0.0f, hi = bipolar ? 0.5f : 1.0f;
+    const auto ready = [&] (int i) noexcept
+    {
+        float v = value (i);
+        if constexpr (bipolar)
+            v += -0.5f;
+        if constexpr (scaled)
+            v *= g;
+        return v;
+    };
+    const int body = n & ~3;
+    for (int i = 0; i < body; ++i)
+    {
+        const float v = ready (i);
+        const float upper = v < hi ? v : hi; // minps
+        o[i] = upper > lo ? upper : lo;      // maxps
+    }
+    for (int i = body; i < n; ++i)
+        o[i] = juce::jmax (juce::jmin (ready (i), hi), lo);
+}
+} // namespace detail
+
+// finishOutput of the values value (i), i = 0..n-1, written to o in one pass (value may read
+// o[i]). Same bits as storing the values and calling finishOutput.
+template <typename Value>
+inline void finishOutputOf (float* o, int n, bool bipolar, LinearRamp& level, Value value) noexcept
+{
+#if JUCE_USE_SSE_INTRINSICS
+    if (! level.isSmoothing())
+    {
+        const float g = level.getCurrentValue();
+        if (bipolar)
+            g != 1.0f ? detail::finishSteady<true, true> (o, n, g, value) : detail::finishSteady<true, false> (o, n, g, value);
+        else
+            g != 1.0f ? detail::finishSteady<false, true> (o, n, g, value) : detail::finishSteady<false, false> (o, n, g, value);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        o[i] = value (i);
+    finishOutput (o, n, bipolar, level);
+}
+
 // The increment of the phasor's last steady block, which re-aligns a synced phase. Right
 // after a reset there was no such block yet; the target increment stands in, so a
 // transport start at any position is aligned from its first block.
