@@ -86,12 +86,11 @@ void RiseFallFollower::process (float* x, int n) noexcept
     if (inputGain != 1.0f)
         juce::FloatVectorOperations::multiply (x, inputGain, n);
     juce::FloatVectorOperations::abs (x, x, n);
+    // A local copy: the stores to x cannot change it, so it stays in registers.
+    RiseFallFollower f = *this;
     for (int i = 0; i < n; ++i)
-    {
-        const float c = x[i] > state ? riseCoefficient : fallCoefficient;
-        state = (state - x[i]) * c + x[i];
-        x[i] = state;
-    }
+        x[i] = f.follow (x[i]);
+    state = f.state;
     flushTiny (state);
 }
 
@@ -296,28 +295,41 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
     // 4. Running RMS.
     float ms = rmsState;
     const float c = rmsCoefficient;
-    for (int i = 0; i < n; ++i)
+    const auto rmsStep = [&ms, c] (float x) noexcept
     {
-        ms = c * w[i] * w[i] + (1.0f - c) * ms;
-        w[i] = std::sqrt (ms);
-    }
-    flushTiny (ms);
-    rmsState = ms;
+        ms = c * x * x + (1.0f - c) * ms;
+        return std::sqrt (ms);
+    };
 
     const float gain = std::pow (10.0f, (inGain * 48.0f - 24.0f) / 20.0f);
     dynamicMode = params.dynamic;
 
     if (! dynamicMode)
     {
-        // 5. Follow with rise and fall times.
+        // 5. Follow with rise and fall times; the RMS, the gain and the follower in one pass
+        // (a local follower stays in registers while o is stored to).
         follower.setRiseTime (sharedTable->curve (3).processSample (rise));
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
-        std::copy (w, w + n, o);
-        follower.process (o, n);
+        RiseFallFollower f = follower;
+        if (gain != 1.0f)
+            for (int i = 0; i < n; ++i)
+                o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
+        else
+            for (int i = 0; i < n; ++i)
+                o[i] = f.follow (std::abs (rmsStep (w[i])));
+        follower.state = f.state;
+        flushTiny (follower.state);
+        flushTiny (ms);
+        rmsState = ms;
     }
     else
     {
+        for (int i = 0; i < n; ++i)
+            w[i] = rmsStep (w[i]);
+        flushTiny (ms);
+        rmsState = ms;
+
         // 6. Attack and release follow Rise, the hold follows Fall.
         envelope.holdTime = fastExpCurve20 (fall);
         envelope.attackTime = sharedTable->curve (4).processSample (rise);

@@ -50,6 +50,13 @@ struct RiseFallFollower
     float coefficient (float seconds) const noexcept;
     // In place: x -> follower state per sample.
     void process (float* x, int n) noexcept;
+    // One sample already scaled and made positive; returns the new state.
+    float follow (float x) noexcept
+    {
+        const float c = x > state ? riseCoefficient : fallCoefficient;
+        state = (state - x) * c + x;
+        return state;
+    }
 };
 
 // Attack, hold, release (decay and sustain kept for the stage machine).

@@ -237,10 +237,14 @@ void ShaperCore::process (const ShaperParams& params, const ShaperModSums& sums,
     shapeBlock (params, o, n);
 
     const float offset = (juce::jmin (random.nextFloat(), 0.9999999f) - 0.5f) * j * j;
-    juce::FloatVectorOperations::add (o, offset, n);
-
     if (smoother.isActive())
+    {
+        juce::FloatVectorOperations::add (o, offset, n);
         smoother.process (o, n);
-
-    finishOutput (o, n, bipolar, level);
+        finishOutput (o, n, bipolar, level);
+    }
+    else
+    {
+        finishOutputOf (o, n, bipolar, level, [o, offset] (int i) { return o[i] + offset; });
+    }
 }
