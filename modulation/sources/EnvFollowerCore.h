@@ -101,6 +101,7 @@ public:
                    const float* side, int sideLength, int n) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     // The current envelope clamped into 0..0.9999999 (display + 50).
     float display() const noexcept;
 

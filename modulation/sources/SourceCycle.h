@@ -188,8 +188,9 @@ inline void copyToOutput (juce::dsp::AudioBlock<float>& output, size_t channel, 
     if (channel >= output.getNumChannels())
         return;
     n = juce::jmin (n, (int) output.getNumSamples());
-    if (n > 0)
-        std::copy (src, src + n, output.getChannelPointer (channel));
+    float* dst = output.getChannelPointer (channel);
+    if (n > 0 && dst != src)
+        std::copy (src, src + n, dst);
 }
 
 } // namespace zvsrc
