@@ -404,6 +404,22 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
     alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
 
     int i = 0;
+#if defined(__SSE2__)
+    {
+        // The same, four lanes in one register: jmin (x, limit) is limit < x ? limit : x,
+        // which is minps with the limit first.
+        const __m128 steps = _mm_load_ps (inc), limit = _mm_load_ps (laneLimit);
+        __m128 p = _mm_set1_ps (phase), v = _mm_load_ps (lanes);
+        for (; i + 4 <= n; i += 4)
+        {
+            v = _mm_min_ps (limit, _mm_add_ps (p, steps));
+            _mm_storeu_ps (out + i, v);
+            p = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3));
+        }
+        _mm_store_ps (lanes, v);
+        phase = _mm_cvtss_f32 (p);
+    }
+#else
     for (; i + 4 <= n; i += 4)
     {
         for (int k = 0; k < 4; ++k)
@@ -412,6 +428,7 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
             out[i + k] = lanes[k];
         phase = lanes[3];
     }
+#endif
 
     for (; i < n; ++i)
     {
