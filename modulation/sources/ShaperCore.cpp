@@ -3,10 +3,6 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
-
 using namespace zvsrc;
 
 namespace
@@ -41,6 +37,13 @@ struct Segment
 
     bool straight() const noexcept { return std::abs (curve) < 0.001f; }
 
+    // A straight segment's level at x (thousandths of a cycle).
+    static float straightValue (float x, float x0, float x1, float y0, float height) noexcept
+    {
+        const float width = juce::jmax (juce::jmax (x1, x) - x0, 1.0f);
+        return y0 + (x - x0) / width * height;
+    }
+
     float value (float t) const noexcept
     {
         const float x = t * 1000.0f;
@@ -48,7 +51,7 @@ struct Segment
         const float width = juce::jmax (end - x0, 1.0f);
         const float height = y1 - y0;
         if (straight())
-            return y0 + (x - x0) / width * height;
+            return straightValue (x, x0, x1, y0, height);
         if (curve > 0.0f)
             return y0 + (std::exp (k * (x - x0) / width) - 1.0f) * inverseDenom * height;
         return y1 - (std::exp (k * (end - x) / width) - 1.0f) * inverseDenom * height;
@@ -58,39 +61,19 @@ struct Segment
     // segment takes a loop without calls, which the compiler vectorises.
     void render (float* t, int n) const noexcept
     {
-        // A local copy: the stores to t cannot change it, so its fields stay in registers
-        // and the loop splits on its kind once.
+        // Locals: the stores to t cannot change them, so they stay in registers.
         const Segment s = *this;
+        if (s.straight())
+        {
+            const float x0v = s.x0, x1v = s.x1, y0v = s.y0, height = s.y1 - s.y0;
+            for (int i = 0; i < n; ++i)
+                t[i] = juce::jlimit (0.0f, 1.0f, straightValue (t[i] * 1000.0f, x0v, x1v, y0v, height));
+            return;
+        }
         for (int i = 0; i < n; ++i)
             t[i] = juce::jlimit (0.0f, 1.0f, s.value (t[i]));
     }
 };
-// How many phases after p[0] follow on without falling back or passing end: the count
-// of j = 1.. (at most n) with neither p[j] < p[j - 1] nor p[j] > end, up to the first
-// that fails. Four at a time where SSE2 is there.
-int steadyRun (const float* p, int n, float end) noexcept
-{
-    int j = 0;
-#if defined(__SSE2__)
-    const __m128 e = _mm_set1_ps (end);
-    for (; j + 4 <= n; j += 4)
-    {
-        const __m128 now = _mm_loadu_ps (p + j + 1), before = _mm_loadu_ps (p + j);
-        const int keep = _mm_movemask_ps (_mm_and_ps (_mm_cmpnlt_ps (now, before), _mm_cmpngt_ps (now, e)));
-        if (keep != 0xf)
-        {
-            int k = 0;
-            while ((keep >> k) & 1)
-                ++k;
-            return j + k;
-        }
-    }
-#endif
-    for (; j < n; ++j)
-        if (p[j + 1] < p[j] || p[j + 1] > end)
-            break;
-    return j;
-}
 } // namespace
 
 ShaperCore::ShaperCore() : sharedTable (getSharedTable()) {}
@@ -190,7 +173,7 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
         previous = t;
 
         // The samples after it that neither fall back nor pass the segment's end keep it.
-        const int end = i + 1 + steadyRun (x + i, n - i - 1, seg.endPhase);
+        const int end = i + 1 + firstBreak (x + i + 1, n - i - 1, previous, seg.endPhase);
         previous = x[end - 1];
         seg.render (x + i, end - i);
         i = end;

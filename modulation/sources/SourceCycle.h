@@ -10,6 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace zvsrc
 {
@@ -110,6 +115,34 @@ inline void finishOutputOf (float* o, int n, bool bipolar, LinearRamp& level, Va
     for (int i = 0; i < n; ++i)
         o[i] = value (i);
     finishOutput (o, n, bipolar, level);
+}
+
+// The first i in 0..n-1 at which the phases fall back (p[i] below the one before it, or
+// below before for p[0]) or pass end; n when none does. Four at a time where SSE2 is there.
+inline int firstBreak (const float* p, int n, float before, float end) noexcept
+{
+    if (n <= 0 || p[0] < before || p[0] > end)
+        return 0;
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128 e = _mm_set1_ps (end);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 now = _mm_loadu_ps (p + i), previous = _mm_loadu_ps (p + i - 1);
+        const int keep = _mm_movemask_ps (_mm_and_ps (_mm_cmpnlt_ps (now, previous), _mm_cmpngt_ps (now, e)));
+        if (keep != 0xf)
+        {
+            int k = 0;
+            while ((keep >> k) & 1)
+                ++k;
+            return i + k;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] < p[i - 1] || p[i] > end)
+            return i;
+    return n;
 }
 
 // The increment of the phasor's last steady block, which re-aligns a synced phase. Right

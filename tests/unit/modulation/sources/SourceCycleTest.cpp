@@ -60,3 +60,39 @@ TEST (SourceCycle, OnePassFinishMatchesTheStepsBitForBit)
                     EXPECT_EQ (stepsLevel.getCurrentValue(), oneLevel.getCurrentValue());
                 }
 }
+
+namespace
+{
+int firstBreakReference (const float* p, int n, float before, float end)
+{
+    float previous = before;
+    for (int i = 0; i < n; ++i)
+    {
+        if (p[i] < previous || p[i] > end)
+            return i;
+        previous = p[i];
+    }
+    return n;
+}
+} // namespace
+
+// Rising phases with one fall, one pass of the end or one NaN put at every place of blocks
+// of every length around the four-at-a-time steps.
+TEST (SourceCycle, FirstBreakFindsTheFirstFallOrPassAnywhere)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float end = 0.8f;
+    for (int n = 0; n <= 13; ++n)
+        for (int at = -1; at < n; ++at)
+            for (float odd : { 0.01f, 0.95f, nan, -0.0f })
+                for (float before : { 0.0f, 0.02f, nan })
+                {
+                    std::vector<float> p ((size_t) n);
+                    for (int i = 0; i < n; ++i)
+                        p[(size_t) i] = 0.03f + 0.05f * (float) i;
+                    if (at >= 0)
+                        p[(size_t) at] = odd;
+                    SCOPED_TRACE (testing::Message() << "n " << n << " at " << at << " value " << odd << " before " << before);
+                    EXPECT_EQ (zvsrc::firstBreak (p.data(), n, before, end), firstBreakReference (p.data(), n, before, end));
+                }
+}
