@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float denormalFloor = 1.0e-8f;
@@ -15,6 +19,17 @@ void flushTiny (float& s) noexcept
 {
     if (s > -denormalFloor && s < denormalFloor)
         s = 0.0f;
+}
+
+// The square root of a mean square, which is never negative: the instruction alone, without
+// the check for a negative argument that std::sqrt keeps for errno in the loop.
+inline float rootOfMean (float x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_set_ss (x)));
+#else
+    return std::sqrt (x);
+#endif
 }
 
 float safeRate (double sampleRate) noexcept
@@ -298,7 +313,7 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
     const auto rmsStep = [&ms, c] (float x) noexcept
     {
         ms = c * x * x + (1.0f - c) * ms;
-        return std::sqrt (ms);
+        return rootOfMean (ms);
     };
 
     const float gain = std::pow (10.0f, (inGain * 48.0f - 24.0f) / 20.0f);
