@@ -85,6 +85,16 @@ void ZvModEngineBase::allocateOutputBuffer (int samples, int channels)
     output.clear();
 }
 
+void ZvModEngineBase::useOutputStorage (float* channel0, float* channel1, int samples)
+{
+    output = {};
+    outputStorage.free();
+    outputChannels[0] = channel0;
+    outputChannels[1] = channel1;
+    const size_t channels = channel1 != nullptr ? 2 : 1;
+    output = juce::dsp::AudioBlock<float> (outputChannels, channels, (size_t) juce::jmax (1, samples));
+}
+
 void ZvModEngineBase::publishOutput (int n, int channel, int key) noexcept
 {
     float v = 0.0f;

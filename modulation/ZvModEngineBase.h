@@ -55,6 +55,10 @@ public:
     // Message thread (prepare): frees the previous storage, allocates channels x samples
     // zeroed floats, 16-byte aligned, and points output at it.
     void allocateOutputBuffer (int samples, int channels);
+    // Message thread (prepare): output becomes a view of blocks of samples floats (one per
+    // channel, at most two) that the caller owns and renders into, so nothing is copied to
+    // it; the own storage is freed. The blocks must outlive the view (until the next prepare).
+    void useOutputStorage (float* channel0, float* channel1, int samples);
 
 protected:
     // Publishing helpers for process (audio thread; none allocates or blocks).
@@ -103,6 +107,7 @@ private:
     void copyScratchViews() noexcept;
 
     juce::HeapBlock<char> outputStorage;
+    float* outputChannels[2] {};
 
     JUCE_DECLARE_NON_COPYABLE (ZvModEngineBase)
 };

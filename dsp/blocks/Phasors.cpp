@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 // The fractional part with the sign of x: exactly fmod (x, 1), without the
@@ -78,6 +82,34 @@ inline void steadyLoop (float* out, int n, float a, const float* inc, float* lan
     }
 }
 
+// steadyLoop<wrapNear>, four samples per step in one register where SSE2 is there: the
+// same sums, and wrapNear as a subtraction of 1 or of +0 (x - +0 is x, bit for bit).
+inline void steadyLoopNear (float* out, int n, float a, const float* inc, float* lanes, float& phase) noexcept
+{
+#if defined(__SSE2__)
+    const __m128 steps = _mm_load_ps (inc), one = _mm_set1_ps (1.0f);
+    __m128 p = _mm_set1_ps (phase), v = _mm_load_ps (lanes);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        v = _mm_add_ps (p, steps);
+        v = _mm_sub_ps (v, _mm_and_ps (_mm_cmpge_ps (v, one), one));
+        _mm_storeu_ps (out + i, v);
+        p = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3));
+    }
+    _mm_store_ps (lanes, v);
+    phase = _mm_cvtss_f32 (p);
+
+    for (; i < n; ++i)
+    {
+        phase = wrapNear (phase + a);
+        out[i] = phase;
+    }
+#else
+    steadyLoop<wrapNear> (out, n, a, inc, lanes, phase);
+#endif
+}
+
 // Returns true when every phase written lies in -1..1 (not -0), so an offset in 0..1
 // added to it may be wrapped by wrapNear.
 bool renderSteady (float* out, int n, float a, float& phaseRef, float* lanePhase, float* laneIncrement) noexcept
@@ -89,7 +121,7 @@ bool renderSteady (float* out, int n, float a, float& phaseRef, float* lanePhase
     float phase = phaseRef;
     const bool near = startsInUnit (phase) && a >= 0.0f && a < 0.25f;
     if (near)
-        steadyLoop<wrapNear> (out, n, a, inc, lanes, phase);
+        steadyLoopNear (out, n, a, inc, lanes, phase);
     else
         steadyLoop<wrapUnit> (out, n, a, inc, lanes, phase);
     phaseRef = phase;
@@ -375,6 +407,22 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
     alignas (16) float lanes[4] = { lanePhase[0], lanePhase[1], lanePhase[2], lanePhase[3] };
 
     int i = 0;
+#if defined(__SSE2__)
+    {
+        // The same, four lanes in one register: jmin (x, limit) is limit < x ? limit : x,
+        // which is minps with the limit first.
+        const __m128 steps = _mm_load_ps (inc), limit = _mm_load_ps (laneLimit);
+        __m128 p = _mm_set1_ps (phase), v = _mm_load_ps (lanes);
+        for (; i + 4 <= n; i += 4)
+        {
+            v = _mm_min_ps (limit, _mm_add_ps (p, steps));
+            _mm_storeu_ps (out + i, v);
+            p = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3));
+        }
+        _mm_store_ps (lanes, v);
+        phase = _mm_cvtss_f32 (p);
+    }
+#else
     for (; i + 4 <= n; i += 4)
     {
         for (int k = 0; k < 4; ++k)
@@ -383,6 +431,7 @@ void SmoothPhasor::render (const juce::dsp::AudioBlock<float>& block, int n) noe
             out[i + k] = lanes[k];
         phase = lanes[3];
     }
+#endif
 
     for (; i < n; ++i)
     {

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float denormalFloor = 1.0e-8f;
@@ -15,6 +19,17 @@ void flushTiny (float& s) noexcept
 {
     if (s > -denormalFloor && s < denormalFloor)
         s = 0.0f;
+}
+
+// The square root of a mean square, which is never negative: the instruction alone, without
+// the check for a negative argument that std::sqrt keeps for errno in the loop.
+inline float rootOfMean (float x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_set_ss (x)));
+#else
+    return std::sqrt (x);
+#endif
 }
 
 float safeRate (double sampleRate) noexcept
@@ -86,12 +101,11 @@ void RiseFallFollower::process (float* x, int n) noexcept
     if (inputGain != 1.0f)
         juce::FloatVectorOperations::multiply (x, inputGain, n);
     juce::FloatVectorOperations::abs (x, x, n);
+    // A local copy: the stores to x cannot change it, so it stays in registers.
+    RiseFallFollower f = *this;
     for (int i = 0; i < n; ++i)
-    {
-        const float c = x[i] > state ? riseCoefficient : fallCoefficient;
-        state = (state - x[i]) * c + x[i];
-        x[i] = state;
-    }
+        x[i] = f.follow (x[i]);
+    state = f.state;
     flushTiny (state);
 }
 
@@ -296,28 +310,41 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
     // 4. Running RMS.
     float ms = rmsState;
     const float c = rmsCoefficient;
-    for (int i = 0; i < n; ++i)
+    const auto rmsStep = [&ms, c] (float x) noexcept
     {
-        ms = c * w[i] * w[i] + (1.0f - c) * ms;
-        w[i] = std::sqrt (ms);
-    }
-    flushTiny (ms);
-    rmsState = ms;
+        ms = c * x * x + (1.0f - c) * ms;
+        return rootOfMean (ms);
+    };
 
     const float gain = std::pow (10.0f, (inGain * 48.0f - 24.0f) / 20.0f);
     dynamicMode = params.dynamic;
 
     if (! dynamicMode)
     {
-        // 5. Follow with rise and fall times.
+        // 5. Follow with rise and fall times; the RMS, the gain and the follower in one pass
+        // (a local follower stays in registers while o is stored to).
         follower.setRiseTime (sharedTable->curve (3).processSample (rise));
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
-        std::copy (w, w + n, o);
-        follower.process (o, n);
+        RiseFallFollower f = follower;
+        if (gain != 1.0f)
+            for (int i = 0; i < n; ++i)
+                o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
+        else
+            for (int i = 0; i < n; ++i)
+                o[i] = f.follow (std::abs (rmsStep (w[i])));
+        follower.state = f.state;
+        flushTiny (follower.state);
+        flushTiny (ms);
+        rmsState = ms;
     }
     else
     {
+        for (int i = 0; i < n; ++i)
+            w[i] = rmsStep (w[i]);
+        flushTiny (ms);
+        rmsState = ms;
+
         // 6. Attack and release follow Rise, the hold follows Fall.
         envelope.holdTime = fastExpCurve20 (fall);
         envelope.attackTime = sharedTable->curve (4).processSample (rise);

@@ -50,6 +50,13 @@ struct RiseFallFollower
     float coefficient (float seconds) const noexcept;
     // In place: x -> follower state per sample.
     void process (float* x, int n) noexcept;
+    // One sample already scaled and made positive; returns the new state.
+    float follow (float x) noexcept
+    {
+        const float c = x > state ? riseCoefficient : fallCoefficient;
+        state = (state - x) * c + x;
+        return state;
+    }
 };
 
 // Attack, hold, release (decay and sustain kept for the stage machine).
@@ -94,6 +101,7 @@ public:
                    const float* side, int sideLength, int n) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     // The current envelope clamped into 0..0.9999999 (display + 50).
     float display() const noexcept;
 

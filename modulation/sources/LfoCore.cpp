@@ -87,22 +87,32 @@ float LfoCore::process (const LfoParams& params, const LfoModSums& sums, float b
     juce::dsp::AudioBlock<float> block (&o, 1, (size_t) n);
     phasor.render (block, n);
 
-    float* s = scratch.data();
-    std::copy (o, o + n, s);
-    if (phase2 != 0.0f)
-        for (int i = 0; i < n; ++i)
-            s[i] = fracToward0 (s[i] + phase2);
-    if (phase1 != 0.0f)
-        for (int i = 0; i < n; ++i)
-            o[i] = fracToward0 (o[i] + phase1);
+    // Both waves read the same phases when the offsets match; a same wave then gives the
+    // same values, read once.
+    const float a = 1.0f - morph;
+    if (w1 == w2 && phase1 == phase2)
+    {
+        if (phase1 != 0.0f)
+            for (int i = 0; i < n; ++i)
+                o[i] = fracToward0 (o[i] + phase1);
+        waveTables->wave (w1).process (o, o, (size_t) n);
+        finishOutputOf (o, n, bipolar, level, [o, a, morph] (int i) { return o[i] * a + o[i] * morph; });
+    }
+    else
+    {
+        float* s = scratch.data();
+        std::copy (o, o + n, s);
+        if (phase2 != 0.0f)
+            for (int i = 0; i < n; ++i)
+                s[i] = fracToward0 (s[i] + phase2);
+        if (phase1 != 0.0f)
+            for (int i = 0; i < n; ++i)
+                o[i] = fracToward0 (o[i] + phase1);
 
-    waveTables->wave (w2).process (s, s, (size_t) n);
-    juce::FloatVectorOperations::multiply (s, morph, n);
-    waveTables->wave (w1).process (o, o, (size_t) n);
-    juce::FloatVectorOperations::multiply (o, 1.0f - morph, n);
-    juce::FloatVectorOperations::add (o, s, n);
-
-    finishOutput (o, n, bipolar, level);
+        waveTables->wave (w2).process (s, s, (size_t) n);
+        waveTables->wave (w1).process (o, o, (size_t) n);
+        finishOutputOf (o, n, bipolar, level, [o, s, a, morph] (int i) { return o[i] * a + s[i] * morph; });
+    }
 
     wasBipolar = bipolar;
     last = o[n - 1] + (bipolar ? 0.5f : 0.0f);

@@ -40,6 +40,7 @@ public:
     void syncToHost (const LfoParams& params, float ppq, bool force) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     int blockSize() const noexcept { return lastBlock; }
     float phase() const noexcept { return phasor.phase; }               // display + 50
     float lastOutput() const noexcept { return last; }                  // display + 51, in 0..1

@@ -135,16 +135,8 @@ float RandomCore::process (const RndParams& params, const RndModSums& sums, floa
     int wrapAt = -1;
     if (holdOff <= 0)
     {
-        float prev = previousPhase;
-        for (int i = 0; i < n; ++i)
-        {
-            if (o[i] < prev)
-            {
-                wrapAt = i;
-                break;
-            }
-            prev = o[i];
-        }
+        const int i = firstBreak (o, n, previousPhase, std::numeric_limits<float>::infinity());
+        wrapAt = i < n ? i : -1;
     }
 
     if (wrapAt >= 0)

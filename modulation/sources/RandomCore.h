@@ -44,6 +44,7 @@ public:
     void syncToHost (const RndParams& params, float ppq, bool force) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     float phase() const noexcept { return displayPhase; }     // display + 50
     float display() const noexcept { return displayValue; }   // display + 51
     float held() const noexcept { return heldValue; }

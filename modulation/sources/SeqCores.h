@@ -103,6 +103,7 @@ public:
     void syncToHost (const StepSeqParams& params, float ppq, bool force) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     int currentStep() const noexcept { return current; }
     bool stepStarted() const noexcept { return started; } // in the latest block
     bool isBipolar() const noexcept { return wasBipolar; }
@@ -159,6 +160,7 @@ public:
     int cellOf (int order, int a) const noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     int currentStep() const noexcept { return current; }
     bool isGateOpen() const noexcept { return gateOpen; }
     float phase() const noexcept { return clock.phasor.phase; }

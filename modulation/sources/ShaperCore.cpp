@@ -35,17 +35,43 @@ struct Segment
         }
     }
 
+    bool straight() const noexcept { return std::abs (curve) < 0.001f; }
+
+    // A straight segment's level at x (thousandths of a cycle).
+    static float straightValue (float x, float x0, float x1, float y0, float height) noexcept
+    {
+        const float width = juce::jmax (juce::jmax (x1, x) - x0, 1.0f);
+        return y0 + (x - x0) / width * height;
+    }
+
     float value (float t) const noexcept
     {
         const float x = t * 1000.0f;
         const float end = juce::jmax (x1, x);
         const float width = juce::jmax (end - x0, 1.0f);
         const float height = y1 - y0;
-        if (std::abs (curve) < 0.001f)
-            return y0 + (x - x0) / width * height;
+        if (straight())
+            return straightValue (x, x0, x1, y0, height);
         if (curve > 0.0f)
             return y0 + (std::exp (k * (x - x0) / width) - 1.0f) * inverseDenom * height;
         return y1 - (std::exp (k * (end - x) / width) - 1.0f) * inverseDenom * height;
+    }
+
+    // The clipped levels of phases that all stay on this segment, in place. A straight
+    // segment takes a loop without calls, which the compiler vectorises.
+    void render (float* t, int n) const noexcept
+    {
+        // Locals: the stores to t cannot change them, so they stay in registers.
+        const Segment s = *this;
+        if (s.straight())
+        {
+            const float x0v = s.x0, x1v = s.x1, y0v = s.y0, height = s.y1 - s.y0;
+            for (int i = 0; i < n; ++i)
+                t[i] = juce::jlimit (0.0f, 1.0f, straightValue (t[i] * 1000.0f, x0v, x1v, y0v, height));
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            t[i] = juce::jlimit (0.0f, 1.0f, s.value (t[i]));
     }
 };
 } // namespace
@@ -131,7 +157,7 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
     };
 
     float previous = 2.0f;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
         const float t = x[i];
         if (k < 0)
@@ -145,7 +171,12 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
         else if (t > seg.endPhase)
             search (t);
         previous = t;
-        x[i] = juce::jlimit (0.0f, 1.0f, seg.value (t));
+
+        // The samples after it that neither fall back nor pass the segment's end keep it.
+        const int end = i + 1 + firstBreak (x + i + 1, n - i - 1, previous, seg.endPhase);
+        previous = x[end - 1];
+        seg.render (x + i, end - i);
+        i = end;
     }
 }
 
@@ -189,10 +220,14 @@ void ShaperCore::process (const ShaperParams& params, const ShaperModSums& sums,
     shapeBlock (params, o, n);
 
     const float offset = (juce::jmin (random.nextFloat(), 0.9999999f) - 0.5f) * j * j;
-    juce::FloatVectorOperations::add (o, offset, n);
-
     if (smoother.isActive())
+    {
+        juce::FloatVectorOperations::add (o, offset, n);
         smoother.process (o, n);
-
-    finishOutput (o, n, bipolar, level);
+        finishOutput (o, n, bipolar, level);
+    }
+    else
+    {
+        finishOutputOf (o, n, bipolar, level, [o, offset] (int i) { return o[i] + offset; });
+    }
 }

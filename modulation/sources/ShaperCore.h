@@ -29,6 +29,7 @@ public:
     void syncToHost (const ShaperParams& params, float ppq, bool force) noexcept;
 
     const float* output() const noexcept { return out.data(); }
+    float* output() noexcept { return out.data(); } // the engine's output views it
     // The phase of the latest block's last sample.
     float phase() const noexcept { return displayPhase; }
     // Jitter repeatable from here on (tests).

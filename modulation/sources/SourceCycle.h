@@ -10,6 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace zvsrc
 {
@@ -58,6 +63,86 @@ inline void finishOutput (float* o, int n, bool bipolar, LinearRamp& level) noex
         juce::FloatVectorOperations::clip (o, o, -0.5f, 0.5f, n);
     else
         juce::FloatVectorOperations::clip (o, o, 0.0f, 1.0f, n);
+}
+
+namespace detail
+{
+// finishOutput's steps on one value: the shift, the level when it is not 1, the clip. The
+// vector library clips four at a time with min and max instructions and the last n % 4
+// one by one with jmin and jmax; the two differ for a NaN and for a zero of the other sign
+// than the bound, so each part here clips as its counterpart does.
+template <bool bipolar, bool scaled, typename Value>
+inline void finishSteady (float* o, int n, float g, Value value) noexcept
+{
+    constexpr float lo = bipolar ? -0.5f : 0.0f, hi = bipolar ? 0.5f : 1.0f;
+    const auto ready = [&] (int i) noexcept
+    {
+        float v = value (i);
+        if constexpr (bipolar)
+            v += -0.5f;
+        if constexpr (scaled)
+            v *= g;
+        return v;
+    };
+    const int body = n & ~3;
+    for (int i = 0; i < body; ++i)
+    {
+        const float v = ready (i);
+        const float upper = v < hi ? v : hi; // minps
+        o[i] = upper > lo ? upper : lo;      // maxps
+    }
+    for (int i = body; i < n; ++i)
+        o[i] = juce::jmax (juce::jmin (ready (i), hi), lo);
+}
+} // namespace detail
+
+// finishOutput of the values value (i), i = 0..n-1, written to o in one pass (value may read
+// o[i]). Same bits as storing the values and calling finishOutput.
+template <typename Value>
+inline void finishOutputOf (float* o, int n, bool bipolar, LinearRamp& level, Value value) noexcept
+{
+#if JUCE_USE_SSE_INTRINSICS
+    if (! level.isSmoothing())
+    {
+        const float g = level.getCurrentValue();
+        if (bipolar)
+            g != 1.0f ? detail::finishSteady<true, true> (o, n, g, value) : detail::finishSteady<true, false> (o, n, g, value);
+        else
+            g != 1.0f ? detail::finishSteady<false, true> (o, n, g, value) : detail::finishSteady<false, false> (o, n, g, value);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        o[i] = value (i);
+    finishOutput (o, n, bipolar, level);
+}
+
+// The first i in 0..n-1 at which the phases fall back (p[i] below the one before it, or
+// below before for p[0]) or pass end; n when none does. Four at a time where SSE2 is there.
+inline int firstBreak (const float* p, int n, float before, float end) noexcept
+{
+    if (n <= 0 || p[0] < before || p[0] > end)
+        return 0;
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128 e = _mm_set1_ps (end);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 now = _mm_loadu_ps (p + i), previous = _mm_loadu_ps (p + i - 1);
+        const int keep = _mm_movemask_ps (_mm_and_ps (_mm_cmpnlt_ps (now, previous), _mm_cmpngt_ps (now, e)));
+        if (keep != 0xf)
+        {
+            int k = 0;
+            while ((keep >> k) & 1)
+                ++k;
+            return i + k;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] < p[i - 1] || p[i] > end)
+            return i;
+    return n;
 }
 
 // The increment of the phasor's last steady block, which re-aligns a synced phase. Right
@@ -136,8 +221,9 @@ inline void copyToOutput (juce::dsp::AudioBlock<float>& output, size_t channel, 
     if (channel >= output.getNumChannels())
         return;
     n = juce::jmin (n, (int) output.getNumSamples());
-    if (n > 0)
-        std::copy (src, src + n, output.getChannelPointer (channel));
+    float* dst = output.getChannelPointer (channel);
+    if (n > 0 && dst != src)
+        std::copy (src, src + n, dst);
 }
 
 } // namespace zvsrc

@@ -81,8 +81,13 @@ public:
     {
         ZvModEngineBase::prepare (s);
         core.prepare (s.sampleRate, (int) s.maximumBlockSize);
-        if constexpr (outputs > 0)
-            allocateOutputBuffer ((int) s.maximumBlockSize, outputs);
+        // Every core holds a block of max (maxBlock, 1) samples per output; the output is a
+        // view of it, so the core's block needs no copy.
+        const int samples = juce::jmax ((int) s.maximumBlockSize, 1);
+        if constexpr (outputs == 1)
+            useOutputStorage (core.output(), nullptr, samples);
+        else if constexpr (outputs == 2)
+            useOutputStorage (core.xOutput(), core.yOutput(), samples);
         reset();
     }
 
@@ -156,7 +161,8 @@ protected:
         core.process (params, sums, master->bpm, master->ppqPosition, master->isPlaying, n);
     }
 
-    // The core's block(s) into the output, and the published sample of each.
+    // The core's block(s) into the output (nothing to copy where the output is the core's
+    // block), and the published sample of each.
     void publishCore (int n, const float* x, const float* y = nullptr) noexcept
     {
         zvsrc::copyToOutput (output, 0, x, n);

@@ -20,52 +20,163 @@ float TwodLfoCore::shapeReach (int figure) noexcept
 
 namespace
 {
-// Figure F's point; the figure is fixed at compile time so a block's loop carries no
-// dispatch per sample.
+// Figure F as a few sines and cosines of angles made from t and s, then a sum of them. A
+// block takes it in three passes: the angles and the sums in loops the compiler
+// vectorises, the library calls in a loop of their own that holds nothing else across
+// them. A point alone runs the same steps, so both give the same bits.
+template <int F>
+struct Figure;
+
+template <>
+struct Figure<0>
+{
+    static constexpr int angles = 2, waves = 2;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = 2.0f * t; }
+    static void wave (const float* a, float* w) noexcept { w[0] = std::sin (a[0]), w[1] = std::sin (a[1]); }
+    static void point (const float* w, float& x, float& y) noexcept { x = w[0], y = w[1]; }
+};
+
+template <>
+struct Figure<1>
+{
+    static constexpr int angles = 2, waves = 2;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s; }
+    static void wave (const float* a, float* w) noexcept { w[0] = std::cos (a[0]), w[1] = std::sin (a[1]); }
+    static void point (const float* w, float& x, float& y) noexcept
+    {
+        x = w[0] * w[0] * w[0];
+        y = w[1] * w[1] * w[1];
+    }
+};
+
+template <>
+struct Figure<2>
+{
+    static constexpr int angles = 3, waves = 4;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s, a[2] = -2.000003f * t; }
+    static void wave (const float* a, float* w) noexcept
+    {
+        w[0] = std::cos (a[0]), w[1] = std::sin (a[1]), w[2] = std::cos (a[2]), w[3] = std::sin (a[2]);
+    }
+    static void point (const float* w, float& x, float& y) noexcept
+    {
+        x = 0.666667f * w[0] + 0.333333f * w[2];
+        y = 0.666667f * w[1] + 0.333333f * w[3];
+    }
+};
+
+template <>
+struct Figure<3>
+{
+    static constexpr int angles = 3, waves = 3;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t, a[1] = t + s, a[2] = t - s; }
+    static void wave (const float* a, float* w) noexcept
+    {
+        w[0] = std::cos (a[0]), w[1] = std::cos (a[1]), w[2] = std::sin (a[2]);
+    }
+    static void point (const float* w, float& x, float& y) noexcept
+    {
+        const float r = 0.7f * w[0] + 0.3f;
+        x = w[1] * r;
+        y = w[2] * r;
+    }
+};
+
+template <>
+struct Figure<4>
+{
+    static constexpr int angles = 2, waves = 2;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s; }
+    static void wave (const float* a, float* w) noexcept { w[0] = std::cos (a[0]), w[1] = std::sin (a[1]); }
+    static void point (const float* w, float& x, float& y) noexcept { x = w[0], y = w[1]; }
+};
+
+template <>
+struct Figure<5>
+{
+    static constexpr int angles = 3, waves = 4;
+    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s, a[2] = 4.0f * t; }
+    static void wave (const float* a, float* w) noexcept
+    {
+        w[0] = std::cos (a[0]), w[1] = std::sin (a[1]), w[2] = std::cos (a[2]), w[3] = std::sin (a[2]);
+    }
+    static void point (const float* w, float& x, float& y) noexcept
+    {
+        x = 0.8f * w[0] - 0.2f * w[2];
+        y = 0.8f * w[1] - 0.2f * w[3];
+    }
+};
+
 template <int F>
 inline void tracePoint (float t, float s, float& x, float& y) noexcept
 {
-    if constexpr (F == 0)
-    {
-        x = std::sin (t + s);
-        y = std::sin (2.0f * t);
-    }
-    else if constexpr (F == 1)
-    {
-        const float c = std::cos (t + s), d = std::sin (t - s);
-        x = c * c * c;
-        y = d * d * d;
-    }
-    else if constexpr (F == 2)
-    {
-        x = 0.666667f * std::cos (t + s) + 0.333333f * std::cos (-2.000003f * t);
-        y = 0.666667f * std::sin (t - s) + 0.333333f * std::sin (-2.000003f * t);
-    }
-    else if constexpr (F == 3)
-    {
-        const float r = 0.7f * std::cos (t) + 0.3f;
-        x = std::cos (t + s) * r;
-        y = std::sin (t - s) * r;
-    }
-    else if constexpr (F == 4)
-    {
-        x = std::cos (t + s);
-        y = std::sin (t - s);
-    }
-    else
-    {
-        x = 0.8f * std::cos (t + s) - 0.2f * std::cos (4.0f * t);
-        y = 0.8f * std::sin (t - s) - 0.2f * std::sin (4.0f * t);
-    }
+    float a[Figure<F>::angles], w[Figure<F>::waves];
+    Figure<F>::angle (t, s, a);
+    Figure<F>::wave (a, w);
+    Figure<F>::point (w, x, y);
 }
 
-// In place: x holds phases 0..1, y the deformations; both become the figure's coordinates.
-template <int F>
-void traceBlock (float* x, float* y, int n) noexcept
+// x holds phases 0..1 and y the deformations; both become the figure's coordinates times
+// size (when scaled) and halved. lanes: seven blocks of stride floats of scratch. last
+// gets the block's last point before halving.
+template <int F, bool scaled>
+void traceBlock (float* x, float* y, int n, float* lanes, size_t stride, float size,
+                 TwodLfoCore::Published& last) noexcept
 {
+    using Fig = Figure<F>;
+    float* const angleLanes = lanes;
+    float* const waveLanes = lanes + 3 * stride;
     const float twoPi = juce::MathConstants<float>::twoPi;
+
     for (int i = 0; i < n; ++i)
-        tracePoint<F> (twoPi * x[i], y[i], x[i], y[i]);
+    {
+        float a[Fig::angles];
+        Fig::angle (twoPi * x[i], y[i], a);
+        for (int k = 0; k < Fig::angles; ++k)
+            angleLanes[(size_t) k * stride + (size_t) i] = a[k];
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        float a[Fig::angles], w[Fig::waves];
+        for (int k = 0; k < Fig::angles; ++k)
+            a[k] = angleLanes[(size_t) k * stride + (size_t) i];
+        Fig::wave (a, w);
+        for (int k = 0; k < Fig::waves; ++k)
+            waveLanes[(size_t) k * stride + (size_t) i] = w[k];
+    }
+
+    const auto pointAt = [&] (int i, float& px, float& py) noexcept
+    {
+        float w[Fig::waves];
+        for (int k = 0; k < Fig::waves; ++k)
+            w[k] = waveLanes[(size_t) k * stride + (size_t) i];
+        Fig::point (w, px, py);
+        if constexpr (scaled)
+        {
+            px *= size;
+            py *= size;
+        }
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        float px, py;
+        pointAt (i, px, py);
+        x[i] = px * 0.5f;
+        y[i] = py * 0.5f;
+    }
+    pointAt (n - 1, last.x, last.y);
+}
+
+template <int F>
+void traceBlock (float* x, float* y, int n, float* lanes, size_t stride, float size,
+                 TwodLfoCore::Published& last) noexcept
+{
+    if (size != 1.0f)
+        traceBlock<F, true> (x, y, n, lanes, stride, size, last);
+    else
+        traceBlock<F, false> (x, y, n, lanes, stride, size, last);
 }
 } // namespace
 
@@ -101,6 +212,7 @@ void TwodLfoCore::prepare (double sampleRate, int maxBlock)
 
     xs.assign ((size_t) juce::jmax (maxBlock, 1), 0.0f);
     ys.assign (xs.size(), 0.0f);
+    scratch.assign (7 * xs.size(), 0.0f);
     reset();
 }
 
@@ -162,30 +274,26 @@ TwodLfoCore::Published TwodLfoCore::process (const TwodLfoParams& params, const 
     phasor.render (block, n);
 
     const float w = shapeReach (figure);
-    for (int i = 0; i < n; ++i)
-        y[i] = w * shapeRamp.getNextValue();
+    if (shapeRamp.isSmoothing())
+        for (int i = 0; i < n; ++i)
+            y[i] = w * shapeRamp.getNextValue();
+    else
+        std::fill (y, y + n, w * shapeRamp.getTargetValue());
 
+    float* lanes = scratch.data();
+    const size_t stride = xs.size();
+    Published last;
     switch (figure)
     {
-        case 0: traceBlock<0> (x, y, n); break;
-        case 1: traceBlock<1> (x, y, n); break;
-        case 2: traceBlock<2> (x, y, n); break;
-        case 3: traceBlock<3> (x, y, n); break;
-        case 4: traceBlock<4> (x, y, n); break;
-        default: traceBlock<5> (x, y, n); break;
+        case 0: traceBlock<0> (x, y, n, lanes, stride, size, last); break;
+        case 1: traceBlock<1> (x, y, n, lanes, stride, size, last); break;
+        case 2: traceBlock<2> (x, y, n, lanes, stride, size, last); break;
+        case 3: traceBlock<3> (x, y, n, lanes, stride, size, last); break;
+        case 4: traceBlock<4> (x, y, n, lanes, stride, size, last); break;
+        default: traceBlock<5> (x, y, n, lanes, stride, size, last); break;
     }
-
-    if (size != 1.0f)
-    {
-        juce::FloatVectorOperations::multiply (x, size, n);
-        juce::FloatVectorOperations::multiply (y, size, n);
-    }
-
-    displayX = x[n - 1];
-    displayY = y[n - 1];
-
-    juce::FloatVectorOperations::multiply (x, 0.5f, n);
-    juce::FloatVectorOperations::multiply (y, 0.5f, n);
+    displayX = last.x;
+    displayY = last.y;
 
     const int k = juce::jmin (n - 1, 35);
     return { x[k], y[k] };

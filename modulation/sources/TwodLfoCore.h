@@ -50,6 +50,8 @@ public:
 
     const float* xOutput() const noexcept { return xs.data(); }
     const float* yOutput() const noexcept { return ys.data(); }
+    float* xOutput() noexcept { return xs.data(); } // the engine's outputs view them
+    float* yOutput() noexcept { return ys.data(); }
     float xDisplay() const noexcept { return displayX; } // display + 50, before halving
     float yDisplay() const noexcept { return displayY; } // display + 51
     float phase() const noexcept { return phasor.phase; }
@@ -66,6 +68,7 @@ private:
     SmoothPhasor phasor;
     zvsrc::LinearRamp shapeRamp;
     std::vector<float> xs, ys;
+    std::vector<float> scratch; // the angles and waves of a block
     float sampleRateF = 48000.0f;
     float displayX = 0.0f, displayY = 0.0f;
     int shapeRampSamples = 512;

@@ -31,11 +31,15 @@ void XyCore::reset() noexcept
 void XyCore::render (float* o, int n, LinearRamp& ramp) noexcept
 {
     if (ramp.isSmoothing())
+    {
         for (int i = 0; i < n; ++i)
             o[i] = ramp.getNextValue();
+        juce::FloatVectorOperations::multiply (o, 0.5f, n);
+    }
     else
-        std::fill (o, o + n, ramp.getCurrentValue());
-    juce::FloatVectorOperations::multiply (o, 0.5f, n);
+    {
+        std::fill (o, o + n, ramp.getCurrentValue() * 0.5f);
+    }
 }
 
 XyCore::Published XyCore::process (const XyParams& params, const XyModSums& sums, int n) noexcept

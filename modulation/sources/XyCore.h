@@ -33,6 +33,8 @@ public:
 
     const float* xOutput() const noexcept { return xs.data(); }
     const float* yOutput() const noexcept { return ys.data(); }
+    float* xOutput() noexcept { return xs.data(); } // the engine's outputs view them
+    float* yOutput() noexcept { return ys.data(); }
     float xDisplay() const noexcept { return xRamp.getCurrentValue() * 0.5f + 0.5f; } // display + 50
     float yDisplay() const noexcept { return yRamp.getCurrentValue() * 0.5f + 0.5f; } // display + 51
     int rampLength() const noexcept { return rampSamples; }

@@ -82,6 +82,10 @@ std::vector<Case> cases()
               { { 'f', 0.62f, 35 }, { 'g', 0.4f, -60 }, { 'h', 0.85f, 20 } }),
         make ("lfo_synced", 10002, 44100.0, { { "b", 1 }, { "d", 2 }, { "e", 30 } },
               { { 'f', 0.55f, 0 }, { 'g', 0.7f, 45 }, { 'h', 0.7f, -40 } }),
+        // Both waves the same, read at the same offset; and every setting at its default.
+        make ("lfo_samewave", 10003, 48000.0, { { "c", 1 }, { "d", 5 }, { "e", 5 }, { "i", 0.3f }, { "j", 0.3f } },
+              { { 'f', 0.5f, 30 }, { 'g', 0.6f, 40 }, { 'h', 0.8f, -20 } }),
+        make ("lfo_default", 10004, 96000.0, {}, { { 'f', 0.3f, 25 } }),
         make ("rnd", 13001, 48000.0, { { "d", 1 } }, { { 'e', 0.75f, 30 }, { 'f', 0.3f, 50 }, { 'g', 0.9f, 0 } }),
         make ("rnd_synced", 13002, 44100.0, { { "b", 1 }, { "c", 1 } },
               { { 'e', 0.6f, 0 }, { 'f', 0.2f, 0 }, { 'g', 0.8f, -25 } }),
