@@ -40,7 +40,7 @@ class BlockTimer
 {
 public:
     BlockTimer (const BenchOptions& o, BlockProcess p);
-    void run (double seconds);
+    void run (double seconds, bool timed = true); // untimed: renders only
     BenchResult result() const; // over everything run since it was built or cleared
     void clear();
 

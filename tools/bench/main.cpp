@@ -49,7 +49,7 @@ BlockTimer::BlockTimer (const BenchOptions& o, BlockProcess p)
 {
 }
 
-void BlockTimer::run (double seconds)
+void BlockTimer::run (double seconds, bool timed)
 {
     using Clock = std::chrono::steady_clock;
     const auto total = (juce::int64) (seconds * options.rate);
@@ -60,6 +60,11 @@ void BlockTimer::run (double seconds)
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < n; ++i)
                 buffer.setSample (ch, i, rng.nextFloat() * 0.5f - 0.25f);
+        if (! timed)
+        {
+            process (buffer);
+            continue;
+        }
         // The thread's CPU clock is a system call: read outside the wall clock's window,
         // so that the wall figure is the processing alone.
         const double c0 = threadCpuSeconds();
@@ -69,7 +74,8 @@ void BlockTimer::run (double seconds)
         cpuBusy += threadCpuSeconds() - c0;
         busySeconds += std::chrono::duration<double> (t1 - t0).count();
     }
-    rendered += (double) total / options.rate;
+    if (timed)
+        rendered += (double) total / options.rate;
 }
 
 void BlockTimer::clear()
@@ -165,6 +171,46 @@ std::unique_ptr<AudioPluginAudioProcessor> makeOneBand()
     return p;
 }
 
+// The timers take turns in rounds, half a second timed each, so every one is timed across the
+// same stretch of the run: a core of a virtual machine can change speed by a fifth from one
+// second to the next. Each turn starts with half a second untimed: the others' turns have
+// pushed this one's echoes and state out of the caches, which would make a long delay's
+// reads cold for a while, more so the longer its time.
+void takeTurns (const Options& o, std::vector<BlockTimer>& timers)
+{
+    const int pieces = std::max (1, (int) std::lround (o.seconds / 0.5));
+    for (int k = 0; k < pieces; ++k) // each round starts with the next timer
+        for (size_t i = 0; i < timers.size(); ++i)
+        {
+            auto& t = timers[(i + (size_t) k) % timers.size()];
+            t.run (0.5, false);
+            t.run (o.seconds / pieces);
+        }
+}
+
+// A timer for a processor; prepares it first.
+BlockTimer processorTimer (const Options& o, AudioPluginAudioProcessor& p, juce::MidiBuffer& midi)
+{
+    p.prepareToPlay (o.rate, o.block);
+    return { o, [&p, &midi] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); } };
+}
+
+// What timing a block costs by itself (the clocks around it): a processor doing nothing.
+BlockTimer timingTimer (const Options& o)
+{
+    return { o, [] (juce::AudioBuffer<float>&) {} };
+}
+
+// The plug-in with one unit of type in one lane, switched on, other knobs at their defaults.
+std::unique_ptr<AudioPluginAudioProcessor> makeTypeAlone (int type)
+{
+    auto p = makeOneBand();
+    const int id = type * 1000 + 1;
+    p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
+    p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
+    return p;
+}
+
 // Each type's own share: the plug-in with it in one lane, less the empty plug-in, by wall
 // clock (coreShare) and by the thread's CPU time (cpuShare). Prints a line per type when
 // print is set.
@@ -176,10 +222,7 @@ std::map<int, Result> typeShares (const Options& o, const Result& baseline, bool
         if (o.onlyType != 0 && type != o.onlyType)
             continue;
         const MemoryProbe memory;
-        auto p = makeOneBand();
-        const int id = type * 1000 + 1;
-        p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
-        p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
+        auto p = makeTypeAlone (type);
         const auto r = render (*p, o);
         const double own = std::max (0.0, r.coreShare - baseline.coreShare);
         ownShare[type] = { 0.0, own, std::max (0.0, r.cpuShare - baseline.cpuShare) };
@@ -339,15 +382,37 @@ int main (int argc, char** argv)
         const auto empty = render (*makeOneBand(), o);
         const double baseline = empty.coreShare;
         const auto ownShare = typeShares (o, empty, true);
+        // Each reference takes turns with the empty plug-in and its types, so the ratios are
+        // taken across the same stretch of the run; the reference less the timing's own cost.
         for (auto* ref : benchReferences())
         {
             if (o.onlyType != 0 && std::find (ref->types.begin(), ref->types.end(), o.onlyType) == ref->types.end())
                 continue;
-            const auto r = timeBlocks (o, ref->make (o.rate, o.block));
-            std::printf ("reference %-40s %6.3f%% of one core;", ref->name, r.coreShare * 100.0);
+            juce::MidiBuffer midi;
+            std::vector<std::unique_ptr<AudioPluginAudioProcessor>> plugins;
+            std::vector<int> types;
+            plugins.push_back (makeOneBand());
             for (int type : ref->types)
                 if (ownShare.count (type) != 0)
-                    std::printf ("  type %d costs %.2fx", type, ownShare.at (type).coreShare / std::max (r.coreShare, 1e-12));
+                {
+                    plugins.push_back (makeTypeAlone (type));
+                    types.push_back (type);
+                }
+            std::vector<BlockTimer> timers;
+            timers.reserve (plugins.size() + 2);
+            for (auto& p : plugins)
+                timers.push_back (processorTimer (o, *p, midi));
+            timers.emplace_back (o, ref->make (o.rate, o.block));
+            timers.push_back (timingTimer (o));
+            takeTurns (o, timers);
+            for (auto& p : plugins)
+                p->releaseResources();
+            const auto emptyHere = timers[0].result().coreShare;
+            const double refShare = std::max (0.0, timers[plugins.size()].result().coreShare - timers.back().result().coreShare);
+            std::printf ("reference %-40s %6.3f%% of one core;", ref->name, refShare * 100.0);
+            for (size_t k = 0; k < types.size(); ++k)
+                std::printf ("  type %d costs %.2fx", types[k],
+                             std::max (0.0, timers[k + 1].result().coreShare - emptyHere) / std::max (refShare, 1e-12));
             std::printf ("\n");
         }
         std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each; empty plug-in %.3f%%)\n", o.seconds,
@@ -394,15 +459,10 @@ int main (int argc, char** argv)
         }
         juce::MidiBuffer midi;
         std::vector<BlockTimer> timers;
-        timers.reserve (alone.size() + 2);
-        auto addProcessor = [&] (AudioPluginAudioProcessor& p)
-        {
-            p.prepareToPlay (o.rate, o.block);
-            timers.emplace_back (o, [&p, &midi] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
-        };
+        timers.reserve (alone.size() + 3);
         for (auto& p : alone)
-            addProcessor (*p);
-        addProcessor (*whole);
+            timers.push_back (processorTimer (o, *p, midi));
+        timers.push_back (processorTimer (o, *whole, midi));
         for (auto* ref : benchReferences())
             if (juce::String (ref->name) == "JUCE reverb")
                 timers.emplace_back (o, ref->make (o.rate, o.block));
@@ -410,18 +470,9 @@ int main (int argc, char** argv)
         // The timing's own cost (the clocks read around each block; the CPU clock is a system
         // call): what the whole and the reference are taken less of. The units alone cancel
         // it against the empty plug-in.
-        timers.emplace_back (o, [] (juce::AudioBuffer<float>&) {});
+        timers.push_back (timingTimer (o));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the lists settle
-        for (auto& t : timers) // untimed: every lane has taken its engines
-        {
-            t.run (0.25);
-            t.clear();
-        }
-        constexpr double piece = 0.5;
-        const int pieces = std::max (1, (int) std::lround (o.seconds / piece));
-        for (int k = 0; k < pieces; ++k) // each round starts with the next processor
-            for (size_t i = 0; i < timers.size(); ++i)
-                timers[(i + (size_t) k) % timers.size()].run (o.seconds / pieces);
+        takeTurns (o, timers);
         for (auto& p : alone)
             p->releaseResources();
         whole->releaseResources();
@@ -469,10 +520,9 @@ int main (int argc, char** argv)
                      ratio (r.coreShare, reverb.coreShare), ratio (r.cpuShare, reverb.cpuShare));
         std::printf ("all units against the sum of all 54 units alone: %.3fx (%.3fx by CPU time)\n",
                      ratio (r.coreShare, units.coreShare), ratio (r.cpuShare, units.cpuShare));
-        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each, in rounds of %.1f s; empty plug-in"
-                     " %.3f%%; the timing itself %.4f%% (%.3f%% by CPU time), taken off the whole and JUCE's reverb)\n",
-                     o.seconds, o.rate, o.block, o.seconds / pieces, empty.coreShare * 100.0, timing.coreShare * 100.0,
-                     timing.cpuShare * 100.0);
+        std::printf ("(%.0f s of stereo noise at %.0f Hz in blocks of %d each, in turns of half a second; empty"
+                     " plug-in %.3f%%; the timing itself %.4f%% (%.3f%% by CPU time), taken off the whole and JUCE's reverb)\n",
+                     o.seconds, o.rate, o.block, empty.coreShare * 100.0, timing.coreShare * 100.0, timing.cpuShare * 100.0);
         return 0;
     }
 

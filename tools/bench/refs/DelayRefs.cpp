@@ -21,6 +21,13 @@ BlockProcess makeFeedbackDelay (double rate, int block)
     auto fx = std::make_shared<FeedbackDelay>();
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) block, 2 };
     fx->line.prepare (spec);
+    // JUCE's line is zeroed memory the system hands out lazily: the first pass over its 2 MB
+    // would fault in a page every 1024 samples. Our own lines are touched when made; this one
+    // is touched here, so both are measured in their steady state.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < (1 << 18); ++i)
+            fx->line.pushSample (c, 0.0f);
+    fx->line.reset();
     fx->lowPass.prepare (spec);
     fx->lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     fx->lowPass.setCutoffFrequency (8000.0f);
