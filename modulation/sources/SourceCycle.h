@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/LinearRamp.h"
 #include "dsp/tables/TempoSync.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,7 +19,8 @@
 
 namespace zvsrc
 {
-using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+// The one linear ramp of the project (juce::SmoothedValue's values, its step in the open).
+using ::LinearRamp;
 
 constexpr float knobLow = 1.0e-7f;
 constexpr float knobHigh = 0.9999999f;
