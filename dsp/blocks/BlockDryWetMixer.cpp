@@ -189,17 +189,7 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
             // good: when one comes out, the line starts again from silence.
             bool bad = false;
             for (size_t ch = 0; ch < delayed; ++ch)
-            {
-                float* x = ring.getChannelPointer (ch);
-                if (! branchfree::anyNonFinite (x, length))
-                    continue;
-                for (size_t i = 0; i < length; ++i)
-                    if (! std::isfinite (x[i]))
-                    {
-                        x[i] = 0.0f;
-                        bad = true;
-                    }
-            }
+                bad = branchfree::zeroNonFinite (ring.getChannelPointer (ch), length) || bad;
             if (bad)
                 dryDelayLine.reset();
         }
@@ -224,18 +214,11 @@ void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) n
 {
     if (wetVolume.isSmoothing())
     {
-        // Each channel runs through the same gains in turn: one tight loop per channel.
-        const int numWet = (int) wetSamples.getNumSamples();
-        LinearRamp ramp = wetVolume;
-        for (size_t ch = 0; ch < wetSamples.getNumChannels(); ++ch)
+        wetVolume.forEachChannel (wetSamples.getNumChannels(), (int) wetSamples.getNumSamples(), [&] (size_t ch)
         {
             float* x = wetSamples.getChannelPointer (ch);
-            ramp = wetVolume;
-            ramp.forEach (numWet, [x] (int i, float gain) { x[i] *= gain; });
-        }
-        if (wetSamples.getNumChannels() == 0)
-            ramp.forEach (numWet, [] (int, float) {});
-        wetVolume = ramp;
+            return [x] (int i, float gain) { x[i] *= gain; };
+        });
     }
     else if (wetVolume.getTargetValue() != 1.0f)
     {
@@ -268,17 +251,12 @@ void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) n
             return;
         }
 
-        LinearRamp ramp = dryVolume;
-        for (size_t ch = 0; ch < channels; ++ch)
+        dryVolume.forEachChannel (channels, (int) length, [&] (size_t ch)
         {
             float* wet = wetSamples.getChannelPointer (ch) + wetOffset;
             const float* dry = lentBlock.getChannelPointer (ch) + ringOffset;
-            ramp = dryVolume;
-            ramp.forEach ((int) length, [wet, dry] (int i, float gain) { wet[i] += dry[i] * gain; });
-        }
-        if (channels == 0)
-            ramp.forEach ((int) length, [] (int, float) {});
-        dryVolume = ramp;
+            return [wet, dry] (int i, float gain) { wet[i] += dry[i] * gain; };
+        });
     };
 
     addPart ((size_t) readPosition, 0, (size_t) first);

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,5 +42,17 @@ inline bool anyNonFinite (const float* x, size_t n) noexcept
     for (size_t i = 0; i < n; ++i)
         found |= -(std::int32_t) ((bitsOf (x[i]) & exponent) == exponent);
     return found != 0;
+}
+
+// Sets every infinite or no-number sample of x to 0; whether there was one. The scan above
+// finds the rare block that holds one before it is repaired sample by sample.
+inline bool zeroNonFinite (float* x, size_t n) noexcept
+{
+    if (! anyNonFinite (x, n))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (! std::isfinite (x[i]))
+            x[i] = 0.0f;
+    return true;
 }
 } // namespace branchfree

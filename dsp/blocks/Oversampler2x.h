@@ -6,6 +6,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dsp/blocks/BranchFree.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -39,12 +41,7 @@ public:
         block = block.getSubsetChannelBlock (0, channels);
         // A sample that is no number would stay in the filters' history for good.
         for (size_t ch = 0; ch < channels; ++ch)
-        {
-            float* x = block.getChannelPointer (ch);
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                if (! std::isfinite (x[i]))
-                    x[i] = 0.0f;
-        }
+            branchfree::zeroNonFinite (block.getChannelPointer (ch), block.getNumSamples());
         if (! oversampling)
         {
             shape (block);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/filters/ZvLadder.h"
 #include "dsp/blocks/CoreCommon.h"
+#include "dsp/blocks/BranchFree.h"
 
 #include <cmath>
 #include <type_traits>
@@ -291,12 +292,7 @@ void ZvLadder::process (const juce::dsp::ProcessContextReplacing<float>& context
     dspcore::processInPieces (context, numChannels, maxBlock, [this] (juce::dsp::AudioBlock<float> block) {
         // The dry delay keeps state: a sample that is no number would stay in it for good.
         for (size_t c = 0; c < block.getNumChannels(); ++c)
-        {
-            float* x = block.getChannelPointer (c);
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                if (! std::isfinite (x[i]))
-                    x[i] = 0.0f;
-        }
+            branchfree::zeroNonFinite (block.getChannelPointer (c), block.getNumSamples());
         pushDelayedDry (block);
         oversampler.process (block, [this] (juce::dsp::AudioBlock<float> fast) { runFilter (fast); });
         dryWet.mix (block);

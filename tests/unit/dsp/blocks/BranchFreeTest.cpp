@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <vector>
 
 // The scan must see a bad sample in the four-at-a-time body and in the tail, and take
-// every finite value (the largest, the smallest subnormal, signed zeros) as finite.
+// every finite value (the largest, the smallest subnormal, signed zeros) as finite; the
+// repair built on it zeroes exactly the bad samples.
 TEST (BranchFree, AnyNonFiniteFindsInfinitiesAndNaNsAnywhere)
 {
     const float finite[] = { 0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::max(),
@@ -30,6 +32,14 @@ TEST (BranchFree, AnyNonFiniteFindsInfinitiesAndNaNsAnywhere)
                 EXPECT_TRUE (branchfree::anyNonFinite (y.data(), n)) << n << " " << at << " " << v;
                 // Only the first n samples count.
                 EXPECT_FALSE (branchfree::anyNonFinite (y.data(), at)) << n << " " << at;
+                // The repair zeroes that sample alone and says so; a clean block stays as it is.
+                auto z = y;
+                EXPECT_TRUE (branchfree::zeroNonFinite (z.data(), n));
+                y[at] = 0.0f;
+                EXPECT_EQ (0, std::memcmp (z.data(), y.data(), n * sizeof (float))) << n << " " << at; // n > at >= 0
             }
+        auto clean = x;
+        EXPECT_FALSE (branchfree::zeroNonFinite (clean.data(), n));
+        EXPECT_TRUE (n == 0 || std::memcmp (clean.data(), x.data(), n * sizeof (float)) == 0) << n;
     }
 }
