@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 class LinearRamp
 {
@@ -92,6 +93,21 @@ public:
         const float t = target;
         for (; i < n; ++i)
             f (i, t);
+    }
+
+    // The same n values over each of several channels in turn: perChannel (ch) gives the
+    // f (i, value) of channel ch, one tight loop each. Leaves the ramp where n steps would.
+    template <typename PerChannel>
+    void forEachChannel (size_t channels, int n, PerChannel&& perChannel) noexcept
+    {
+        const LinearRamp start = *this;
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            *this = start;
+            forEach (n, perChannel (ch));
+        }
+        if (channels == 0)
+            forEach (n, [] (int, float) {});
     }
 
 private:

@@ -113,3 +113,35 @@ TEST (LinearRamp, SampleRateLengthAndZeroLengthJumps)
     EXPECT_EQ (ramp.getCurrentValue(), 0.25f);
     EXPECT_EQ (ramp.getNextValue(), 0.25f);
 }
+
+// Every channel of forEachChannel sees the values one forEach gives, and the ramp ends where
+// that forEach leaves it, with no channel too.
+TEST (LinearRamp, EachChannelTakesTheSameBlockOfValues)
+{
+    for (size_t channels : { size_t { 0 }, size_t { 1 }, size_t { 3 } })
+        for (int n : { 1, 5, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, " << n << " values");
+            LinearRamp one;
+            one.reset (20);
+            one.setTargetValue (0.7f);
+            one.forEach (3, [] (int, float) {});
+            LinearRamp each = one;
+
+            std::vector<float> expected ((size_t) n);
+            one.forEach (n, [&] (int i, float v) { expected[(size_t) i] = v; });
+            std::vector<std::vector<float>> got (channels, std::vector<float> ((size_t) n, -1.0f));
+            each.forEachChannel (channels, n, [&] (size_t ch)
+            {
+                float* out = got[ch].data();
+                return [out] (int i, float v) { out[i] = v; };
+            });
+
+            for (size_t ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_TRUE (sameBits (got[ch][(size_t) i], expected[(size_t) i])) << "channel " << ch << " value " << i;
+            EXPECT_TRUE (sameBits (each.getCurrentValue(), one.getCurrentValue()));
+            EXPECT_EQ (each.isSmoothing(), one.isSmoothing());
+            EXPECT_TRUE (sameBits (each.getNextValue(), one.getNextValue()));
+        }
+}
