@@ -41,8 +41,7 @@ class BlockTimer
 public:
     BlockTimer (const BenchOptions& o, BlockProcess p);
     void run (double seconds, bool timed = true); // untimed: renders only
-    BenchResult result() const; // over everything run since it was built or cleared
-    void clear();
+    BenchResult result() const; // over everything timed so far
 
 private:
     const BenchOptions& options;

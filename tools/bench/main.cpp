@@ -78,11 +78,6 @@ void BlockTimer::run (double seconds, bool timed)
         rendered += (double) total / options.rate;
 }
 
-void BlockTimer::clear()
-{
-    busySeconds = cpuBusy = rendered = 0.0;
-}
-
 BenchResult BlockTimer::result() const
 {
     return { rendered / std::max (busySeconds, 1e-9), busySeconds / std::max (rendered, 1e-9),
@@ -201,14 +196,22 @@ BlockTimer timingTimer (const Options& o)
     return { o, [] (juce::AudioBuffer<float>&) {} };
 }
 
+// The empty plug-in with one unit (an "F" effect tree or an "M" source tree) in its list:
+// the first lane's for an effect, the rack's for a source. Built here, swapped in by the list.
+std::unique_ptr<AudioPluginAudioProcessor> makeAlone (const juce::ValueTree& unit)
+{
+    auto p = makeOneBand();
+    const auto name = unit.getType().toString();
+    const bool source = name.startsWith ("M");
+    p->masterTree.appendChild (unit, nullptr);
+    p->masterTree.setProperty (source ? "Z_b" : "Z_c0", (source ? "MOD: " : "FX: ") + name.substring (1), nullptr);
+    return p;
+}
+
 // The plug-in with one unit of type in one lane, switched on, other knobs at their defaults.
 std::unique_ptr<AudioPluginAudioProcessor> makeTypeAlone (int type)
 {
-    auto p = makeOneBand();
-    const int id = type * 1000 + 1;
-    p->masterTree.appendChild (juce::ValueTree ("F" + juce::String (id), { { "a", 1 } }), nullptr);
-    p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (id), nullptr); // built here, swapped in by the lane
-    return p;
+    return makeAlone (juce::ValueTree ("F" + juce::String (type * 1000 + 1), { { "a", 1 } }));
 }
 
 // Each type's own share: the plug-in with it in one lane, less the empty plug-in, by wall
@@ -440,23 +443,12 @@ int main (int argc, char** argv)
 
         std::vector<std::unique_ptr<AudioPluginAudioProcessor>> alone;
         alone.push_back (makeOneBand()); // the empty plug-in first
-        for (int type = 10; type <= 51; ++type)
-        {
-            // With the settings it has in the whole, less the modulation.
-            auto p = makeOneBand();
-            p->masterTree.appendChild (juce::ValueTree::fromXml (zvtest::allUnitsEffect (type)), nullptr);
-            p->masterTree.setProperty ("Z_c0", "FX: " + juce::String (type * 1000 + 1), nullptr);
-            alone.push_back (std::move (p));
-        }
+        for (int type = 10; type <= 51; ++type) // with the settings it has in the whole, less the modulation
+            alone.push_back (makeAlone (juce::ValueTree::fromXml (zvtest::allUnitsEffect (type))));
         // Each source type alone in the rack, for the sum of every unit of the whole.
         const size_t typesEnd = alone.size();
         for (int type : zvtest::allUnitsSourceTypes)
-        {
-            auto p = makeOneBand();
-            p->masterTree.appendChild (juce::ValueTree ("M" + juce::String (type * 1000 + 1), { { "a", 1 } }), nullptr);
-            p->masterTree.setProperty ("Z_b", "MOD: " + juce::String (type * 1000 + 1), nullptr);
-            alone.push_back (std::move (p));
-        }
+            alone.push_back (makeAlone (juce::ValueTree ("M" + juce::String (type * 1000 + 1), { { "a", 1 } })));
         juce::MidiBuffer midi;
         std::vector<BlockTimer> timers;
         timers.reserve (alone.size() + 3);
