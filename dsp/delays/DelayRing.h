@@ -81,42 +81,58 @@ public:
     // before.
     bool holds (int ch, int whole) const noexcept { return whole + 1 < filled[(size_t) ch]; }
 
-    // One channel's pushes and reads in a sample loop where holds (ch, the furthest whole
-    // delay the reads ask for): no fill to count or test per sample, every read lands in
-    // the current store, and the write position stays in the cursor (a local the
-    // compiler keeps in a register) until finish takes it back. The same values as push
-    // and readAt, fewer steps.
+    // One channel's pushes and reads in a sample loop over a block where holds (ch, the
+    // furthest whole delay the reads ask for) and where no push passes the store's end and
+    // no read crosses its start (see straight): plain pointer steps, no wrap or fill test
+    // per sample, the write position in a register until finish takes it back. The same
+    // values as push and readAt, fewer steps.
     class Cursor
     {
     public:
-        void push (float x) noexcept
+        void push (float x) noexcept { *head++ = x; }
+        float readAt (int whole, float frac) const noexcept { return readAfter (0, whole, frac); }
+        // What readAt gives once k more samples are pushed, for a read that lies before them.
+        float readAfter (int k, int whole, float frac) const noexcept
         {
-            line[w] = x;
-            w = (w + 1 == length) ? 0 : w + 1;
+            const float* r = head + k - 1 - whole + across;
+            return r[0] + frac * (r[-1] - r[0]);
         }
-        float readAt (int whole, float frac) const noexcept
+        // Where the next n pushes go, for the caller to write at once.
+        float* take (int n) noexcept
         {
-            const auto [i1, i2] = tapsBehind (w, length, whole);
-            return line[i1] + frac * (line[i2] - line[i1]);
+            float* at = head;
+            head += n;
+            return at;
         }
 
     private:
         friend class DelayRing;
-        float* line;
-        int w, length;
+        float* head = nullptr;
+        std::ptrdiff_t across = 0; // the length where every read lies before the store's start
     };
-    Cursor cursor (int ch) const noexcept
+    // A cursor for n pushes on channel ch whose reads, `whole` samples back after push i, keep
+    // i - whole between farthest (the least) and nearest (the most). False where a push would
+    // pass the store's end or the reads cross its start (a block or two per pass round the
+    // ring): then push and readAt.
+    bool straight (int ch, int n, int farthest, int nearest, Cursor& c) const noexcept
     {
-        Cursor c;
-        c.line = data[(size_t) ch];
-        c.w = write[(size_t) ch];
-        c.length = length;
-        return c;
+        const int w = write[(size_t) ch];
+        if (w + n > length)
+            return false;
+        if (w + farthest >= 1)
+            c.across = 0;
+        else if (w + nearest <= -1 && w + farthest + length >= 1)
+            c.across = length;
+        else
+            return false;
+        c.head = data[(size_t) ch] + w;
+        return true;
     }
     // Takes back the write position after n pushes through the cursor.
     void finish (int ch, const Cursor& c, int n) noexcept
     {
-        write[(size_t) ch] = c.w;
+        const int w = (int) (c.head - data[(size_t) ch]);
+        write[(size_t) ch] = w == length ? 0 : w;
         auto& f = filled[(size_t) ch];
         f = (int) juce::jmin ((juce::int64) length, (juce::int64) f + n);
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/delays/ZvDelayCore.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -50,6 +52,7 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     timeBlock.clear();
     readWhole.assign ((size_t) maxChannels * (size_t) maxBlock, 0);
     readFrac.setSize (maxChannels, maxBlock, false, true, true);
+    loopScratch.setSize (3, maxBlock + 1, false, true, true);
     smootherCoefficient = onePoleCoefficient (smootherHz, spec.sampleRate);
 
     mixer.prepare (own);
@@ -217,7 +220,7 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
         const float* t = timeBlock.getReadPointer (c);
         int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
         float* frac = readFrac.getWritePointer (c);
-        int most = 0;
+        int most = 0, lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
         for (int i = 0; i < n; ++i)
         {
             float d = juce::jmin (t[i], maxDelay);
@@ -227,9 +230,36 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
             whole[i] = w;
             frac[i] = d - (float) w;
             most = juce::jmax (most, w);
+            lo = juce::jmin (lo, i - w);
+            hi = juce::jmax (hi, i - w);
         }
         furthest[(size_t) c] = most;
+        farthestRead[(size_t) c] = lo;
+        nearestRead[(size_t) c] = hi;
     }
+}
+
+float ZvDelayCore::pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n) noexcept
+{
+    float* m = loopScratch.getWritePointer (2);
+    m[0] = memory;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 fbV = _mm_set1_ps (fb);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (m + 1 + i, delaytime::saturate (_mm_mul_ps (_mm_loadu_ps (low + i), fbV)));
+#endif
+    for (; i < n; ++i)
+        m[1 + i] = delaytime::saturate (low[i] * fb);
+    float* to = ring.take (n);
+    for (i = 0; i < n; ++i)
+    {
+        // Whatever comes in, the line only ever holds bounded, finite samples.
+        const float v = x[i] + m[i];
+        to[i] = std::abs (v) < 1.0e6f ? v : 0.0f;
+    }
+    std::copy (low, low + n, x);
+    return m[n];
 }
 
 void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept

@@ -144,19 +144,38 @@ private:
     void updateLine() noexcept;
     void applyCutoffs() noexcept;
     // run (ring0, ring1) over both channels' lines: two DelayRing::Cursor where no read of
-    // the block reaches past what the line holds, otherwise two CheckedRing.
+    // the block reaches past what the line holds and nothing passes the store's ends,
+    // otherwise two CheckedRing.
     template <typename Run>
     void runBoth (int n, Run&& run) noexcept
     {
-        if (line.holds (0, furthest[0]) && line.holds (1, furthest[1]))
+        DelayRing::Cursor c0, c1;
+        if (straight (0, n, c0) && straight (1, n, c1))
         {
-            const auto [ring0, ring1] = run (line.cursor (0), line.cursor (1));
+            const auto [ring0, ring1] = run (c0, c1);
             line.finish (0, ring0, n);
             line.finish (1, ring1, n);
         }
         else
             run (CheckedRing { line, 0 }, CheckedRing { line, 1 });
     }
+    // A cursor for the block's n pushes and reads on channel c, where the line holds every
+    // read and neither the pushes nor the reads pass the store's ends.
+    bool straight (int c, int n, DelayRing::Cursor& cursor) const noexcept
+    {
+        return line.holds (c, furthest[(size_t) c])
+            && line.straight (c, n, farthestRead[(size_t) c], nearestRead[(size_t) c], cursor);
+    }
+    // The same where also every read lies before the block's first push.
+    bool readsBeforeBlock (int c, int n, DelayRing::Cursor& cursor) const noexcept
+    {
+        return nearestRead[(size_t) c] < 0 && straight (c, n, cursor);
+    }
+    // The block's n pushes through the cursor once its delayed samples went through the
+    // loop into low: each input sample plus the saturated feedback of the loop's output a
+    // sample before (memory before the first), held finite; then the block takes low.
+    // Returns the feedback of the block's last sample.
+    float pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n) noexcept;
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
 
     SharedTablePtr sharedTable;
@@ -167,7 +186,10 @@ private:
     juce::AudioBuffer<float> dryStore;
     std::vector<int> readWhole;         // per channel maxBlock
     std::array<int, maxChannels> furthest {};
+    // Over the block, the least and the most of i - whole delay at sample i, per channel.
+    std::array<int, maxChannels> farthestRead {}, nearestRead {};
     juce::AudioBuffer<float> readFrac;
+    juce::AudioBuffer<float> loopScratch; // two channels' loop outputs, the feedback of one
     juce::dsp::Gain<float> outputGain;
 
     Ramp feedbackRamp, highPassRamp, lowPassRamp;
@@ -241,7 +263,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const float* fA = readFrac.getReadPointer (0);
         const float* fB = readFrac.getReadPointer (1);
         // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
-        // past what was written since the reset.
+        // past what was written since the reset or the block passes the store's ends.
         auto run = [&] (auto ring0, auto ring1) noexcept
         {
             for (int i = 0; i < n; ++i)
@@ -280,35 +302,59 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             else
                 return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
         }();
-#if defined(__SSE2__)
-        const __m128 fbV = _mm_set1_ps (fb);
-#endif
-        // ring0 and ring1 as in the ping-pong loop.
-        auto run = [&] (auto ring0, auto ring1) noexcept
+        DelayRing::Cursor c0, c1;
+        if (readsBeforeBlock (0, n, c0) && readsBeforeBlock (1, n, c1))
         {
+            // Every read lies before the block's first push: the delayed samples go through
+            // the step and the loop filters first, then the pushes take their saturated
+            // feedback four samples at a time, off the per-sample chain. The same values.
+            float* low0 = loopScratch.getWritePointer (0);
+            float* low1 = loopScratch.getWritePointer (1);
             for (int i = 0; i < n; ++i)
             {
-                ring0.push (safe (x0[i] + m0));
-                float y0 = ring0.readAt (w0[i], f0[i]);
-                ring1.push (safe (x1[i] + m1));
-                float y1 = ring1.readAt (w1[i], f1[i]);
+                float y0 = c0.readAfter (i + 1, w0[i], f0[i]);
+                float y1 = c1.readAfter (i + 1, w1[i], f1[i]);
                 step (y0, y1);
-                const float low0 = filters (y0, sh0, sl0);
-                const float low1 = filters (y1, sh1, sl1);
-                x0[i] = low0;
-                x1[i] = low1;
-#if defined(__SSE2__)
-                const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
-                m0 = _mm_cvtss_f32 (m);
-                m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
-#else
-                m0 = delaytime::saturate (low0 * fb);
-                m1 = delaytime::saturate (low1 * fb);
-#endif
+                low0[i] = filters (y0, sh0, sl0);
+                low1[i] = filters (y1, sh1, sl1);
             }
-            return std::make_pair (ring0, ring1);
-        };
-        runBoth (n, run);
+            m0 = pushFed (c0, x0, low0, m0, fb, n);
+            m1 = pushFed (c1, x1, low1, m1, fb, n);
+            line.finish (0, c0, n);
+            line.finish (1, c1, n);
+        }
+        else
+        {
+#if defined(__SSE2__)
+            const __m128 fbV = _mm_set1_ps (fb);
+#endif
+            // ring0 and ring1 as in the ping-pong loop.
+            auto run = [&] (auto ring0, auto ring1) noexcept
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    ring0.push (safe (x0[i] + m0));
+                    float y0 = ring0.readAt (w0[i], f0[i]);
+                    ring1.push (safe (x1[i] + m1));
+                    float y1 = ring1.readAt (w1[i], f1[i]);
+                    step (y0, y1);
+                    const float low0 = filters (y0, sh0, sl0);
+                    const float low1 = filters (y1, sh1, sl1);
+                    x0[i] = low0;
+                    x1[i] = low1;
+#if defined(__SSE2__)
+                    const __m128 m = delaytime::saturate (_mm_mul_ps (_mm_setr_ps (low0, low1, 0.0f, 0.0f), fbV));
+                    m0 = _mm_cvtss_f32 (m);
+                    m1 = _mm_cvtss_f32 (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 1, 1, 1)));
+#else
+                    m0 = delaytime::saturate (low0 * fb);
+                    m1 = delaytime::saturate (low1 * fb);
+#endif
+                }
+                return std::make_pair (ring0, ring1);
+            };
+            runBoth (n, run);
+        }
         feedbackSample = { m0, m1 };
         hpState = { sh0, sh1 };
         lpState = { sl0, sl1 };
@@ -324,7 +370,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             float memory = feedbackSample[(size_t) c], sh = hpState[(size_t) c], sl = lpState[(size_t) c];
             auto step = inLoop (c);
             // ring: a DelayRing::Cursor, or a CheckedRing where a read may reach past what was
-            // written since the reset.
+            // written since the reset or the block passes the store's ends.
             auto run = [&] (auto ring) noexcept
             {
                 for (int i = 0; i < n; ++i)
@@ -336,9 +382,18 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 }
                 return ring;
             };
-            // Where no read of the block reaches past what the line holds, nothing needs checking.
-            if (line.holds (c, furthest[(size_t) c]))
-                line.finish (c, run (line.cursor (c)), n);
+            // Where no read of the block reaches past what the line holds, nothing needs checking;
+            // where they all lie before the block, the feedback waits for the loop (as above).
+            if (DelayRing::Cursor cursor; readsBeforeBlock (c, n, cursor))
+            {
+                float* low = loopScratch.getWritePointer (0);
+                for (int i = 0; i < n; ++i)
+                    low[i] = filters (step (cursor.readAfter (i + 1, whole[i], frac[i])), sh, sl);
+                memory = pushFed (cursor, x, low, memory, fb, n);
+                line.finish (c, cursor, n);
+            }
+            else if (straight (c, n, cursor))
+                line.finish (c, run (cursor), n);
             else
                 run (CheckedRing { line, c });
             feedbackSample[(size_t) c] = memory;
