@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -220,8 +219,36 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
         const float* t = timeBlock.getReadPointer (c);
         int* whole = readWhole.data() + (size_t) c * (size_t) maxBlock;
         float* frac = readFrac.getWritePointer (c);
-        int most = 0, lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
-        for (int i = 0; i < n; ++i)
+        // The delays lie in 0 .. lineMax, so the whole parts of the least and the most are
+        // the least and the most whole part.
+        float least = lineMax, most = 0.0f;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four at a time, with the very tests of the loop below (min and max give their
+        // second operand for a NaN or a tie).
+        const __m128 maxV = _mm_set1_ps (maxDelay), lineV = _mm_set1_ps (lineMax), zero = _mm_setzero_ps();
+        __m128 leastV = lineV, mostV = zero;
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 d = _mm_min_ps (maxV, _mm_loadu_ps (t + i));
+            d = _mm_and_ps (_mm_cmpge_ps (d, zero), d);
+            d = _mm_min_ps (d, lineV);
+            const __m128i w = _mm_cvttps_epi32 (d);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole + i), w);
+            _mm_storeu_ps (frac + i, _mm_sub_ps (d, _mm_cvtepi32_ps (w)));
+            leastV = _mm_min_ps (leastV, d);
+            mostV = _mm_max_ps (mostV, d);
+        }
+        alignas (16) float lanes[8];
+        _mm_store_ps (lanes, leastV);
+        _mm_store_ps (lanes + 4, mostV);
+        for (int k = 0; k < 4; ++k)
+        {
+            least = juce::jmin (least, lanes[k]);
+            most = juce::jmax (most, lanes[4 + k]);
+        }
+#endif
+        for (; i < n; ++i)
         {
             float d = juce::jmin (t[i], maxDelay);
             d = d >= 0.0f ? d : 0.0f;
@@ -229,13 +256,13 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
             const int w = (int) d;
             whole[i] = w;
             frac[i] = d - (float) w;
-            most = juce::jmax (most, w);
-            lo = juce::jmin (lo, i - w);
-            hi = juce::jmax (hi, i - w);
+            least = juce::jmin (least, d);
+            most = juce::jmax (most, d);
         }
-        furthest[(size_t) c] = most;
-        farthestRead[(size_t) c] = lo;
-        nearestRead[(size_t) c] = hi;
+        furthest[(size_t) c] = (int) most;
+        // Bounds of i - whole over the block, a little wide where the delay moves.
+        farthestRead[(size_t) c] = -(int) most;
+        nearestRead[(size_t) c] = n - 1 - (int) least;
     }
 }
 

@@ -186,7 +186,8 @@ private:
     juce::AudioBuffer<float> dryStore;
     std::vector<int> readWhole;         // per channel maxBlock
     std::array<int, maxChannels> furthest {};
-    // Over the block, the least and the most of i - whole delay at sample i, per channel.
+    // Per channel, bounds of i - the whole delay at sample i over the block: at most the
+    // least, at least the most.
     std::array<int, maxChannels> farthestRead {}, nearestRead {};
     juce::AudioBuffer<float> readFrac;
     juce::AudioBuffer<float> loopScratch; // two channels' loop outputs, the feedback of one
