@@ -266,7 +266,7 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
     }
 }
 
-float ZvDelayCore::pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n) noexcept
+float ZvDelayCore::pushFed (DelayRing::Cursor& ring, const float* x, const float* low, float memory, float fb, int n) noexcept
 {
     float* m = loopScratch.getWritePointer (2);
     m[0] = memory;
@@ -285,7 +285,6 @@ float ZvDelayCore::pushFed (DelayRing::Cursor& ring, float* x, const float* low,
         const float v = x[i] + m[i];
         to[i] = std::abs (v) < 1.0e6f ? v : 0.0f;
     }
-    std::copy (low, low + n, x);
     return m[n];
 }
 

@@ -173,9 +173,9 @@ private:
     }
     // The block's n pushes through the cursor once its delayed samples went through the
     // loop into low: each input sample plus the saturated feedback of the loop's output a
-    // sample before (memory before the first), held finite; then the block takes low.
-    // Returns the feedback of the block's last sample.
-    float pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n) noexcept;
+    // sample before (memory before the first), held finite. Returns the feedback of the
+    // block's last sample.
+    float pushFed (DelayRing::Cursor& ring, const float* x, const float* low, float memory, float fb, int n) noexcept;
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
 
     SharedTablePtr sharedTable;
@@ -263,25 +263,50 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const int* wB = readWhole.data() + maxBlock;
         const float* fA = readFrac.getReadPointer (0);
         const float* fB = readFrac.getReadPointer (1);
-        // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
-        // past what was written since the reset or the block passes the store's ends.
-        auto run = [&] (auto ring0, auto ring1) noexcept
+        DelayRing::Cursor c0, c1;
+        if (readsBeforeBlock (0, n, c0) && readsBeforeBlock (1, n, c1))
         {
+            // As in stereo below: the loop first, the pushes after. The left line takes the
+            // mono sum (a's place holds it), the right line the left's output.
+            float* lowA = loopScratch.getWritePointer (0);
+            for (int i = 0; i < n; ++i)
+                a[i] = (a[i] + b[i]) * 0.707f;
+            float shA = hpState[0], slA = lpState[0], shB = hpState[1], slB = lpState[1];
             for (int i = 0; i < n; ++i)
             {
-                ring0.push (safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
-                float yA = ring0.readAt (wA[i], fA[i]);
-                yA = loopFilters (stepA (yA), 0);
-                a[i] = yA;
-                ring1.push (yA);
-                float yB = ring1.readAt (wB[i], fB[i]);
-                yB = loopFilters (stepB (yB), 1);
-                b[i] = yB;
-                feedbackSample[1] = delaytime::saturate (yB * fb);
+                lowA[i] = filters (stepA (c0.readAfter (i + 1, wA[i], fA[i])), shA, slA);
+                b[i] = filters (stepB (c1.readAfter (i + 1, wB[i], fB[i])), shB, slB);
             }
-            return std::make_pair (ring0, ring1);
-        };
-        runBoth (n, run);
+            hpState = { shA, shB };
+            lpState = { slA, slB };
+            feedbackSample[1] = pushFed (c0, a, b, feedbackSample[1], fb, n);
+            std::copy (lowA, lowA + n, c1.take (n));
+            std::copy (lowA, lowA + n, a);
+            line.finish (0, c0, n);
+            line.finish (1, c1, n);
+        }
+        else
+        {
+            // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
+            // past what was written since the reset or the block passes the store's ends.
+            auto run = [&] (auto ring0, auto ring1) noexcept
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    ring0.push (safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+                    float yA = ring0.readAt (wA[i], fA[i]);
+                    yA = loopFilters (stepA (yA), 0);
+                    a[i] = yA;
+                    ring1.push (yA);
+                    float yB = ring1.readAt (wB[i], fB[i]);
+                    yB = loopFilters (stepB (yB), 1);
+                    b[i] = yB;
+                    feedbackSample[1] = delaytime::saturate (yB * fb);
+                }
+                return std::make_pair (ring0, ring1);
+            };
+            runBoth (n, run);
+        }
     }
     else if (channels == 2)
     {
@@ -321,6 +346,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             }
             m0 = pushFed (c0, x0, low0, m0, fb, n);
             m1 = pushFed (c1, x1, low1, m1, fb, n);
+            std::copy (low0, low0 + n, x0);
+            std::copy (low1, low1 + n, x1);
             line.finish (0, c0, n);
             line.finish (1, c1, n);
         }
@@ -391,6 +418,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 for (int i = 0; i < n; ++i)
                     low[i] = filters (step (cursor.readAfter (i + 1, whole[i], frac[i])), sh, sl);
                 memory = pushFed (cursor, x, low, memory, fb, n);
+                std::copy (low, low + n, x);
                 line.finish (c, cursor, n);
             }
             else if (straight (c, n, cursor))
