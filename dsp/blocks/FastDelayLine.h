@@ -44,27 +44,14 @@ public:
     {
         const int n = (int) block.getNumSamples();
         const int numChannels = juce::jmin ((int) block.getNumChannels(), channels);
-        if (numChannels == 2 && writePos[0] == writePos[1])
+        if (numChannels == 2 && inStep())
         {
-            // Channels written in step: one position and one pair of indices for both.
-            float* d0 = buffer.getWritePointer (0);
-            float* d1 = buffer.getWritePointer (1);
+            auto r = stereoRing();
             float* x0 = block.getChannelPointer (0);
             float* x1 = block.getChannelPointer (1);
-            const unsigned m = (unsigned) mask;
-            unsigned w = (unsigned) writePos[0];
             for (int i = 0; i < n; ++i)
-            {
-                d0[w] = x0[i];
-                d1[w] = x1[i];
-                const unsigned at = w - (unsigned) whole[i];
-                const unsigned i1 = at & m, i2 = (at - 1u) & m;
-                const float a0 = d0[i1], b0 = d0[i2], a1 = d1[i1], b1 = d1[i2];
-                w = (w + 1u) & m;
-                x0[i] = a0 + frac[i] * (b0 - a0);
-                x1[i] = a1 + frac[i] * (b1 - a1);
-            }
-            writePos[0] = writePos[1] = (int) w;
+                r.pushAndRead (x0[i], x1[i], whole[i], frac[i]);
+            commit (r);
             return;
         }
         for (int ch = 0; ch < numChannels; ++ch)
@@ -138,6 +125,36 @@ public:
     }
 
     void commit (int channel, const Ring& r) noexcept { writePos[(size_t) channel] = r.write; }
+
+    // Channels 0 and 1 written in step: one position and one pair of indices for both.
+    // pushAndRead does what the block pushAndRead does for one sample of the two.
+    struct StereoRing
+    {
+        float* left;
+        float* right;
+        unsigned write, mask; // unsigned: the same bits under the mask, no sign extension
+
+        void pushAndRead (float& x0, float& x1, int whole, float frac) noexcept
+        {
+            left[write] = x0;
+            right[write] = x1;
+            const unsigned at = write - (unsigned) whole;
+            const unsigned i1 = at & mask, i2 = (at - 1u) & mask;
+            const float a0 = left[i1], b0 = left[i2], a1 = right[i1], b1 = right[i2];
+            write = (write + 1u) & mask;
+            x0 = a0 + frac * (b0 - a0);
+            x1 = a1 + frac * (b1 - a1);
+        }
+    };
+
+    // Whether the line has two channels or more, and the first two are in step.
+    bool inStep() const noexcept { return channels >= 2 && writePos[0] == writePos[1]; }
+    // Only when inStep().
+    StereoRing stereoRing() noexcept
+    {
+        return { buffer.getWritePointer (0), buffer.getWritePointer (1), (unsigned) writePos[0], (unsigned) mask };
+    }
+    void commit (const StereoRing& r) noexcept { writePos[0] = writePos[1] = (int) r.write; }
 
     // jlimit lets a NaN through; a NaN delay reads as 0.
     static float clampDelay (float d, float maxDelay) noexcept { return d > 0.0f ? juce::jmin (d, maxDelay) : 0.0f; }

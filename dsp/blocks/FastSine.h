@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace fastsine
 {
 // floor (h) without a libm call (the build lacks SSE4.1's round), its choices made on the
@@ -41,3 +45,48 @@ inline float fastSin2Pi (float p) noexcept
 
 // cos (2 pi p), a quarter cycle ahead of the sine.
 inline float fastCos2Pi (float p) noexcept { return fastSin2Pi (p + 0.25f); }
+
+#if defined(__SSE2__)
+// fastSin2Pi in four lanes, the same bits lane by lane, for loops that do other work per
+// sample and so do not vectorise the sine.
+inline __m128 fastSin2Pi4 (__m128 p) noexcept
+{
+    const auto c = [] (float v) { return _mm_set1_ps (v); };
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+    // floorOf (h). Where every h is a positive float below 2^23 (almost always: phases in
+    // 0..1), truncation is the floor; otherwise the scalar steps, lane by lane.
+    const __m128 h = _mm_add_ps (p, c (0.5f));
+    const __m128i bits = _mm_castps_si128 (h);
+    const __m128i flipped = _mm_xor_si128 (bits, _mm_set1_epi32 (INT32_MIN)); // unsigned order as signed
+    __m128 floored;
+    if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmplt_epi32 (flipped, _mm_set1_epi32 (0x4b000000 ^ INT32_MIN)))) == 0xf)
+    {
+        floored = _mm_cvtepi32_ps (_mm_cvttps_epi32 (h));
+    }
+    else
+    {
+        const __m128 small = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_and_si128 (bits, _mm_castps_si128 (magnitude)),
+                                                                _mm_set1_epi32 (0x4b000000)));
+        const __m128 cut = _mm_and_ps (small, h);
+        const __m128i whole = _mm_cvttps_epi32 (cut);
+        const __m128i up = _mm_srai_epi32 (_mm_castps_si128 (_mm_sub_ps (cut, _mm_cvtepi32_ps (whole))), 31);
+        floored = _mm_or_ps (_mm_and_ps (small, _mm_cvtepi32_ps (_mm_add_epi32 (whole, up))), _mm_andnot_ps (small, h));
+    }
+
+    const __m128 x = _mm_sub_ps (p, floored);
+    const __m128 a = _mm_and_ps (x, magnitude);
+    // a < 0.25 exactly where a < 0.5 - a (rounded), a NaN included: the min picks as the
+    // scalar code does.
+    const __m128 q = _mm_min_ps (a, _mm_sub_ps (c (0.5f), a));
+    const __m128 t = _mm_mul_ps (q, c (6.2831853f));
+    const __m128 t2 = _mm_mul_ps (t, t);
+    __m128 poly = _mm_add_ps (c (2.7557319e-6f), _mm_mul_ps (t2, c (-2.5052108e-8f)));
+    poly = _mm_add_ps (c (-1.9841270e-4f), _mm_mul_ps (t2, poly));
+    poly = _mm_add_ps (c (8.3333333e-3f), _mm_mul_ps (t2, poly));
+    poly = _mm_add_ps (c (-1.6666667e-1f), _mm_mul_ps (t2, poly));
+    poly = _mm_add_ps (c (1.0f), _mm_mul_ps (t2, poly));
+    const __m128 s = _mm_mul_ps (t, poly);
+    return _mm_or_ps (_mm_and_ps (s, magnitude), _mm_andnot_ps (magnitude, x));
+}
+#endif

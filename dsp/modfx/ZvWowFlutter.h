@@ -26,11 +26,24 @@ struct WowFltrWaveGen
     float followerCoefficient = 0.002f;
     std::array<float, 2> follower {};
 
+    // Room for a block's phases, the amounts while one glides, and the sines on the way;
+    // the buffers hold whole groups of four samples.
+    struct Scratch
+    {
+        std::vector<float> wowPhase, flutterPhase, index, amount, bend, modulation;
+        void prepare (int maxBlock);
+    };
+
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void reset() noexcept;
-    // Writes n values 0..1 of the smoothed, amount-scaled modulation into out; scratch
-    // holds n flutter phases on the way.
-    void render (float* out, float* scratch, int n) noexcept;
+    // Calls sink (i, m) for i = 0 .. n - 1 in order with the smoothed, amount-scaled
+    // modulation m (0..1) of sample i; n at most the scratch's block.
+    template <typename Sink>
+    void render (Scratch& scratch, int n, Sink&& sink) noexcept;
+
+private:
+    template <bool ramped, typename Sink>
+    void follow (Scratch& scratch, int n, Sink& sink) noexcept;
 };
 
 class ZvWowFlutter : public juce::dsp::ProcessorBase
@@ -57,9 +70,10 @@ public:
 
 private:
     WowFltrWaveGen gen;
+    WowFltrWaveGen::Scratch scratch;
     FastDelayLine delayLine { maxDelaySamples };
-    juce::AudioBuffer<float> modBuffer;
-    std::vector<int> wholeDelays; // the delays' whole samples; modBuffer's channel 0 their fractions
+    std::vector<int> wholeDelays; // for a line not in stereo step: the delays' whole samples
+    std::vector<float> fractions; // and their fractions
     float depthSamples = 0.1f * 0.05f * 44100.0f;
     float lastDelay = 0.0f;
     int numChannels = 2;

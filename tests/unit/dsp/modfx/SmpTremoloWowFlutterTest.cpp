@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -62,10 +63,45 @@ TEST (FastSine, MatchesLibrarySineOverManyCycles)
     EXPECT_LT (worst, 5.0e-6);
 }
 
+namespace
+{
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+// Phases where the fold onto half a cycle changes its mind: around whole and half cycles,
+// for negative phases, near and past 2^23 (where a float is whole and an int cast would
+// overflow), at the extremes, and many at random over 60 octaves.
+std::vector<float> foldPhases()
+{
+    std::vector<float> phases { 0.0f, -0.0f, 0.25f, -0.25f, 0.5f, -0.5f, 0.75f, -0.75f, 1.0f, -1.0f, 1.5f, -1.5f,
+                                8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 8388609.0f, -8388609.0f,
+                                1.0e9f, -1.0e9f, 3.0e38f, -3.0e38f, FLT_MIN, -FLT_MIN, 1.0e-40f, -1.0e-40f };
+    for (float base : { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, -3.0f, 4096.5f, -65536.25f, 4194304.0f, -4194303.5f })
+    {
+        // The floats just above and below each.
+        float up = base, down = base;
+        for (int k = 0; k < 40; ++k)
+        {
+            phases.push_back (up = std::nextafter (up, 1.0e30f));
+            phases.push_back (down = std::nextafter (down, -1.0e30f));
+        }
+        for (float h : { base - 0.5f, base + 0.5f })
+            phases.push_back (std::nextafter (h, 0.0f)), phases.push_back (h), phases.push_back (std::nextafter (h, 2.0f * h));
+    }
+    juce::Random random (77);
+    for (int i = 0; i < 200000; ++i)
+        phases.push_back ((random.nextFloat() - 0.5f) * std::pow (2.0f, (float) (i % 60) - 20.0f));
+    return phases;
+}
+} // namespace
+
 // The fold onto half a cycle is done without std::floor, so that loops over the sine
 // vectorise; it must give every bit the library's floor gives, or stored renderings of the
-// effects built on it drift: around whole and half cycles, for negative phases, near and
-// past 2^23 (where a float is whole and an int cast would overflow), and at the extremes.
+// effects built on it drift.
 TEST (FastSine, FoldsLikeTheLibraryFloorBitForBit)
 {
     auto withFloor = [] (float p)
@@ -79,32 +115,8 @@ TEST (FastSine, FoldsLikeTheLibraryFloorBitForBit)
                       + t2 * (-1.9841270e-4f + t2 * (2.7557319e-6f + t2 * -2.5052108e-8f)))));
         return std::copysign (s, x);
     };
-    auto bits = [] (float x)
-    {
-        std::uint32_t b;
-        std::memcpy (&b, &x, sizeof b);
-        return b;
-    };
 
-    std::vector<float> phases { 0.0f, -0.0f, 0.25f, -0.25f, 0.5f, -0.5f, 0.75f, -0.75f, 1.0f, -1.0f, 1.5f, -1.5f,
-                                8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 8388609.0f, -8388609.0f,
-                                1.0e9f, -1.0e9f, 3.0e38f, -3.0e38f, FLT_MIN, -FLT_MIN, 1.0e-40f, -1.0e-40f };
-    for (float base : { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, -3.0f, 4096.5f, -65536.25f, 4194304.0f, -4194303.5f })
-    {
-        // The floats just above and below each, where the fold changes its mind.
-        float up = base, down = base;
-        for (int k = 0; k < 40; ++k)
-        {
-            phases.push_back (up = std::nextafter (up, 1.0e30f));
-            phases.push_back (down = std::nextafter (down, -1.0e30f));
-        }
-        for (float h : { base - 0.5f, base + 0.5f })
-            phases.push_back (std::nextafter (h, 0.0f)), phases.push_back (h), phases.push_back (std::nextafter (h, 2.0f * h));
-    }
-    juce::Random random (77);
-    for (int i = 0; i < 200000; ++i)
-        phases.push_back ((random.nextFloat() - 0.5f) * std::pow (2.0f, (float) (i % 60) - 20.0f));
-
+    const auto phases = foldPhases();
     // Through a loop, as the effects call it, and one by one.
     std::vector<float> looped (phases.size());
     for (size_t i = 0; i < phases.size(); ++i)
@@ -112,10 +124,49 @@ TEST (FastSine, FoldsLikeTheLibraryFloorBitForBit)
     for (size_t i = 0; i < phases.size(); ++i)
     {
         const float p = phases[i];
-        ASSERT_EQ (bits (looped[i]), bits (withFloor (p))) << "phase " << p;
-        ASSERT_EQ (bits (fastCos2Pi (p)), bits (withFloor (p + 0.25f))) << "phase " << p;
+        ASSERT_EQ (bitsOf (looped[i]), bitsOf (withFloor (p))) << "phase " << p;
+        ASSERT_EQ (bitsOf (fastCos2Pi (p)), bitsOf (withFloor (p + 0.25f))) << "phase " << p;
     }
 }
+
+#if defined(__SSE2__)
+// Four lanes at a time, every lane must give the scalar sine's bits: with phases of every
+// kind side by side, and four at a time from 0..1, where the fold takes its short way.
+TEST (FastSine, FourLanesGiveTheScalarBits)
+{
+    auto phases = foldPhases();
+    for (int i = 0; i < 100000; ++i)
+        phases.push_back ((float) i / 100000.0f);
+    juce::Random random (5);
+    for (int i = 0; i < 100000; ++i)
+        phases.push_back (random.nextFloat() * 1.2f - 0.1f);
+    for (float p : { 0.49999997f, 0.5f, 0.99999994f, 1.0f, 0.24999999f, 0.75000006f })
+        for (int k = 0; k < 4; ++k)
+            phases.push_back (p);
+    phases.push_back (std::numeric_limits<float>::quiet_NaN());
+    phases.push_back (std::numeric_limits<float>::infinity());
+
+    int shortWays = 0;
+    for (size_t k = 0; k + 4 <= phases.size(); k += 4)
+    {
+        alignas (16) float out[4];
+        _mm_store_ps (out, fastSin2Pi4 (_mm_loadu_ps (phases.data() + k)));
+        bool inUnit = true;
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const float p = phases[k + j];
+            inUnit = inUnit && p >= 0.0f && p <= 1.0f;
+            const float want = fastSin2Pi (p);
+            if (std::isnan (want))
+                ASSERT_TRUE (std::isnan (out[j])) << "phase " << p;
+            else
+                ASSERT_EQ (bitsOf (out[j]), bitsOf (want)) << "phase " << p;
+        }
+        shortWays += inUnit;
+    }
+    EXPECT_GT (shortWays, 25000);
+}
+#endif
 
 // ---------------------------------------------------------------- sample tremolo
 TEST (SmpTremolo, DepthZeroPassesTheInputAndDepthOneFollowsTheRaisedCosine)
