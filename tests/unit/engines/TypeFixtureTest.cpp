@@ -35,6 +35,8 @@ struct Case
     Props props;
     Props later {};      // applied at laterFrame: rates, depths and offsets ramp from there
     bool hasTail = true; // false for a type with no echo or reverb to ring on
+    double sampleRate = rate;
+    int channels = 2; // 1: the first channel alone, the second left as the input
 };
 
 constexpr int laterFrame = 2900;
@@ -49,6 +51,27 @@ const std::vector<Case>& cases()
           { { "b0", 0.0 }, { "c0", 0.5 }, { "d0", 0.9 }, { "g0", 0.8 }, { "h0", 0.8 }, { "i0", 0.9 }, { "m", 1 } } },
         { "tremverb_before", 43, { { "c0", 0.4 }, { "d0", 0.6 }, { "g0", 0.7 }, { "h0", 0.5 }, { "i0", 0.8 }, { "m", 0 } } },
         { "tremverb_after", 43, { { "c0", 0.4 }, { "d0", 0.6 }, { "g0", 0.7 }, { "h0", 0.7 }, { "i0", 0.9 }, { "m", 1 } } },
+        // The reverbs at the other rates and in mono, with ducking, and with the pre-delay, the
+        // band limits and the modulation gliding.
+        { "modverb_moving_44k", 42,
+          { { "b0", 0.05 }, { "c0", 0.4 }, { "d0", 0.8 }, { "e0", 0.3 }, { "f0", 0.7 }, { "g0", 0.7 }, { "h0", 0.5 },
+            { "i0", 0.6 }, { "j", 0.5 }, { "k", 0.3 }, { "m", 0 } },
+          { { "b0", 0.2 }, { "e0", 0.6 }, { "f0", 0.4 }, { "h0", 0.9 }, { "i0", 0.2 }, { "l", 0.7 } }, true, 44100.0 },
+        { "modverb_tank_96k", 42,
+          { { "b0", 0.0 }, { "c0", 0.6 }, { "d0", 0.9 }, { "e0", 0.1 }, { "f0", 0.9 }, { "g0", 0.8 }, { "h0", 0.7 },
+            { "i0", 0.8 }, { "m", 1 } },
+          { { "c0", 0.2 }, { "h0", 0.3 }, { "i0", 0.4 }, { "f0", 0.6 } }, true, 96000.0 },
+        { "modverb_mono", 42,
+          { { "b0", 0.1 }, { "c0", 0.3 }, { "d0", 0.8 }, { "e0", 0.2 }, { "f0", 0.8 }, { "g0", 0.7 }, { "h0", 0.6 },
+            { "i0", 0.7 }, { "m", 0 } },
+          { { "h0", 0.2 }, { "i0", 0.9 } }, true, rate, 1 },
+        { "reverb_mono_44k", 41,
+          { { "b0", 0.15 }, { "c0", 0.5 }, { "d0", 0.6 }, { "e0", 0.3 }, { "f0", 0.6 }, { "g0", 0.6 }, { "h", 0.4 } },
+          { { "e0", 0.1 }, { "f0", 0.9 } }, true, 44100.0, 1 },
+        { "tremverb_96k", 43,
+          { { "c0", 0.5 }, { "d0", 0.7 }, { "e0", 0.2 }, { "f0", 0.7 }, { "g0", 0.7 }, { "h0", 0.6 }, { "i0", 0.8 },
+            { "m", 1 } },
+          { { "e0", 0.5 }, { "h0", 0.3 } }, true, 96000.0 },
         { "grain_in_loop", 11,
           { { "b", false }, { "e0", 0.15 }, { "h0", 0.6 }, { "l0", 0.7 }, { "p0", 0.8 }, { "q0", 0.6 }, { "r0", 0.5 },
             { "s", true } } },
@@ -158,11 +181,11 @@ Rendering render (const Case& c)
     for (const auto& [name, value] : c.props)
         unit.setProperty (name, value, nullptr);
     auto engine = createFxEngine (id, rig.master, rig.data);
-    engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
+    engine->prepare ({ c.sampleRate, (juce::uint32) maxBlock, (juce::uint32) c.channels });
 
     auto buffer = makeInput();
     static const int sizes[] = { 128, 37, 256, 1, 200, 64, 255, 97 };
-    juce::dsp::AudioBlock<float> all (buffer);
+    auto all = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) c.channels);
     bool moved = false;
     for (int start = 0, k = 0; start < frames; ++k)
     {
