@@ -110,6 +110,32 @@ public:
         snapToZero();
     }
 
+    // first.process then second.process over the block, in one pass: the two recursions
+    // are latency bound and overlap when their steps alternate. The same values.
+    static void processCascade (TptOnePole& first, TptOnePole& second,
+                                const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+#if defined(__SSE2__)
+        auto& block = context.getOutputBlock();
+        if (block.getNumChannels() >= 2)
+        {
+            first.withOutput ([&] (auto out1)
+            {
+                second.withOutput ([&] (auto out2)
+                {
+                    runPairs (first, out1, second, out2, block.getChannelPointer (0), block.getChannelPointer (1),
+                              (int) block.getNumSamples());
+                });
+            });
+            first.snapToZero();
+            second.snapToZero();
+            return;
+        }
+#endif
+        first.process (context);
+        second.process (context);
+    }
+
     void snapToZero() noexcept
     {
         for (auto& z : s)
@@ -121,31 +147,72 @@ private:
 #if defined(__SSE2__)
     // Both channels in the two low lanes of SSE registers: the same operations in the
     // same order as the loops of process(), so the same values, in about half the steps.
+    // A filter's state with its coefficient, a step at a time.
+    struct Pair
+    {
+        __m128 g, z;
+
+        explicit Pair (const TptOnePole& f) noexcept
+            : g (_mm_set1_ps (f.G)), z (_mm_unpacklo_ps (_mm_set_ss (f.s[0]), _mm_set_ss (f.s[1])))
+        {
+        }
+        template <typename Output>
+        __m128 step (__m128 x, Output output) noexcept
+        {
+            const __m128 v = _mm_mul_ps (g, _mm_sub_ps (x, z));
+            const __m128 y = _mm_add_ps (v, z);
+            z = _mm_add_ps (y, v);
+            return output (x, y);
+        }
+        void commit (TptOnePole& f) const noexcept
+        {
+            f.s[0] = _mm_cvtss_f32 (z);
+            f.s[1] = _mm_cvtss_f32 (_mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+    };
+
+    // f called with the output of this filter's type from its input x and lowpass y.
+    template <typename F>
+    void withOutput (F&& f) const noexcept
+    {
+        if (type == Type::lowpass)
+            f ([] (__m128, __m128 y) { return y; });
+        else if (type == Type::highpass)
+            f ([] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); });
+        else
+            f ([] (__m128 x, __m128 y) { return _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), y), x); });
+    }
+
+    static __m128 loadPair (const float* left, const float* right, int i) noexcept
+    {
+        return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+    }
+    static void storePair (float* left, float* right, int i, __m128 out) noexcept
+    {
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
     void processPair (float* left, float* right, int n) noexcept
     {
-        const __m128 g = _mm_set1_ps (G), two = _mm_set1_ps (2.0f);
-        __m128 z = _mm_unpacklo_ps (_mm_set_ss (s[0]), _mm_set_ss (s[1]));
-        auto run = [&] (auto output)
+        Pair p (*this);
+        withOutput ([&] (auto output)
         {
             for (int i = 0; i < n; ++i)
-            {
-                const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-                const __m128 v = _mm_mul_ps (g, _mm_sub_ps (x, z));
-                const __m128 y = _mm_add_ps (v, z);
-                z = _mm_add_ps (y, v);
-                const __m128 out = output (x, y);
-                _mm_store_ss (left + i, out);
-                _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-            }
-        };
-        if (type == Type::lowpass)
-            run ([] (__m128, __m128 y) { return y; });
-        else if (type == Type::highpass)
-            run ([] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); });
-        else
-            run ([two] (__m128 x, __m128 y) { return _mm_sub_ps (_mm_mul_ps (two, y), x); });
-        s[0] = _mm_cvtss_f32 (z);
-        s[1] = _mm_cvtss_f32 (_mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1)));
+                storePair (left, right, i, p.step (loadPair (left, right, i), output));
+        });
+        p.commit (*this);
+    }
+
+    template <typename Out1, typename Out2>
+    static void runPairs (TptOnePole& first, Out1 out1, TptOnePole& second, Out2 out2, float* left, float* right,
+                          int n) noexcept
+    {
+        Pair p (first), q (second);
+        for (int i = 0; i < n; ++i)
+            storePair (left, right, i, q.step (p.step (loadPair (left, right, i), out1), out2));
+        p.commit (first);
+        q.commit (second);
     }
 #endif
 

@@ -177,8 +177,7 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
 
     mixer.pushDrySamples (block);
 
-    highPass.process (own);
-    lowPass.process (own);
+    TptOnePole::processCascade (highPass, lowPass, own);
 
     juce::dsp::AudioBlock<float> mod (modBuffer);
     phasor.render (mod, n);

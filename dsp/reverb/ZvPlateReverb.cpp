@@ -137,8 +137,7 @@ void ZvPlateReverb::runChain (juce::dsp::AudioBlock<float> stereo) noexcept
     const bool tremoloLast = extra == Extra::tremolo && tremoloPosition == 1;
     if (tremoloFirst)
         tremolo.process (context);
-    highPass.process (context);
-    lowPass.process (context);
+    TptOnePole::processCascade (highPass, lowPass, context);
     diffuser.process (context);
     if (extra == Extra::chorus)
         chorus.process (context);

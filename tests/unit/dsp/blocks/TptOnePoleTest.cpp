@@ -70,3 +70,56 @@ TEST (TptOnePole, BitExactAgainstTheFrameworkFilter)
         filter.reset();
     }
 }
+
+// Two filters run in one pass give what the first and then the second give, bit for bit,
+// for every pair of types, in stereo and in mono, with the cutoffs moving between blocks.
+TEST (TptOnePole, CascadeMatchesTheTwoFiltersInTurn)
+{
+    using Type = juce::dsp::FirstOrderTPTFilterType;
+    const Type types[] = { Type::lowpass, Type::highpass, Type::allpass };
+    for (const int channels : { 2, 1 })
+        for (const Type t1 : types)
+            for (const Type t2 : types)
+            {
+                SCOPED_TRACE (testing::Message() << "types " << (int) t1 << ", " << (int) t2 << "; " << channels
+                                                 << " channel(s)");
+                const juce::dsp::ProcessSpec spec { 44100.0, 97, (juce::uint32) channels };
+                TptOnePole a1, a2, b1, b2;
+                for (auto* f : { &a1, &b1 })
+                    f->setType (t1);
+                for (auto* f : { &a2, &b2 })
+                    f->setType (t2);
+                for (auto* f : { &a1, &a2, &b1, &b2 })
+                    f->prepare (spec);
+
+                std::mt19937 rng (11);
+                std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+                juce::AudioBuffer<float> a (channels, 97), b (channels, 97);
+                for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
+                {
+                    const float hz1 = 40.0f * (1.0f + 0.5f * std::sin (0.3f * (float) blockIndex));
+                    const float hz2 = 9000.0f * (1.0f + 0.5f * std::cos (0.2f * (float) blockIndex));
+                    a1.setCutoffFrequency (hz1);
+                    b1.setCutoffFrequency (hz1);
+                    a2.setCutoffFrequency (hz2);
+                    b2.setCutoffFrequency (hz2);
+                    // The tail decays into the range where small states are flushed.
+                    const float level = blockIndex < 40 ? 1.0f : 1.0e-9f;
+                    const int n = 1 + blockIndex % 97;
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            a.setSample (ch, i, level * noise (rng));
+                    b.makeCopyOf (a);
+
+                    auto ra = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
+                    auto rb = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
+                    a1.process (juce::dsp::ProcessContextReplacing<float> (ra));
+                    a2.process (juce::dsp::ProcessContextReplacing<float> (ra));
+                    TptOnePole::processCascade (b1, b2, juce::dsp::ProcessContextReplacing<float> (rb));
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                                << "block " << blockIndex << " channel " << ch << " sample " << i;
+                }
+            }
+}
