@@ -115,25 +115,58 @@ public:
     static void processCascade (TptOnePole& first, TptOnePole& second,
                                 const juce::dsp::ProcessContextReplacing<float>& context) noexcept
     {
-#if defined(__SSE2__)
         auto& block = context.getOutputBlock();
-        if (block.getNumChannels() >= 2)
+        if (block.getNumChannels() < 2)
         {
-            first.withOutput ([&] (auto out1)
-            {
-                second.withOutput ([&] (auto out2)
-                {
-                    runPairs (first, out1, second, out2, block.getChannelPointer (0), block.getChannelPointer (1),
-                              (int) block.getNumSamples());
-                });
-            });
-            first.snapToZero();
-            second.snapToZero();
+            first.process (context);
+            second.process (context);
             return;
         }
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        processCascade (first, second, left, right, (int) block.getNumSamples(), [left, right] (int i, float l, float r)
+        {
+            left[i] = l;
+            right[i] = r;
+        });
+    }
+
+    // The same over two channels, each sample's outputs handed to sink (i, left, right) in
+    // turn instead of stored, so a caller's own per-sample work overlaps the recursions too.
+    // A high-pass then a low-pass (a band limit) takes the fast path.
+    template <typename Sink>
+    static void processCascade (TptOnePole& first, TptOnePole& second, const float* left, const float* right, int n,
+                                Sink&& sink) noexcept
+    {
+#if defined(__SSE2__)
+        if (first.type == Type::highpass && second.type == Type::lowpass)
+        {
+            Pair p (first), q (second);
+            for (int i = 0; i < n; ++i)
+            {
+                const __m128 x = loadPair (left, right, i);
+                const __m128 out = q.step (p.step (x, highpassOutput), lowpassOutput);
+                sink (i, _mm_cvtss_f32 (out), _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1))));
+            }
+            p.commit (first);
+            q.commit (second);
+        }
+        else
 #endif
-        first.process (context);
-        second.process (context);
+        {
+            auto l1 = first.channel (0), r1 = first.channel (1), l2 = second.channel (0), r2 = second.channel (1);
+            for (int i = 0; i < n; ++i)
+            {
+                const float l = l2.step (l1.step (left[i]));
+                sink (i, l, r2.step (r1.step (right[i])));
+            }
+            first.commit (0, l1);
+            first.commit (1, r1);
+            second.commit (0, l2);
+            second.commit (1, r2);
+        }
+        first.snapToZero();
+        second.snapToZero();
     }
 
     void snapToZero() noexcept
@@ -171,16 +204,21 @@ private:
         }
     };
 
-    // f called with the output of this filter's type from its input x and lowpass y.
+    // The outputs of the three types from a step's input x and lowpass y.
+    static __m128 lowpassOutput (__m128, __m128 y) noexcept { return y; }
+    static __m128 highpassOutput (__m128 x, __m128 y) noexcept { return _mm_sub_ps (x, y); }
+    static __m128 allpassOutput (__m128 x, __m128 y) noexcept { return _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), y), x); }
+
+    // f called with the output of this filter's type.
     template <typename F>
     void withOutput (F&& f) const noexcept
     {
         if (type == Type::lowpass)
-            f ([] (__m128, __m128 y) { return y; });
+            f (lowpassOutput);
         else if (type == Type::highpass)
-            f ([] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); });
+            f (highpassOutput);
         else
-            f ([] (__m128 x, __m128 y) { return _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), y), x); });
+            f (allpassOutput);
     }
 
     static __m128 loadPair (const float* left, const float* right, int i) noexcept

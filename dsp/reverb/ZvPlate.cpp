@@ -242,42 +242,71 @@ void DattoroDiffuser::setPreDelay (float x) noexcept
 
 void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    run (context, nullptr, nullptr);
+}
+
+void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& context, TptOnePole& highPass,
+                               TptOnePole& lowPass) noexcept
+{
+    run (context, &highPass, &lowPass);
+}
+
+void DattoroDiffuser::run (const juce::dsp::ProcessContextReplacing<float>& context, TptOnePole* highPass,
+                           TptOnePole* lowPass) noexcept
+{
     auto& block = context.getOutputBlock();
     const size_t channels = block.getNumChannels();
     const int n = (int) block.getNumSamples();
+    const bool filters = highPass != nullptr && lowPass != nullptr;
+    if (filters && (channels < 2 || ! prepared))
+        TptOnePole::processCascade (*highPass, *lowPass, context);
     if (channels == 0 || n == 0 || ! prepared)
         return;
 
+    // Per sample: the mono sum, the pre-delay and the input low-pass, whose recursion
+    // overlaps the band filters' when they run in the same pass.
     float* x = block.getChannelPointer (0);
-    if (channels >= 2)
-    {
-        const float* r = block.getChannelPointer (1);
-        for (int i = 0; i < n; ++i)
-            x[i] = (x[i] + r[i]) * 0.707f;
-    }
-
+    const float* r = channels >= 2 ? block.getChannelPointer (1) : nullptr;
+    auto ring = preDelay.ring (0);
+    auto smooth = inputLowPass.channel (0);
     const float maxDelay = (float) (preDelayCapacity - 2);
+    auto diffuse = [&] (auto nextDelay)
+    {
+        const auto step = [&] (int i, float mono)
+        {
+            ring.push (mono);
+            x[i] = smooth.step (ring.read (nextDelay()));
+        };
+        if (filters && r != nullptr)
+            TptOnePole::processCascade (*highPass, *lowPass, x, r, n,
+                                        [&] (int i, float left, float right) { step (i, (left + right) * 0.707f); });
+        else if (r != nullptr)
+            for (int i = 0; i < n; ++i)
+                step (i, (x[i] + r[i]) * 0.707f);
+        else
+            for (int i = 0; i < n; ++i)
+                step (i, x[i]);
+    };
     if (! preDelaySamples.isSmoothing())
     {
-        preDelay.setDelay (juce::jlimit (0.0f, maxDelay, preDelaySamples.getTargetValue()));
-        for (int i = 0; i < n; ++i)
-        {
-            preDelay.pushSample (0, x[i]);
-            x[i] = preDelay.popSample (0);
-        }
+        const float target = juce::jlimit (0.0f, maxDelay, preDelaySamples.getTargetValue());
+        preDelay.setDelay (target);
+        const float d = FastDelayLine::clampDelay (target, ring.maxDelay);
+        diffuse ([d] { return d; });
     }
     else
-        for (int i = 0; i < n; ++i)
-        {
-            preDelay.pushSample (0, x[i]);
-            preDelay.setDelay (juce::jlimit (0.0f, maxDelay, preDelaySamples.getNextValue()));
-            x[i] = preDelay.popSample (0);
-        }
-
     {
-        auto mono = block.getSingleChannelBlock (0);
-        inputLowPass.process (juce::dsp::ProcessContextReplacing<float> (mono));
+        float d = 0.0f;
+        diffuse ([&]
+        {
+            d = juce::jlimit (0.0f, maxDelay, preDelaySamples.getNextValue());
+            return FastDelayLine::clampDelay (d, ring.maxDelay);
+        });
+        preDelay.setDelay (d);
     }
+    preDelay.commit (0, ring);
+    inputLowPass.commit (0, smooth);
+    inputLowPass.snapToZero();
 
     for (auto& a : allpasses)
         a.processBlock (x, n);

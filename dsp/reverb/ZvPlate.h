@@ -283,6 +283,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // The block through highPass, lowPass and then the diffuser, in one pass: what
+    // TptOnePole::processCascade and process give in turn.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, TptOnePole& highPass,
+                  TptOnePole& lowPass) noexcept;
 
     // x 0..1: 0 .. 0.5 s on the (20^x - 1) / 19 curve, gliding over 30 ms.
     void setPreDelay (float x) noexcept;
@@ -292,6 +296,9 @@ public:
     const APF_For_Reverb& getAllpass (int k) const noexcept { return allpasses[(size_t) k]; }
 
 private:
+    void run (const juce::dsp::ProcessContextReplacing<float>& context, TptOnePole* highPass,
+              TptOnePole* lowPass) noexcept;
+
     std::array<APF_For_Reverb, 4> allpasses;
     TptOnePole inputLowPass;
     FastDelayLine preDelay;

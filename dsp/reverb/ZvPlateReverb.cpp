@@ -137,8 +137,7 @@ void ZvPlateReverb::runChain (juce::dsp::AudioBlock<float> stereo) noexcept
     const bool tremoloLast = extra == Extra::tremolo && tremoloPosition == 1;
     if (tremoloFirst)
         tremolo.process (context);
-    TptOnePole::processCascade (highPass, lowPass, context);
-    diffuser.process (context);
+    diffuser.process (context, highPass, lowPass);
     if (extra == Extra::chorus)
         chorus.process (context);
     tank.process (context);

@@ -123,6 +123,59 @@ TEST (PlateReverb, DiffuserMonoAndStereoPaths)
     EXPECT_NEAR (stereo.getPreDelayTargetSamples(), 0.99896f * 0.5f * 48000.0f, 30.0f);
 }
 
+// The diffuser with the band filters in the same pass gives what the filters and then the
+// diffuser give in turn, bit for bit: stereo and mono, ragged blocks, the pre-delay at rest
+// (at 0 and further back) and gliding.
+TEST (PlateReverb, DiffuserWithBandFiltersMatchesTheStepsInTurn)
+{
+    using Type = juce::dsp::FirstOrderTPTFilterType;
+    for (const int channels : { 2, 1 })
+    {
+        SCOPED_TRACE (std::to_string (channels) + " channel(s)");
+        const juce::dsp::ProcessSpec spec { 44100.0, 256, (juce::uint32) channels };
+        DattoroDiffuser together, inTurn;
+        TptOnePole hp[2], lp[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            hp[k].setType (Type::highpass);
+            lp[k].setType (Type::lowpass);
+            hp[k].prepare (spec);
+            lp[k].prepare (spec);
+            hp[k].setCutoffFrequency (180.0f);
+            lp[k].setCutoffFrequency (5000.0f);
+        }
+        together.prepare (spec);
+        inTurn.prepare (spec);
+
+        juce::Random rng (5);
+        juce::AudioBuffer<float> a (channels, 256), b (channels, 256);
+        const int sizes[] = { 256, 1, 77, 128, 3, 200 };
+        for (int blockIndex = 0; blockIndex < 60; ++blockIndex)
+        {
+            if (blockIndex == 10 || blockIndex == 30 || blockIndex == 45)
+            {
+                const float x = blockIndex == 30 ? 0.0f : 0.01f * (float) blockIndex;
+                together.setPreDelay (x);
+                inTurn.setPreDelay (x);
+            }
+            const int n = sizes[blockIndex % 6];
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, rng.nextFloat() - 0.5f);
+            b.makeCopyOf (a);
+            auto ra = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
+            auto rb = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
+            TptOnePole::processCascade (hp[0], lp[0], juce::dsp::ProcessContextReplacing<float> (ra));
+            inTurn.process (juce::dsp::ProcessContextReplacing<float> (ra));
+            together.process (juce::dsp::ProcessContextReplacing<float> (rb), hp[1], lp[1]);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << blockIndex << " channel " << ch
+                                                                         << " sample " << i;
+        }
+    }
+}
+
 // The tank's modulated allpass runs a block in pieces between its delay updates; every
 // output sample is the one processSample gives, bit for bit, whatever the blocks (single
 // samples, odd lengths, pieces longer than the delay at a low rate) and the rate.
