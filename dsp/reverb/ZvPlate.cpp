@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 float finiteOr (float x, float fallback) noexcept { return std::isfinite (x) ? x : fallback; }
@@ -316,6 +320,35 @@ void DattoroDiffuser::run (const juce::dsp::ProcessContextReplacing<float>& cont
 }
 
 //==============================================================================
+namespace
+{
+// q = -(m[j] x excursion): base[j] = floor (q), frac[j] = q - base[j].
+void lfoOffsets (const float* m, float excursion, int n, int* base, float* frac) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    // Four at a time with the same operations: the truncation, and a compare whose mask
+    // (-1 where true) takes one off.
+    const __m128 e = _mm_set1_ps (excursion), sign = _mm_set1_ps (-0.0f);
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 q = _mm_xor_ps (_mm_mul_ps (_mm_loadu_ps (m + j), e), sign);
+        const __m128i t = _mm_cvttps_epi32 (q);
+        const __m128i b = _mm_add_epi32 (t, _mm_castps_si128 (_mm_cmplt_ps (q, _mm_cvtepi32_ps (t))));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (base + j), b);
+        _mm_storeu_ps (frac + j, _mm_sub_ps (q, _mm_cvtepi32_ps (b)));
+    }
+#endif
+    for (; j < n; ++j)
+    {
+        const float q = -(m[j] * excursion);
+        const int t = (int) q;
+        base[j] = q < (float) t ? t - 1 : t;
+        frac[j] = q - (float) base[j];
+    }
+}
+} // namespace
+
 DattoroTank::DattoroTank()
 {
     lfoShape.initialise ([] (float x) { return std::abs (std::cos (juce::MathConstants<float>::pi * x)); }, 0.0f, 1.0f, 128);
@@ -459,11 +492,21 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
     lfo2.render (juce::dsp::AudioBlock<float> (&m2, 1, (size_t) n), n);
     lfoShape.process (m1, m1, (size_t) n);
     lfoShape.process (m2, m2, (size_t) n);
-    for (int i = 0; i < n; ++i)
+    if (modDepth.isSmoothing())
+        for (int i = 0; i < n; ++i)
+        {
+            const float depth = modDepth.getNextValue();
+            m1[i] *= depth;
+            m2[i] *= depth;
+        }
+    else
     {
-        const float depth = modDepth.getNextValue();
-        m1[i] *= depth;
-        m2[i] *= depth;
+        const float depth = modDepth.getTargetValue();
+        for (int i = 0; i < n; ++i)
+        {
+            m1[i] *= depth;
+            m2[i] *= depth;
+        }
     }
 
     const float h = decay.getNextValue();
@@ -486,15 +529,16 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
 //   written); damping of their ends; bL = apfA (h dL), bR = apfB (h dR); delays C, D
 //   (taps read at the LFO's offset, then written); fbR = h c0, fbL = h d0; the outputs
 //   from taps inside the tank.
-// The cross-feed taps c0 and d0 lie further back than a piece is long: they are read
-// before the piece is written, j writes short of where the ring ends up. Every other tap
+// The cross-feed taps c0 and d0 and the ends of delays A and B lie further back than a
+// piece is long: they are read before the piece is written, j writes short of where the
+// ring ends up. Every other tap
 // is read once its ring holds the whole piece, n - j writes back; no ring wraps onto a
 // tap inside a piece.
 void DattoroTank::runPiece (float* inL, float* inR, const float* m1, const float* m2, int n, float h, float g,
                             LoopState& st) noexcept
 {
     jassert (n <= pieceLength);
-    float c0[pieceLength], d0[pieceLength], fC[pieceLength], fD[pieceLength];
+    float fC[pieceLength], fD[pieceLength], yL[pieceLength], yR[pieceLength];
     float xL[pieceLength], xR[pieceLength], tL[pieceLength], tR[pieceLength];
     int baseC[pieceLength], baseD[pieceLength];
     const float excC = delayC.excursion (0), excD = delayD.excursion (0);
@@ -510,83 +554,61 @@ void DattoroTank::runPiece (float* inL, float* inR, const float* m1, const float
     };
 
     // The LFO offsets' whole samples (floor) and fractions.
-    for (int j = 0; j < n; ++j)
-    {
-        const float q = -(m1[j] * excC), r = -(m2[j] * excD);
-        const int tq = (int) q, tr = (int) r;
-        baseC[j] = q < (float) tq ? tq - 1 : tq;
-        baseD[j] = r < (float) tr ? tr - 1 : tr;
-        fC[j] = q - (float) baseC[j];
-        fD[j] = r - (float) baseD[j];
-    }
-    for (int j = 0; j < n; ++j)
-        c0[j] = lerp (C, c0At + baseC[j] - j, fC[j]);
-    for (int j = 0; j < n; ++j)
-        d0[j] = lerp (D, d0At + baseD[j] - j, fD[j]);
+    lfoOffsets (m1, excC, n, baseC, fC);
+    lfoOffsets (m2, excD, n, baseD, fD);
 
-    // The allpasses at the tank's inputs, fed back from the other branch's end.
-    float fbL = st.fbL, fbR = st.fbR;
+    // The damping runs in the loop of the cross-feed: its recursion is latency bound and
+    // overlaps the feed's reads.
+    A.run (delayA.tapDistance (0) - n, n, tL);
+    B.run (delayB.tapDistance (0) - n, n, tR);
+    float fbL = st.fbL, fbR = st.fbR, sL = st.sL, sR = st.sR;
     for (int j = 0; j < n; ++j)
     {
+        // The allpasses' inputs, fed back from the other branch's end.
+        const float c0 = lerp (C, c0At + baseC[j] - j, fC[j]);
+        const float d0 = lerp (D, d0At + baseD[j] - j, fD[j]);
         xL[j] = inL[j] + fbL;
-        fbL = h * d0[j];
+        fbL = h * d0;
         xR[j] = inR[j] + fbR;
-        fbR = h * c0[j];
+        fbR = h * c0;
+        // Damping and decay of each branch's end, for its second allpass.
+        float v = (tL[j] - sL) * g;
+        const float dL = v + sL;
+        sL = dL + v;
+        yL[j] = h * dL;
+        v = (tR[j] - sR) * g;
+        const float dR = v + sR;
+        sR = dR + v;
+        yR[j] = h * dR;
     }
     st.fbL = fbL;
     st.fbR = fbR;
+    st.sL = sL;
+    st.sR = sR;
     modApfA.processBlock (xL, xL, n);
     modApfB.processBlock (xR, xR, n);
     A.writeRun (xL, n);
     B.writeRun (xR, n);
+    apfA.processBlock (yL, n);
+    apfB.processBlock (yR, n);
+    C.writeRun (yL, n);
+    D.writeRun (yR, n);
 
-    // Damping and decay of each branch's end, then its second allpass.
-    A.run (delayA.tapDistance (0), n, tL);
-    B.run (delayB.tapDistance (0), n, tR);
-    float sL = st.sL, sR = st.sR;
-    for (int j = 0; j < n; ++j)
-    {
-        float v = (tL[j] - sL) * g;
-        const float dL = v + sL;
-        sL = dL + v;
-        xL[j] = h * dL;
-        v = (tR[j] - sR) * g;
-        const float dR = v + sR;
-        sR = dR + v;
-        xR[j] = h * dR;
-    }
-    st.sL = sL;
-    st.sR = sR;
-    apfA.processBlock (xL, n);
-    apfB.processBlock (xR, n);
-    C.writeRun (xL, n);
-    D.writeRun (xR, n);
-
-    // Left: b263 + b2971 + d1997 - a1987 - c1063, summed in that order.
+    // Left: b263 + b2971 + d1997 - a1987 - c1063, summed in that order; right: a353 +
+    // a3623 + c2671 - b2111 - d127. One pass for both.
     B.run (delayB.tapDistance (1), n, tL);
     B.run (delayB.tapDistance (2), n, xL);
-    for (int j = 0; j < n; ++j)
-        tL[j] += xL[j];
-    for (int j = 0; j < n; ++j)
-        tL[j] += lerp (D, d2At + baseD[j] + n - j, fD[j]);
-    A.run (delayA.tapDistance (3), n, xL);
-    for (int j = 0; j < n; ++j)
-        tL[j] -= xL[j];
-    for (int j = 0; j < n; ++j)
-        inL[j] = 0.6f * (tL[j] - lerp (C, c1At + baseC[j] + n - j, fC[j]));
-
-    // Right: a353 + a3623 + c2671 - b2111 - d127.
+    A.run (delayA.tapDistance (3), n, yL);
     A.run (delayA.tapDistance (1), n, tR);
     A.run (delayA.tapDistance (2), n, xR);
+    B.run (delayB.tapDistance (3), n, yR);
     for (int j = 0; j < n; ++j)
-        tR[j] += xR[j];
-    for (int j = 0; j < n; ++j)
-        tR[j] += lerp (C, c2At + baseC[j] + n - j, fC[j]);
-    B.run (delayB.tapDistance (3), n, xR);
-    for (int j = 0; j < n; ++j)
-        tR[j] -= xR[j];
-    for (int j = 0; j < n; ++j)
-        inR[j] = 0.6f * (tR[j] - lerp (D, d1At + baseD[j] + n - j, fD[j]));
+    {
+        const float left = tL[j] + xL[j] + lerp (D, d2At + baseD[j] + n - j, fD[j]) - yL[j];
+        inL[j] = 0.6f * (left - lerp (C, c1At + baseC[j] + n - j, fC[j]));
+        const float right = tR[j] + xR[j] + lerp (C, c2At + baseC[j] + n - j, fC[j]) - yR[j];
+        inR[j] = 0.6f * (right - lerp (D, d1At + baseD[j] + n - j, fD[j]));
+    }
 
     delayA.getRing().commit (A);
     delayB.getRing().commit (B);
