@@ -177,7 +177,18 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
 
     mixer.pushDrySamples (block);
 
-    TptOnePole::processCascade (highPass, lowPass, own);
+    bool steady = true;
+    for (int ch = 0; ch < channels; ++ch)
+        steady = steady && ! baseDelayRamp[(size_t) ch].isSmoothing() && ! feedbackRamp[(size_t) ch].isSmoothing();
+#if defined(__SSE2__)
+    // Two steady channels run the filters and both lines in one pass, where the filters'
+    // latency-bound recursions overlap the lines' work.
+    const bool together = steady && channels == 2;
+#else
+    const bool together = false;
+#endif
+    if (! together)
+        TptOnePole::processCascade (highPass, lowPass, own);
 
     juce::dsp::AudioBlock<float> mod (modBuffer);
     phasor.render (mod, n);
@@ -200,72 +211,98 @@ void ZvChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
         for (int ch = 0; ch < channels; ++ch)
             juce::FloatVectorOperations::multiply (modBuffer.getWritePointer (ch), depthRamp.getTargetValue(), n);
 
-    for (int ch = 0; ch < channels; ++ch)
+    const float perMs = samplesPerMs;
+    // One sample through a channel's line: the echo subtracted at its input.
+    const auto line = [] (FastDelayLine::Ring& ring, float& memory, float in, float delay, float feedback) noexcept
     {
-        const float* m = modBuffer.getReadPointer (ch);
-        float* x = block.getChannelPointer ((size_t) ch);
-        // Ramps, ring and echo in locals for the loop.
-        auto baseRamp = baseDelayRamp[(size_t) ch];
-        auto fbRamp = feedbackRamp[(size_t) ch];
-        auto ring = delayLine.ring (ch);
-        float memory = feedbackMemory[(size_t) ch];
-        const float perMs = samplesPerMs;
-
-        const auto step = [&] (int i, float base, float feedback)
-        {
-            const float delayMs = juce::jmax (sweepMs * m[i] + base, 1.0f);
-            const float in = x[i];
-            ring.push (in - memory);
-            // Past about 200 kHz the longest delays exceed the line; clamp here as the line would.
-            const float delay = juce::jmin (delayMs * perMs, (float) maxDelaySamples);
-            const float y = ring.pop (delay);
-            x[i] = 1.15f * y + 0.15f * in;
-            memory = y * feedback;
-        };
-        if (baseRamp.isSmoothing() || fbRamp.isSmoothing())
-            for (int i = 0; i < n; ++i)
-            {
-                const float base = baseRamp.getNextValue();
-                step (i, base, fbRamp.getNextValue());
-            }
-        else
-        {
-            // Steady ramps: the same values without two ramp steps per sample.
-            const float base = baseRamp.getTargetValue(), feedback = fbRamp.getTargetValue();
+        ring.push (in - memory);
+        const float y = ring.pop (delay);
+        memory = y * feedback;
+        return 1.15f * y + 0.15f * in;
+    };
 #if defined(__SSE2__)
-            // The delays four at a time first (step's clamps: max (c, v) and min (c, v) in
-            // this operand order pick as jmax (v, c) and jmin (v, c) do, a NaN included),
-            // then the line.
-            float* delays = modBuffer.getWritePointer (ch);
-            const float top = (float) maxDelaySamples;
-            int i = 0;
-            for (; i + 4 <= n; i += 4)
-            {
-                const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f),
-                                              _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (delays + i)), _mm_set1_ps (base)));
-                _mm_storeu_ps (delays + i, _mm_min_ps (_mm_set1_ps (top), _mm_mul_ps (ms, _mm_set1_ps (perMs))));
-            }
-            for (; i < n; ++i)
-                delays[i] = juce::jmin (juce::jmax (sweepMs * delays[i] + base, 1.0f) * perMs, top);
-            for (i = 0; i < n; ++i)
-            {
-                const float in = x[i];
-                ring.push (in - memory);
-                const float y = ring.pop (delays[i]);
-                x[i] = 1.15f * y + 0.15f * in;
-                memory = y * feedback;
-            }
-#else
-            for (int i = 0; i < n; ++i)
-                step (i, base, feedback);
-#endif
+    // A steady channel's delays in samples, four at a time, in place of its sweep (the
+    // per-sample step's clamps: max (c, v) and min (c, v) in this operand order pick as
+    // jmax (v, c) and jmin (v, c) do, a NaN included).
+    const auto steadyDelays = [&] (int ch) noexcept
+    {
+        float* delays = modBuffer.getWritePointer (ch);
+        const float base = baseDelayRamp[(size_t) ch].getTargetValue();
+        const float top = (float) maxDelaySamples;
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 ms = _mm_max_ps (_mm_set1_ps (1.0f),
+                                          _mm_add_ps (_mm_mul_ps (_mm_set1_ps (sweepMs), _mm_loadu_ps (delays + i)), _mm_set1_ps (base)));
+            _mm_storeu_ps (delays + i, _mm_min_ps (_mm_set1_ps (top), _mm_mul_ps (ms, _mm_set1_ps (perMs))));
         }
-
-        delayLine.commit (ch, ring);
-        baseDelayRamp[(size_t) ch] = baseRamp;
-        feedbackRamp[(size_t) ch] = fbRamp;
-        feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);
+        for (; i < n; ++i)
+            delays[i] = juce::jmin (juce::jmax (sweepMs * delays[i] + base, 1.0f) * perMs, top);
+        return delays;
+    };
+    if (together)
+    {
+        const float* d0 = steadyDelays (0);
+        const float* d1 = steadyDelays (1);
+        float* x0 = block.getChannelPointer (0);
+        float* x1 = block.getChannelPointer (1);
+        auto ring0 = delayLine.ring (0), ring1 = delayLine.ring (1);
+        float memory0 = feedbackMemory[0], memory1 = feedbackMemory[1];
+        const float fb0 = feedbackRamp[0].getTargetValue(), fb1 = feedbackRamp[1].getTargetValue();
+        TptOnePole::processCascade (highPass, lowPass, x0, x1, n, [&] (int i, float left, float right)
+        {
+            x0[i] = line (ring0, memory0, left, d0[i], fb0);
+            x1[i] = line (ring1, memory1, right, d1[i], fb1);
+        });
+        delayLine.commit (0, ring0);
+        delayLine.commit (1, ring1);
+        feedbackMemory[0] = dspcore::flushTiny (memory0);
+        feedbackMemory[1] = dspcore::flushTiny (memory1);
     }
+    else
+#endif
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* m = modBuffer.getReadPointer (ch);
+            float* x = block.getChannelPointer ((size_t) ch);
+            // Ramps, ring and echo in locals for the loop.
+            auto baseRamp = baseDelayRamp[(size_t) ch];
+            auto fbRamp = feedbackRamp[(size_t) ch];
+            auto ring = delayLine.ring (ch);
+            float memory = feedbackMemory[(size_t) ch];
+
+            const auto step = [&] (int i, float base, float feedback)
+            {
+                const float delayMs = juce::jmax (sweepMs * m[i] + base, 1.0f);
+                // Past about 200 kHz the longest delays exceed the line; clamp here as the line would.
+                const float delay = juce::jmin (delayMs * perMs, (float) maxDelaySamples);
+                x[i] = line (ring, memory, x[i], delay, feedback);
+            };
+            if (baseRamp.isSmoothing() || fbRamp.isSmoothing())
+                for (int i = 0; i < n; ++i)
+                {
+                    const float base = baseRamp.getNextValue();
+                    step (i, base, fbRamp.getNextValue());
+                }
+            else
+            {
+                // Steady ramps: the same values without two ramp steps per sample.
+                const float feedback = fbRamp.getTargetValue();
+#if defined(__SSE2__)
+                const float* delays = steadyDelays (ch);
+                for (int i = 0; i < n; ++i)
+                    x[i] = line (ring, memory, x[i], delays[i], feedback);
+#else
+                for (int i = 0; i < n; ++i)
+                    step (i, baseRamp.getTargetValue(), feedback);
+#endif
+            }
+
+            delayLine.commit (ch, ring);
+            baseDelayRamp[(size_t) ch] = baseRamp;
+            feedbackRamp[(size_t) ch] = fbRamp;
+            feedbackMemory[(size_t) ch] = dspcore::flushTiny (memory);
+        }
 
     block.multiplyBy (1.1f);
     mixer.mixWetSamples (block);
