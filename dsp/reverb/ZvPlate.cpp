@@ -103,63 +103,111 @@ void ModulatedAPF_For_Reverb::updateDelay() noexcept
 
 void ModulatedAPF_For_Reverb::processBlock (const float* in, float* out, int n) noexcept
 {
+    ModulatedAPF_For_Reverb* const apf[] { this };
+    const float* const ins[] { in };
+    float* const outs[] { out };
+    run (apf, ins, outs, n);
+}
+
+void ModulatedAPF_For_Reverb::processPair (ModulatedAPF_For_Reverb& a, float* xa, ModulatedAPF_For_Reverb& b, float* xb,
+                                           int n) noexcept
+{
+    if (a.updateCountdown != b.updateCountdown)
+    {
+        a.processBlock (xa, xa, n);
+        b.processBlock (xb, xb, n);
+        return;
+    }
+    ModulatedAPF_For_Reverb* const apf[] { &a, &b };
+    const float* const ins[] { xa, xb };
+    float* const outs[] { xa, xb };
+    run (apf, ins, outs, n);
+}
+
+// K allpasses whose updates fall on the same samples.
+template <int K>
+void ModulatedAPF_For_Reverb::run (ModulatedAPF_For_Reverb* const (&apf)[K], const float* const (&in)[K],
+                                   float* const (&out)[K], int n) noexcept
+{
     // Between two updates the delay holds still: such a stretch runs as one piece, read as a
     // run of the ring, when it is no longer than the delay (so it reads only samples written
     // before it). The phase still steps sample by sample, as processSample steps it.
     constexpr int maxPiece = 64;
-    auto r = ring.view();
-    const float g = gain, increment = phaseIncrement;
-    float ph = phase;
-    int countdown = updateCountdown, whole = delayInt;
-    float frac = delayFrac;
+    plate::Ring::View r[K];
+    float g[K], increment[K], ph[K], frac[K];
+    int whole[K];
+    for (int k = 0; k < K; ++k)
+    {
+        r[k] = apf[k]->ring.view();
+        g[k] = apf[k]->gain;
+        increment[k] = apf[k]->phaseIncrement;
+        ph[k] = apf[k]->phase;
+        whole[k] = apf[k]->delayInt;
+        frac[k] = apf[k]->delayFrac;
+    }
+    int countdown = apf[0]->updateCountdown;
     float e[maxPiece + 1], v[maxPiece];
     for (int i = 0; i < n;)
     {
         if (countdown <= 1)
         {
             // This sample takes the next update.
-            ph += increment;
-            if (ph >= 1.0f)
-                ph -= 1.0f;
-            phase = ph;
-            updateDelay();
-            countdown = updateCountdown;
-            whole = delayInt;
-            frac = delayFrac;
-            const float a = r.back (whole);
-            const float b = r.back (whole + 1);
-            const float d = a + (b - a) * frac;
-            const float w = in[i] + g * d;
-            r.write (w);
-            out[i] = d - g * w;
+            for (int k = 0; k < K; ++k)
+            {
+                auto& a = *apf[k];
+                ph[k] += increment[k];
+                if (ph[k] >= 1.0f)
+                    ph[k] -= 1.0f;
+                a.phase = ph[k];
+                a.updateDelay();
+                whole[k] = a.delayInt;
+                frac[k] = a.delayFrac;
+                const float x0 = r[k].back (whole[k]);
+                const float x1 = r[k].back (whole[k] + 1);
+                const float d = x0 + (x1 - x0) * frac[k];
+                const float w = in[k][i] + g[k] * d;
+                r[k].write (w);
+                out[k][i] = d - g[k] * w;
+            }
+            countdown = apf[0]->updateCountdown;
             ++i;
             continue;
         }
-        const int m = std::min ({ n - i, countdown - 1, whole, maxPiece });
+        int m = std::min ({ n - i, countdown - 1, maxPiece });
+        for (int k = 0; k < K; ++k)
+            m = std::min (m, whole[k]);
         for (int j = 0; j < m; ++j)
-        {
-            ph += increment;
-            if (ph >= 1.0f)
-                ph -= 1.0f;
-        }
+            for (int k = 0; k < K; ++k)
+            {
+                ph[k] += increment[k];
+                if (ph[k] >= 1.0f)
+                    ph[k] -= 1.0f;
+            }
         countdown -= m;
-        // e[j + 1] and e[j] are the samples whole and whole + 1 back at sample j.
-        r.run (whole - m, m + 1, e);
-        const float* x = in + i;
-        float* y = out + i;
-        for (int j = 0; j < m; ++j)
+        for (int k = 0; k < K; ++k)
         {
-            const float a = e[j + 1];
-            const float d = a + (e[j] - a) * frac;
-            v[j] = x[j] + g * d;
-            y[j] = d - g * v[j];
+            // e[j + 1] and e[j] are the samples whole and whole + 1 back at sample j.
+            r[k].run (whole[k] - m, m + 1, e);
+            const float* x = in[k] + i;
+            float* y = out[k] + i;
+            const float gk = g[k], fk = frac[k];
+            for (int j = 0; j < m; ++j)
+            {
+                const float a = e[j + 1];
+                const float d = a + (e[j] - a) * fk;
+                v[j] = x[j] + gk * d;
+                y[j] = d - gk * v[j];
+            }
+            r[k].writeRun (v, m);
         }
-        r.writeRun (v, m);
         i += m;
     }
-    phase = ph;
-    updateCountdown = countdown;
-    ring.commit (r);
+    for (int k = 0; k < K; ++k)
+    {
+        apf[k]->phase = ph[k];
+        apf[k]->updateCountdown = countdown;
+        apf[k]->ring.commit (r[k]);
+    }
 }
 
 void ModulatedAPF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -585,8 +633,7 @@ void DattoroTank::runPiece (float* inL, float* inR, const float* m1, const float
     st.fbR = fbR;
     st.sL = sL;
     st.sR = sR;
-    modApfA.processBlock (xL, xL, n);
-    modApfB.processBlock (xR, xR, n);
+    ModulatedAPF_For_Reverb::processPair (modApfA, xL, modApfB, xR, n);
     A.writeRun (xL, n);
     B.writeRun (xR, n);
     apfA.processBlock (yL, n);

@@ -178,11 +178,18 @@ public:
     }
     // processSample over n samples from in to out.
     void processBlock (const float* in, float* out, int n) noexcept;
+    // processBlock of a over xa and of b over xb, in place: while the two step in time,
+    // their phases advance in one loop, where the latency-bound additions overlap.
+    static void processPair (ModulatedAPF_For_Reverb& a, float* xa, ModulatedAPF_For_Reverb& b, float* xb,
+                             int n) noexcept;
 
     int getLength() const noexcept { return length; }
 
 private:
     void updateDelay() noexcept;
+    template <int K>
+    static void run (ModulatedAPF_For_Reverb* const (&apf)[K], const float* const (&in)[K], float* const (&out)[K],
+                     int n) noexcept;
 
     CurveTable<float> window;
     float sampleRate = 1000.0f;

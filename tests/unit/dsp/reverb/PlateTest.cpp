@@ -223,3 +223,46 @@ TEST (PlateReverb, ModulatedAllpassBlocksMatchSampleBySample)
             ASSERT_EQ (std::memcmp (&out[i], &want[i], sizeof (float)), 0) << "sample " << i << ": " << out[i] << " " << want[i];
     }
 }
+
+// Two modulated allpasses run as a pair (as the tank runs its two) give what each gives
+// sample by sample, bit for bit, with different delays at several rates and ragged blocks.
+TEST (PlateReverb, ModulatedAllpassPairMatchesSampleBySample)
+{
+    const float rates[] = { 44100.0f, 96000.0f, 1000.0f };
+    const std::vector<int> sizes { 128, 1, 37, 64, 65, 3, 100 };
+    for (const float rate : rates)
+    {
+        SCOPED_TRACE (std::to_string (rate) + " Hz");
+        ModulatedAPF_For_Reverb pair[2], single[2];
+        const float delays[] = { rate < 2000.0f ? 5.0f : 683.0f, rate < 2000.0f ? 41.0f : 929.0f };
+        for (int k = 0; k < 2; ++k)
+            for (auto* a : { &pair[k], &single[k] })
+            {
+                a->setDelaySeconds (delays[k] / rate);
+                a->setGain (0.7f);
+                a->resize (rate);
+                a->prepare ({ (double) rate, 128, 1 });
+            }
+        juce::Random rng (31);
+        std::vector<float> x[2], want[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            x[k].resize (5000);
+            for (auto& s : x[k])
+                s = rng.nextFloat() - 0.5f;
+            for (const float s : x[k])
+                want[k].push_back (single[k].processSample (s));
+        }
+        size_t at = 0;
+        for (size_t b = 0; at < x[0].size(); ++b)
+        {
+            const int n = (int) std::min ((size_t) sizes[b % sizes.size()], x[0].size() - at);
+            ModulatedAPF_For_Reverb::processPair (pair[0], x[0].data() + at, pair[1], x[1].data() + at, n);
+            at += (size_t) n;
+        }
+        for (int k = 0; k < 2; ++k)
+            for (size_t i = 0; i < x[k].size(); ++i)
+                ASSERT_EQ (std::memcmp (&x[k][i], &want[k][i], sizeof (float)), 0)
+                    << "allpass " << k << " sample " << i << ": " << x[k][i] << " " << want[k][i];
+    }
+}
