@@ -649,12 +649,27 @@ void DattoroTank::runPiece (float* inL, float* inR, const float* m1, const float
     A.run (delayA.tapDistance (1), n, tR);
     A.run (delayA.tapDistance (2), n, xR);
     B.run (delayB.tapDistance (3), n, yR);
+    // Sample j's offset tap k back in C (or D) is back (k + base[j] + n - j): a position
+    // atC[j] less k, atC[j] found once per sample (in the place of the bases).
+    int* const atC = baseC;
+    int* const atD = baseD;
     for (int j = 0; j < n; ++j)
     {
-        const float left = tL[j] + xL[j] + lerp (D, d2At + baseD[j] + n - j, fD[j]) - yL[j];
-        inL[j] = 0.6f * (left - lerp (C, c1At + baseC[j] + n - j, fC[j]));
-        const float right = tR[j] + xR[j] + lerp (C, c2At + baseC[j] + n - j, fC[j]) - yR[j];
-        inR[j] = 0.6f * (right - lerp (D, d1At + baseD[j] + n - j, fD[j]));
+        atC[j] = C.pos - baseC[j] - n + j;
+        atD[j] = D.pos - baseD[j] - n + j;
+    }
+    auto tap = [] (const plate::Ring::View& r, int at, int k, float f) noexcept
+    {
+        const float a = r.data[(at - k) & r.mask];
+        const float b = r.data[(at - k - 1) & r.mask];
+        return a + (b - a) * f;
+    };
+    for (int j = 0; j < n; ++j)
+    {
+        const float left = tL[j] + xL[j] + tap (D, atD[j], d2At, fD[j]) - yL[j];
+        inL[j] = 0.6f * (left - tap (C, atC[j], c1At, fC[j]));
+        const float right = tR[j] + xR[j] + tap (C, atC[j], c2At, fC[j]) - yR[j];
+        inR[j] = 0.6f * (right - tap (D, atD[j], d1At, fD[j]));
     }
 
     delayA.getRing().commit (A);
