@@ -1,8 +1,8 @@
 // The grain shifter, alone and in the grain delay, against stored renderings, with what
 // the type fixtures leave out: pitch and grain size changed between blocks (so both
 // glide), a reset in the middle (the taps read silence where nothing was written since),
-// blocks of many sizes, one sample at a time, mono (the shifter and the delay), ping-pong,
-// three rates. Every output sample within 1e-6 of what was stored: making the shifter
+// blocks of many sizes up to 2048, one sample at a time, mono (the shifter and the delay),
+// ping-pong, three rates, the phase wrapping every few samples. Every output sample within 1e-6 of what was stored: making the shifter
 // cheaper must not change what it outputs.
 //
 // To write the fixtures anew (only after a deliberate change of what the shifter outputs):
@@ -40,6 +40,7 @@ struct Case
     int channels; // prepared; the blocks are always stereo
     bool delay, inLoop, pingPong;
     std::vector<Event> events;
+    int blockScale = 1; // block sizes (and the prepared size) times this
 };
 
 constexpr float keep = std::numeric_limits<float>::quiet_NaN();
@@ -71,6 +72,24 @@ const std::vector<Case>& cases()
         { "delay_mono", 44100.0, 1, true, true, false, { { 0, 9.0f, 0.5f }, { 12, -4.0f, 0.3f }, { 26, keep, keep, true } } },
         { "delay_pingpong", 48000.0, 2, true, true, true, { { 0, -12.0f, 0.6f }, { 14, 7.0f, 0.2f }, { 35, 12.5f, keep } } },
         { "delay_before", 96000.0, 2, true, false, false, { { 0, 5.0f, 0.25f }, { 8, -9.0f, 0.75f }, { 27, 12.0f, keep } } },
+        // The shortest window at the widest shifts: the phase wraps every few samples, in
+        // long blocks.
+        { "shifter_fast",
+          44100.0,
+          2,
+          false,
+          false,
+          false,
+          { { 0, 48.0f, 0.0f }, { 2, -48.0f, 0.0f }, { 4, 30.0f, 0.35f }, { 6, keep, keep, true } },
+          8 },
+        { "delay_in_loop_fast",
+          96000.0,
+          2,
+          true,
+          true,
+          false,
+          { { 0, 12.5f, 0.0f }, { 3, -12.5f, 0.02f }, { 5, keep, keep, true }, { 7, 3.0f, 0.5f } },
+          4 },
     };
     return all;
 }
@@ -94,7 +113,7 @@ std::vector<float> render (const Case& c)
     ZvGrainDelay delay;
     std::function<void (juce::dsp::AudioBlock<float>&, int)> run;
     std::function<void (const Event&)> apply;
-    const juce::dsp::ProcessSpec spec { c.rate, 256, (juce::uint32) c.channels };
+    const juce::dsp::ProcessSpec spec { c.rate, (juce::uint32) (256 * c.blockScale), (juce::uint32) c.channels };
 
     if (c.delay)
     {
@@ -154,7 +173,7 @@ std::vector<float> render (const Case& c)
         for (const auto& e : c.events)
             if (e.block == k && k > 0)
                 apply (e);
-        const int n = juce::jmin (sizes[k % 9], frames - start);
+        const int n = juce::jmin (sizes[k % 9] * c.blockScale, frames - start);
         auto sub = all.getSubBlock ((size_t) start, (size_t) n);
         run (sub, k);
         start += n;
