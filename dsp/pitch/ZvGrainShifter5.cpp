@@ -55,6 +55,7 @@ void ZvGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
 void ZvGrainShifter5::reset()
 {
     updateCounter = 0;
+    held = false;
     phase.phase = 0.0f;
     phase.increment = 0.0f;
     speed = 0.0f;
@@ -70,26 +71,35 @@ void ZvGrainShifter5::reset()
 
 void ZvGrainShifter5::setGrainSize (float x) noexcept
 {
+    held = false;
     grainRamp.setTargetValue (std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f);
 }
 
 void ZvGrainShifter5::setSemitones (float s) noexcept
 {
+    held = false;
     const float semis = std::isfinite (s) ? juce::jlimit (-48.0f, 48.0f, s) : 0.0f;
     ratioRamp.setTargetValue (std::pow (2.0f, semis * 0.083333f) - 1.0f);
 }
 
-inline void ZvGrainShifter5::controlStep() noexcept
+inline void ZvGrainShifter5::controlUpdate() noexcept
+{
+    // Once neither glide moves, every update gives the values the last one gave.
+    if (held)
+        return;
+    held = ! grainRamp.isSmoothing() && ! ratioRamp.isSmoothing();
+    const float g = grainRamp.getNextValue();
+    windowSeconds = juce::jlimit (0.0f, 1.0f, g) * (longestWindowSeconds - shortestWindowSeconds) + shortestWindowSeconds;
+    windowSamples = windowSeconds * sampleRateF;
+    speed = (1.0f / windowSeconds) * ratioRamp.getNextValue();
+}
+
+inline void ZvGrainShifter5::planOne (Point& out) noexcept
 {
     if (updateCounter == 0)
-    {
-        const float g = grainRamp.getNextValue();
-        windowSeconds = juce::jlimit (0.0f, 1.0f, g) * (longestWindowSeconds - shortestWindowSeconds)
-                      + shortestWindowSeconds;
-        windowSamples = windowSeconds * sampleRateF;
-        speed = (1.0f / windowSeconds) * ratioRamp.getNextValue();
-    }
-    phase.advance (speed);
+        controlUpdate();
+    updateCounter = (updateCounter + 1) & 3;
+    place (phase.advance (speed), windowSamples, out);
 }
 
 int ZvGrainShifter5::plan (int n) noexcept
@@ -97,93 +107,118 @@ int ZvGrainShifter5::plan (int n) noexcept
     if (! prepared)
         return 0;
     n = juce::jlimit (0, capacity, n);
-    // The phase runs sample by sample; the rest is worked out over a stretch at once.
-    constexpr int stretch = 64;
-    float phases[stretch], windows[stretch];
-    for (int start = 0; start < n; start += stretch)
-    {
-        const int m = juce::jmin (stretch, n - start);
-        for (int i = 0; i < m; ++i)
-        {
-            controlStep();
-            phases[i] = phase.phase;
-            windows[i] = windowSamples;
-            updateCounter = (updateCounter + 1) & 3;
-        }
-        place (phases, windows, points.data() + start, m);
-    }
-    planned = n;
-    return n;
-}
-
-void ZvGrainShifter5::place (const float* phases, const float* windows, Point* out, int n) const noexcept
-{
-    // Both taps stay inside the window, which the line always holds; the window weight
-    // is the table read at phase x 255 (the phases lie in 0..1, so no clamping).
-    const float furthest = reach;
-    const float scale = (float) (windowPoints - 1);
-    const float* table = window.data();
+    Point* const out = points.data();
     int i = 0;
+    // Sample by sample up to the next control update.
+    for (; i < n && updateCounter != 0; ++i)
+        planOne (out[i]);
 #if defined(__SSE2__)
-    // Four samples at a time, with the very operations of the loop below.
+    // Then four samples at a time, which share one control update: the phase takes the
+    // very adds of WrappedPhase::advance, and where none of the four leaves 0..1 (nothing
+    // to wrap, nothing non-finite) they are its results; otherwise advance runs them.
     const __m128 one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f), zero = _mm_setzero_ps();
-    const __m128 furthestV = _mm_set1_ps (furthest), scaleV = _mm_set1_ps (scale);
+    const __m128 furthest = _mm_set1_ps (reach), scale = _mm_set1_ps ((float) (windowPoints - 1));
+    const __m128i shift = _mm_cvtsi32_si128 (numChannels - 1);
+    const float* table = window.data();
+    // How far back a tap reads (max and min give their second operand for a NaN or a tie,
+    // as the scalar tests in tapDelay do), and its window weight.
     auto delay = [&] (__m128 ph, __m128 ws) noexcept
-    {
-        // max and min give their second operand for a NaN or a tie, as the scalar tests do.
-        return _mm_min_ps (_mm_max_ps (_mm_mul_ps (_mm_sub_ps (one, ph), ws), zero), furthestV);
-    };
-    auto weight = [&] (__m128 ph) noexcept { return tableLerpFour (table, _mm_mul_ps (ph, scaleV)); };
+    { return _mm_min_ps (_mm_max_ps (_mm_mul_ps (_mm_sub_ps (one, ph), ws), zero), furthest); };
+    auto weight = [&] (__m128 ph) noexcept { return tableLerpFour (table, _mm_mul_ps (ph, scale)); };
+    // The phase in lane 0; the control values in locals, for the stores to the plan may
+    // not touch them.
+    __m128 now = _mm_set_ss (phase.phase);
+    __m128 inc = _mm_set_ss (speed * phase.factor), ws = _mm_set1_ps (windowSamples);
+    const bool any = i + 4 <= n;
     for (; i + 4 <= n; i += 4)
     {
-        const __m128 ph = _mm_loadu_ps (phases + i);
-        const __m128 ws = _mm_loadu_ps (windows + i);
+        if (! held)
+        {
+            controlUpdate();
+            inc = _mm_set_ss (speed * phase.factor);
+            ws = _mm_set1_ps (windowSamples);
+        }
+        const __m128 p1 = _mm_add_ss (now, inc), p2 = _mm_add_ss (p1, inc), p3 = _mm_add_ss (p2, inc),
+                     p4 = _mm_add_ss (p3, inc);
+        __m128 ph = _mm_movelh_ps (_mm_unpacklo_ps (p1, p2), _mm_unpacklo_ps (p3, p4));
+        if (_mm_movemask_ps (_mm_and_ps (_mm_cmple_ps (zero, ph), _mm_cmple_ps (ph, one))) == 15)
+            now = p4;
+        else
+        {
+            phase.phase = _mm_cvtss_f32 (now);
+            alignas (16) float wrapped[4];
+            for (auto& w : wrapped)
+                w = phase.advance (speed);
+            ph = _mm_load_ps (wrapped);
+            now = _mm_set_ss (phase.phase);
+        }
+
+        // The same operations as place, four samples in the lanes.
         const __m128 phA = _mm_andnot_ps (_mm_cmpge_ps (ph, one), ph);
         __m128 phB = _mm_add_ps (phA, half);
         phB = _mm_sub_ps (phB, _mm_and_ps (_mm_cmpge_ps (phB, one), one));
         const __m128 dA = delay (phA, ws), dB = delay (phB, ws);
         const __m128i wholeA = _mm_cvttps_epi32 (dA), wholeB = _mm_cvttps_epi32 (dB);
-        __m128 fracA = _mm_sub_ps (dA, _mm_cvtepi32_ps (wholeA));
-        __m128 fracB = _mm_sub_ps (dB, _mm_cvtepi32_ps (wholeB));
-        __m128 gainA = weight (phA), gainB = weight (phB);
+        const __m128 fracA = _mm_sub_ps (dA, _mm_cvtepi32_ps (wholeA));
+        const __m128 fracB = _mm_sub_ps (dB, _mm_cvtepi32_ps (wholeB));
+        const __m128 gainA = weight (phA), gainB = weight (phB);
 
         const __m128i zeroI = _mm_setzero_si128();
-        const __m128i backA = _mm_sub_epi32 (zeroI, wholeA), backB = _mm_sub_epi32 (zeroI, wholeB);
-        const __m128i lo = _mm_unpacklo_epi32 (backA, backB), hi = _mm_unpackhi_epi32 (backA, backB);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&out[i].backA), lo);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&out[i + 1].backA), _mm_unpackhi_epi64 (lo, lo));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&out[i + 2].backA), hi);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&out[i + 3].backA), _mm_unpackhi_epi64 (hi, hi));
-        _MM_TRANSPOSE4_PS (fracA, fracB, gainA, gainB);
-        _mm_storeu_ps (&out[i].fracA, fracA);
-        _mm_storeu_ps (&out[i + 1].fracA, fracB);
-        _mm_storeu_ps (&out[i + 2].fracA, gainA);
-        _mm_storeu_ps (&out[i + 3].fracA, gainB);
+        const __m128i backA = _mm_sll_epi32 (_mm_sub_epi32 (zeroI, wholeA), shift);
+        const __m128i backB = _mm_sll_epi32 (_mm_sub_epi32 (zeroI, wholeB), shift);
+        const __m128i backLo = _mm_unpacklo_epi32 (backA, backB), backHi = _mm_unpackhi_epi32 (backA, backB);
+        const __m128 fracLo = _mm_unpacklo_ps (fracA, fracB), fracHi = _mm_unpackhi_ps (fracA, fracB);
+        const __m128 gainLo = _mm_unpacklo_ps (gainA, gainB), gainHi = _mm_unpackhi_ps (gainA, gainB);
+        Point* const p = out + i;
+        _mm_store_ps (p[0].frac, _mm_shuffle_ps (fracLo, fracLo, _MM_SHUFFLE (1, 1, 0, 0)));
+        _mm_store_ps (p[1].frac, _mm_shuffle_ps (fracLo, fracLo, _MM_SHUFFLE (3, 3, 2, 2)));
+        _mm_store_ps (p[2].frac, _mm_shuffle_ps (fracHi, fracHi, _MM_SHUFFLE (1, 1, 0, 0)));
+        _mm_store_ps (p[3].frac, _mm_shuffle_ps (fracHi, fracHi, _MM_SHUFFLE (3, 3, 2, 2)));
+        _mm_store_ps (p[0].gain, _mm_shuffle_ps (gainLo, gainLo, _MM_SHUFFLE (1, 1, 0, 0)));
+        _mm_store_ps (p[1].gain, _mm_shuffle_ps (gainLo, gainLo, _MM_SHUFFLE (3, 3, 2, 2)));
+        _mm_store_ps (p[2].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (1, 1, 0, 0)));
+        _mm_store_ps (p[3].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (3, 3, 2, 2)));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[0].backA), backLo);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[1].backA), _mm_unpackhi_epi64 (backLo, backLo));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[2].backA), backHi);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[3].backA), _mm_unpackhi_epi64 (backHi, backHi));
+    }
+    if (any)
+    {
+        phase.phase = _mm_cvtss_f32 (now);
+        phase.increment = _mm_cvtss_f32 (inc);
     }
 #endif
     for (; i < n; ++i)
+        planOne (out[i]);
+    planned = n;
+    return n;
+}
+
+void ZvGrainShifter5::place (float ph, float ws, Point& p) const noexcept
+{
+    // Both taps stay inside the window, which the line always holds; the window weight
+    // is the table read at phase x 255 (the phase lies in 0..1, so no clamping).
+    const float phA = ph >= 1.0f ? 0.0f : ph;
+    float phB = phA + 0.5f;
+    if (phB >= 1.0f)
+        phB -= 1.0f;
+    const float dA = tapDelay (phA, ws, reach), dB = tapDelay (phB, ws, reach);
+    const int wholeA = (int) dA, wholeB = (int) dB;
+    p.backA = -wholeA * numChannels;
+    p.backB = -wholeB * numChannels;
+    p.frac[0] = p.frac[1] = dA - (float) wholeA;
+    p.frac[2] = p.frac[3] = dB - (float) wholeB;
+    const float* table = window.data();
+    auto weight = [table] (float x) noexcept
     {
-        const float phA = phases[i] >= 1.0f ? 0.0f : phases[i];
-        float phB = phA + 0.5f;
-        if (phB >= 1.0f)
-            phB -= 1.0f;
-        auto& p = out[i];
-        const float dA = tapDelay (phA, windows[i], furthest), dB = tapDelay (phB, windows[i], furthest);
-        const int wholeA = (int) dA, wholeB = (int) dB;
-        p.backA = -wholeA;
-        p.backB = -wholeB;
-        p.fracA = dA - (float) wholeA;
-        p.fracB = dB - (float) wholeB;
-        auto weight = [table, scale] (float ph) noexcept
-        {
-            const float x = ph * scale;
-            const int k = (int) x;
-            const float f = x - (float) k;
-            return table[k] + f * (table[k + 1] - table[k]);
-        };
-        p.gainA = weight (phA);
-        p.gainB = weight (phB);
-    }
+        x *= (float) (windowPoints - 1);
+        const int k = (int) x;
+        const float f = x - (float) k;
+        return table[k] + f * (table[k + 1] - table[k]);
+    };
+    p.gain[0] = p.gain[1] = weight (phA);
+    p.gain[2] = p.gain[3] = weight (phB);
 }
 
 float ZvGrainShifter5::processSample (float x, int channel) noexcept

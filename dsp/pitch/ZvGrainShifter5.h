@@ -42,12 +42,15 @@ public:
     // One sample of one channel: call channel 0 first for each sample, then channel 1.
     float processSample (float x, int channel) noexcept;
 
-    // Where both taps read at one planned sample: whole samples back from the newest
-    // (negated) and the fraction beyond, and each tap's window weight.
-    struct Point
+    // Where both taps read at one planned sample: each tap's fraction beyond the whole
+    // samples and its window weight, each twice over ([A A B B], the lanes of a read of
+    // both channels), and the whole samples back from the newest (negated, counted in
+    // floats of the line, whose channels are interleaved).
+    struct alignas (16) Point
     {
+        float frac[4];
+        float gain[4];
         int backA, backB;
-        float fracA, fracB, gainA, gainB;
     };
 
     // Runs one channel through the planned samples, one call per sample in order. It
@@ -70,23 +73,25 @@ public:
             head[0] = x;
             head[length] = x;
             const float* newest = head + length;
-            if (++head == wrapAt)
+            head += stride;
+            if (head == wrapAt)
                 head = ring;
             const Point& p = *point++;
-            float a1 = newest[p.backA], a2 = newest[p.backA - 1], b1 = newest[p.backB], b2 = newest[p.backB - 1];
+            float a1 = newest[p.backA], a2 = newest[p.backA - stride], b1 = newest[p.backB],
+                  b2 = newest[p.backB - stride];
             if (cold)
             {
                 // Less was written since the reset than a tap may reach back.
                 if (filled < length)
-                    ++filled;
+                    filled += stride;
                 a1 = -p.backA < filled ? a1 : 0.0f;
-                a2 = 1 - p.backA < filled ? a2 : 0.0f;
+                a2 = stride - p.backA < filled ? a2 : 0.0f;
                 b1 = -p.backB < filled ? b1 : 0.0f;
-                b2 = 1 - p.backB < filled ? b2 : 0.0f;
+                b2 = stride - p.backB < filled ? b2 : 0.0f;
             }
-            const float a = a1 + p.fracA * (a2 - a1);
-            const float b = b1 + p.fracB * (b2 - b1);
-            return a * p.gainA + b * p.gainB;
+            const float a = a1 + p.frac[0] * (a2 - a1);
+            const float b = b1 + p.frac[2] * (b2 - b1);
+            return a * p.gain[0] + b * p.gain[2];
         }
 
     private:
@@ -100,7 +105,8 @@ public:
         float* ring = nullptr;
         float* head = nullptr;
         float* wrapAt = nullptr;
-        std::ptrdiff_t length = 0;
+        // In floats of the line: its length, and from one sample of a channel to the next.
+        std::ptrdiff_t length = 0, stride = 1;
         int channel = 0, filled = 0;
         bool cold = false;
     };
@@ -130,7 +136,6 @@ public:
         explicit StereoTap (ZvGrainShifter5& owner) noexcept;
 
         Tap left, right;
-        std::ptrdiff_t toRight = 0; // from the left line to the right one
         bool together = false;
     };
     StereoTap stereoTap() noexcept { return StereoTap (*this); }
@@ -148,17 +153,20 @@ public:
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    void controlStep() noexcept;
-    // Where the taps read and what they weigh at n phases (with the window lengths).
-    void place (const float* phases, const float* windows, Point* out, int n) const noexcept;
+    // The control values, refreshed where updateCounter is 0 (no work while they hold).
+    void controlUpdate() noexcept;
+    // One sample of the plan: the control values, the phase, and where the taps read.
+    void planOne (Point& out) noexcept;
+    // Where the taps read and what they weigh at phase ph with a window of ws samples.
+    void place (float ph, float ws, Point& out) const noexcept;
 
     // The sine window, |sin (pi x)| at 256 points over 0..1 and a guard point, read
     // with linear interpolation.
     static constexpr int windowPoints = 256;
     std::array<float, windowPoints + 1> window {};
-    std::vector<float> ringStore; // per channel the line twice over, length samples each
+    std::vector<float> ringStore; // the line twice over, length frames each, channels interleaved
     std::vector<Point> points;    // the plan, one per sample of a block
-    std::array<int, maxChannels> writePos {}, filledSince {};
+    std::array<int, maxChannels> writePos {}, filledSince {}; // in floats of the line
     int length = 1, planned = 0, capacity = 0;
     float reach = 0.0f; // the furthest a tap reads back, within the line
 
@@ -171,6 +179,7 @@ private:
     float speed = 0.0f; // (ratio - 1) / window seconds, the control value of the phase
     int updateCounter = 0;
     int numChannels = 2;
+    bool held = false; // the control values are those of the glides' targets, which stand
     bool prepared = false;
 };
 
@@ -183,8 +192,9 @@ inline ZvGrainShifter5::Tap::Tap (ZvGrainShifter5& s, int c) noexcept
     channel = c;
     point = s.points.data();
     end = point + s.planned;
-    length = s.length;
-    ring = s.ringStore.data() + (size_t) c * 2 * (size_t) s.length;
+    stride = s.numChannels;
+    length = (std::ptrdiff_t) s.length * stride;
+    ring = s.ringStore.data() + c;
     head = ring + s.writePos[(size_t) c];
     wrapAt = ring + length;
     filled = s.filledSince[(size_t) c];
@@ -204,7 +214,6 @@ inline ZvGrainShifter5::StereoTap::StereoTap (ZvGrainShifter5& s) noexcept : lef
 #if defined(__SSE2__)
     together = left.owner != nullptr && right.owner != nullptr && ! left.cold && ! right.cold
             && left.head - left.ring == right.head - right.ring;
-    toRight = right.ring - left.ring;
 #endif
 }
 
@@ -226,28 +235,23 @@ inline void ZvGrainShifter5::StereoTap::operator() (float& x0, float& x1) noexce
             return;
         const std::ptrdiff_t length = left.length;
         float* const h = left.head;
+        // Both channels' sample in one frame, in both copies of the line.
         h[0] = x0;
+        h[1] = x1;
         h[length] = x0;
-        h[toRight] = x1;
-        h[toRight + length] = x1;
+        h[length + 1] = x1;
         const float* newest = h + length;
-        if (++left.head == left.wrapAt)
+        left.head += 2;
+        if (left.head == left.wrapAt)
             left.head = left.ring;
         const Point& p = *left.point++;
-        // Each tap's sample pair (the one before first) for both channels: [a2 a1 b2 b1]
-        // left and right, then the samples and the pairs after them side by side.
-        const __m128 l = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (newest + p.backA - 1)),
-                                       reinterpret_cast<const __m64*> (newest + p.backB - 1));
-        const float* newestR = newest + toRight;
-        const __m128 r = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (newestR + p.backA - 1)),
-                                       reinterpret_cast<const __m64*> (newestR + p.backB - 1));
-        const __m128 lo = _mm_unpacklo_ps (l, r), hi = _mm_unpackhi_ps (l, r);
-        const __m128 first = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 2, 3, 2)); // a1 a1 b1 b1
-        const __m128 second = _mm_movelh_ps (lo, hi);                           // a2 a2 b2 b2
-        const __m128 fg = _mm_loadu_ps (&p.fracA);                               // fracA fracB gainA gainB
-        const __m128 frac = _mm_shuffle_ps (fg, fg, _MM_SHUFFLE (1, 1, 0, 0));
-        const __m128 gain = _mm_shuffle_ps (fg, fg, _MM_SHUFFLE (3, 3, 2, 2));
-        const __m128 w = _mm_mul_ps (_mm_add_ps (first, _mm_mul_ps (frac, _mm_sub_ps (second, first))), gain);
+        // Each tap's two frames (the one before first), both channels: [a2 a2 a1 a1] and
+        // [b2 b2 b1 b1] in left, right order.
+        const __m128 a = _mm_loadu_ps (newest + p.backA - 2), b = _mm_loadu_ps (newest + p.backB - 2);
+        const __m128 first = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 3, 2)); // a1 a1 b1 b1
+        const __m128 second = _mm_movelh_ps (a, b);                           // a2 a2 b2 b2
+        const __m128 w = _mm_mul_ps (_mm_add_ps (first, _mm_mul_ps (_mm_load_ps (p.frac), _mm_sub_ps (second, first))),
+                                     _mm_load_ps (p.gain));
         const __m128 y = _mm_add_ps (w, _mm_movehl_ps (w, w));
         x0 = _mm_cvtss_f32 (y);
         x1 = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
