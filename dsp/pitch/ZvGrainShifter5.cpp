@@ -94,12 +94,12 @@ inline void ZvGrainShifter5::controlUpdate() noexcept
     speed = (1.0f / windowSeconds) * ratioRamp.getNextValue();
 }
 
-inline void ZvGrainShifter5::planOne (Point& out) noexcept
+inline void ZvGrainShifter5::planOne (Point& out, int at) noexcept
 {
     if (updateCounter == 0)
         controlUpdate();
     updateCounter = (updateCounter + 1) & 3;
-    place (phase.advance (speed), windowSamples, out);
+    place (phase.advance (speed), windowSamples, at, out);
 }
 
 int ZvGrainShifter5::plan (int n) noexcept
@@ -108,17 +108,32 @@ int ZvGrainShifter5::plan (int n) noexcept
         return 0;
     n = juce::jlimit (0, capacity, n);
     Point* const out = points.data();
+    // Where each sample is written, in floats of the line, from channel 0's position.
+    const int stride = numChannels, lineFloats = length * stride;
+    int at = writePos[0];
+    plannedAt = at;
+    auto next = [&] (int k) noexcept
+    {
+        at += k * stride;
+        at -= at >= lineFloats ? lineFloats : 0;
+    };
     int i = 0;
     // Sample by sample up to the next control update.
-    for (; i < n && updateCounter != 0; ++i)
-        planOne (out[i]);
+    for (; i < n && updateCounter != 0; ++i, next (1))
+        planOne (out[i], at);
 #if defined(__SSE2__)
     // Then four samples at a time, which share one control update: the phase takes the
     // very adds of WrappedPhase::advance, and where none of the four leaves 0..1 (nothing
     // to wrap, nothing non-finite) they are its results; otherwise advance runs them.
     const __m128 one = _mm_set1_ps (1.0f), half = _mm_set1_ps (0.5f), zero = _mm_setzero_ps();
     const __m128 furthest = _mm_set1_ps (reach), scale = _mm_set1_ps ((float) (windowPoints - 1));
-    const __m128i shift = _mm_cvtsi32_si128 (numChannels - 1);
+    const __m128i shift = _mm_cvtsi32_si128 (stride - 1);
+    const __m128i steps = _mm_setr_epi32 (0, stride, 2 * stride, 3 * stride);
+    const __m128i lastFloat = _mm_set1_epi32 (lineFloats - 1), lineV = _mm_set1_epi32 (lineFloats);
+    const __m128i toPair = _mm_set1_epi32 (lineFloats - stride), fourSteps = _mm_set1_epi32 (4 * stride);
+    // Where the next four samples are written, each held inside the line.
+    auto wrap = [&] (__m128i w) noexcept { return _mm_sub_epi32 (w, _mm_and_si128 (_mm_cmpgt_epi32 (w, lastFloat), lineV)); };
+    __m128i write = wrap (_mm_add_epi32 (_mm_set1_epi32 (at), steps));
     const float* table = window.data();
     // How far back a tap reads (max and min give their second operand for a NaN or a tie,
     // as the scalar tests in tapDelay do), and its window weight.
@@ -130,7 +145,7 @@ int ZvGrainShifter5::plan (int n) noexcept
     __m128 now = _mm_set_ss (phase.phase);
     __m128 inc = _mm_set_ss (speed * phase.factor), ws = _mm_set1_ps (windowSamples);
     const bool any = i + 4 <= n;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 4 <= n; i += 4, write = wrap (_mm_add_epi32 (write, fourSteps)))
     {
         if (! held)
         {
@@ -166,7 +181,10 @@ int ZvGrainShifter5::plan (int n) noexcept
         const __m128i zeroI = _mm_setzero_si128();
         const __m128i backA = _mm_sll_epi32 (_mm_sub_epi32 (zeroI, wholeA), shift);
         const __m128i backB = _mm_sll_epi32 (_mm_sub_epi32 (zeroI, wholeB), shift);
-        const __m128i backLo = _mm_unpacklo_epi32 (backA, backB), backHi = _mm_unpackhi_epi32 (backA, backB);
+        const __m128i pair = _mm_add_epi32 (write, toPair);
+        const __m128i readA = _mm_add_epi32 (pair, backA), readB = _mm_add_epi32 (pair, backB);
+        const __m128i wrLo = _mm_unpacklo_epi32 (write, readA), wrHi = _mm_unpackhi_epi32 (write, readA);
+        const __m128i rbLo = _mm_unpacklo_epi32 (readB, zeroI), rbHi = _mm_unpackhi_epi32 (readB, zeroI);
         const __m128 fracLo = _mm_unpacklo_ps (fracA, fracB), fracHi = _mm_unpackhi_ps (fracA, fracB);
         const __m128 gainLo = _mm_unpacklo_ps (gainA, gainB), gainHi = _mm_unpackhi_ps (gainA, gainB);
         Point* const p = out + i;
@@ -178,24 +196,25 @@ int ZvGrainShifter5::plan (int n) noexcept
         _mm_store_ps (p[1].gain, _mm_shuffle_ps (gainLo, gainLo, _MM_SHUFFLE (3, 3, 2, 2)));
         _mm_store_ps (p[2].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (1, 1, 0, 0)));
         _mm_store_ps (p[3].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (3, 3, 2, 2)));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[0].backA), backLo);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[1].backA), _mm_unpackhi_epi64 (backLo, backLo));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[2].backA), backHi);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (&p[3].backA), _mm_unpackhi_epi64 (backHi, backHi));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&p[0].write), _mm_unpacklo_epi64 (wrLo, rbLo));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&p[1].write), _mm_unpackhi_epi64 (wrLo, rbLo));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&p[2].write), _mm_unpacklo_epi64 (wrHi, rbHi));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&p[3].write), _mm_unpackhi_epi64 (wrHi, rbHi));
     }
     if (any)
     {
+        at = _mm_cvtsi128_si32 (write);
         phase.phase = _mm_cvtss_f32 (now);
         phase.increment = _mm_cvtss_f32 (inc);
     }
 #endif
-    for (; i < n; ++i)
-        planOne (out[i]);
+    for (; i < n; ++i, next (1))
+        planOne (out[i], at);
     planned = n;
     return n;
 }
 
-void ZvGrainShifter5::place (float ph, float ws, Point& p) const noexcept
+void ZvGrainShifter5::place (float ph, float ws, int at, Point& p) const noexcept
 {
     // Both taps stay inside the window, which the line always holds; the window weight
     // is the table read at phase x 255 (the phase lies in 0..1, so no clamping).
@@ -205,8 +224,13 @@ void ZvGrainShifter5::place (float ph, float ws, Point& p) const noexcept
         phB -= 1.0f;
     const float dA = tapDelay (phA, ws, reach), dB = tapDelay (phB, ws, reach);
     const int wholeA = (int) dA, wholeB = (int) dB;
-    p.backA = -wholeA * numChannels;
-    p.backB = -wholeB * numChannels;
+    // The newest frame lies a line's length past the write position, each pair starts a
+    // frame before the tap's.
+    const int pair = at + (length - 1) * numChannels;
+    p.write = at;
+    p.readA = pair - wholeA * numChannels;
+    p.readB = pair - wholeB * numChannels;
+    p.unused = 0;
     p.frac[0] = p.frac[1] = dA - (float) wholeA;
     p.frac[2] = p.frac[3] = dB - (float) wholeB;
     const float* table = window.data();

@@ -44,13 +44,14 @@ public:
 
     // Where both taps read at one planned sample: each tap's fraction beyond the whole
     // samples and its window weight, each twice over ([A A B B], the lanes of a read of
-    // both channels), and the whole samples back from the newest (negated, counted in
-    // floats of the line, whose channels are interleaved).
+    // both channels), and, in floats of the line (whose channels are interleaved), where
+    // the sample is written and where each tap's pair of frames starts, from the start of
+    // channel 0's line (a tap on its own reads them from where it writes).
     struct alignas (16) Point
     {
         float frac[4];
         float gain[4];
-        int backA, backB;
+        int write, readA, readB, unused;
     };
 
     // Runs one channel through the planned samples, one call per sample in order. It
@@ -70,24 +71,26 @@ public:
             if (point == end)
                 return x;
             // The line is stored twice over, so no read wraps.
-            head[0] = x;
-            head[length] = x;
-            const float* newest = head + length;
+            float* const h = head;
+            h[0] = x;
+            h[length] = x;
             head += stride;
             if (head == wrapAt)
                 head = ring;
             const Point& p = *point++;
-            float a1 = newest[p.backA], a2 = newest[p.backA - stride], b1 = newest[p.backB],
-                  b2 = newest[p.backB - stride];
+            // The reads from this channel's own write position.
+            const std::ptrdiff_t ra = p.readA - p.write, rb = p.readB - p.write;
+            float a2 = h[ra], a1 = h[ra + stride], b2 = h[rb], b1 = h[rb + stride];
             if (cold)
             {
-                // Less was written since the reset than a tap may reach back.
+                // Less was written since the reset than a tap may reach back (the newest
+                // sample is length floats past h).
                 if (filled < length)
                     filled += stride;
-                a1 = -p.backA < filled ? a1 : 0.0f;
-                a2 = stride - p.backA < filled ? a2 : 0.0f;
-                b1 = -p.backB < filled ? b1 : 0.0f;
-                b2 = stride - p.backB < filled ? b2 : 0.0f;
+                a1 = length - stride - ra < filled ? a1 : 0.0f;
+                a2 = length - ra < filled ? a2 : 0.0f;
+                b1 = length - stride - rb < filled ? b1 : 0.0f;
+                b2 = length - rb < filled ? b2 : 0.0f;
             }
             const float a = a1 + p.frac[0] * (a2 - a1);
             const float b = b1 + p.frac[2] * (b2 - b1);
@@ -119,9 +122,10 @@ public:
     Tap tap (int channel) noexcept { return Tap (*this, channel); }
 
     // Both channels through the planned samples at once, one call per sample in order
-    // (the same values as two taps). Where the two lines were written in step and are
-    // past the start after a reset (the usual case) the two channels share the plan's
-    // every step and run side by side in SSE lanes; otherwise it runs the two taps.
+    // (the same values as two taps). Where the two lines were written in step, stand
+    // where the plan began and are past the start after a reset (the usual case) the two
+    // channels share the plan's every step and run side by side in SSE lanes, writing and
+    // reading where the plan says; otherwise it runs the two taps.
     class StereoTap
     {
     public:
@@ -155,10 +159,12 @@ private:
 
     // The control values, refreshed where updateCounter is 0 (no work while they hold).
     void controlUpdate() noexcept;
-    // One sample of the plan: the control values, the phase, and where the taps read.
-    void planOne (Point& out) noexcept;
-    // Where the taps read and what they weigh at phase ph with a window of ws samples.
-    void place (float ph, float ws, Point& out) const noexcept;
+    // One sample of the plan written at offset at: the control values, the phase, and
+    // where the taps read.
+    void planOne (Point& out, int at) noexcept;
+    // Where the taps read and what they weigh at phase ph with a window of ws samples,
+    // for the sample written at offset at.
+    void place (float ph, float ws, int at, Point& out) const noexcept;
 
     // The sine window, |sin (pi x)| at 256 points over 0..1 and a guard point, read
     // with linear interpolation.
@@ -168,6 +174,7 @@ private:
     std::vector<Point> points;    // the plan, one per sample of a block
     std::array<int, maxChannels> writePos {}, filledSince {}; // in floats of the line
     int length = 1, planned = 0, capacity = 0;
+    int plannedAt = 0; // channel 0's write position where the plan began
     float reach = 0.0f; // the furthest a tap reads back, within the line
 
     WrappedPhase phase { 1.0f, 0.0f, 0.0f };
@@ -213,7 +220,7 @@ inline ZvGrainShifter5::StereoTap::StereoTap (ZvGrainShifter5& s) noexcept : lef
 {
 #if defined(__SSE2__)
     together = left.owner != nullptr && right.owner != nullptr && ! left.cold && ! right.cold
-            && left.head - left.ring == right.head - right.ring;
+            && left.head - left.ring == s.plannedAt && right.head - right.ring == s.plannedAt;
 #endif
 }
 
@@ -221,7 +228,14 @@ inline ZvGrainShifter5::StereoTap::~StereoTap()
 {
     if (! together)
         return;
-    // The right tap went along with the left one.
+    // Both lines were written in the frames the plan gave.
+    if (left.point != left.owner->points.data())
+    {
+        std::ptrdiff_t next = (left.point - 1)->write + 2;
+        if (next == left.length)
+            next = 0;
+        left.head = left.ring + next;
+    }
     right.head = right.ring + (left.head - left.ring);
     right.point = left.point;
 }
@@ -233,21 +247,18 @@ inline void ZvGrainShifter5::StereoTap::operator() (float& x0, float& x1) noexce
     {
         if (left.point == left.end)
             return;
-        const std::ptrdiff_t length = left.length;
-        float* const h = left.head;
-        // Both channels' sample in one frame, in both copies of the line.
-        h[0] = x0;
-        h[1] = x1;
-        h[length] = x0;
-        h[length + 1] = x1;
-        const float* newest = h + length;
-        left.head += 2;
-        if (left.head == left.wrapAt)
-            left.head = left.ring;
+        // The heads stand where the plan began, so its offsets hold as they are.
         const Point& p = *left.point++;
+        float* const r = left.ring;
+        float* const copy = r + left.length;
+        // Both channels' sample in one frame, in both copies of the line.
+        r[p.write] = x0;
+        r[p.write + 1] = x1;
+        copy[p.write] = x0;
+        copy[p.write + 1] = x1;
         // Each tap's two frames (the one before first), both channels: [a2 a2 a1 a1] and
         // [b2 b2 b1 b1] in left, right order.
-        const __m128 a = _mm_loadu_ps (newest + p.backA - 2), b = _mm_loadu_ps (newest + p.backB - 2);
+        const __m128 a = _mm_loadu_ps (r + p.readA), b = _mm_loadu_ps (r + p.readB);
         const __m128 first = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 2, 3, 2)); // a1 a1 b1 b1
         const __m128 second = _mm_movelh_ps (a, b);                           // a2 a2 b2 b2
         const __m128 w = _mm_mul_ps (_mm_add_ps (first, _mm_mul_ps (_mm_load_ps (p.frac), _mm_sub_ps (second, first))),
