@@ -267,6 +267,17 @@ void ZvGrainShifter5::process (const juce::dsp::ProcessContextReplacing<float>& 
     for (int start = 0; start < n;)
     {
         const int m = plan (n - start);
+        if (channels == 2)
+        {
+            // Both channels side by side: one pass over the plan.
+            auto t = stereoTap();
+            float* x0 = block.getChannelPointer (0) + start;
+            float* x1 = block.getChannelPointer (1) + start;
+            for (int i = 0; i < m; ++i)
+                t (x0[i], x1[i]);
+            start += m;
+            continue;
+        }
         for (int c = 0; c < channels; ++c)
         {
             auto t = tap (c);
