@@ -210,8 +210,44 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
     storedCount += n;
 }
 
+bool BlockDryWetMixer::mixSteadyBlock (juce::dsp::AudioBlock<float>& wetSamples) noexcept
+{
+    // Both gains steady and a dry sample stored for every wet one (the usual block): the
+    // wet gain and the dry sum in one pass, each sample wet x gain + dry x gain, as the two
+    // passes below give it.
+    const auto capacity = (std::uint64_t) lentBlock.getNumSamples();
+    const auto length = (std::uint64_t) wetSamples.getNumSamples();
+    if (wetVolume.isSmoothing() || dryVolume.isSmoothing() || capacity == 0 || length == 0 || storedCount < length
+        || lentBlock.getNumChannels() < wetSamples.getNumChannels())
+        return false;
+
+    const float wetGain = wetVolume.getTargetValue(), dryGain = dryVolume.getTargetValue();
+    const auto first = std::min (length, capacity - readPosition);
+    for (size_t ch = 0; ch < wetSamples.getNumChannels(); ++ch)
+    {
+        float* wet = wetSamples.getChannelPointer (ch);
+        const float* ring = lentBlock.getChannelPointer (ch);
+        const auto mix = [wet, wetGain, dryGain] (const float* dry, size_t from, size_t to)
+        {
+            if (wetGain != 1.0f)
+                for (size_t i = from; i < to; ++i)
+                    wet[i] = wet[i] * wetGain + dry[i - from] * dryGain;
+            else
+                for (size_t i = from; i < to; ++i)
+                    wet[i] += dry[i - from] * dryGain;
+        };
+        mix (ring + readPosition, 0, (size_t) first);
+        mix (ring, (size_t) first, (size_t) length);
+    }
+    storedCount -= length;
+    readPosition = (readPosition + length) % capacity;
+    return true;
+}
+
 void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noexcept
 {
+    if (mixSteadyBlock (wetSamples))
+        return;
     if (wetVolume.isSmoothing())
     {
         wetVolume.forEachChannel (wetSamples.getNumChannels(), (int) wetSamples.getNumSamples(), [&] (size_t ch)

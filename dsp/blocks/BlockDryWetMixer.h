@@ -82,6 +82,9 @@ public:
     std::uint64_t getNumStoredSamples() const noexcept { return storedCount; }
 
 private:
+    // mixWetSamples where both gains stand and every wet sample has its dry one; false
+    // (nothing done) otherwise.
+    bool mixSteadyBlock (juce::dsp::AudioBlock<float>& wetSamples) noexcept;
     LinearRamp dryVolume, wetVolume;
     ThiranDelay dryDelayLine;
     juce::dsp::AudioBlock<float> lentBlock;
