@@ -67,6 +67,8 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     lowPassHz = 12000.0f;
     hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, spec.sampleRate), spec.sampleRate);
     lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, spec.sampleRate), spec.sampleRate);
+    appliedCutoffs = { -1.0f, -1.0f };
+    duckerAtRest = false;
 
     const int steps = (int) std::floor (rampSeconds * spec.sampleRate);
     for (auto* r : { &feedbackRamp, &highPassRamp, &lowPassRamp })
@@ -136,9 +138,13 @@ void ZvDelayCore::setFilters (float highPass, float lowPass) noexcept
 
 void ZvDelayCore::applyCutoffs() noexcept
 {
+    // Set once a block: worked out again only where a cutoff moved.
+    if (highPassHz == appliedCutoffs[0] && lowPassHz == appliedCutoffs[1])
+        return;
     const double rate = (double) sampleRate;
     hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, rate), rate);
     lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, rate), rate);
+    appliedCutoffs = { highPassHz, lowPassHz };
 }
 
 void ZvDelayCore::setMix (float x) noexcept
@@ -297,9 +303,15 @@ void ZvDelayCore::endBlock (juce::dsp::AudioBlock<float> block) noexcept
     else if (const float g = outputGain.getGainLinear(); g != 1.0f)
         block.multiplyBy (g);
     if (duckingActive)
+    {
         ducker.applyGain (block);
-    else
+        duckerAtRest = false;
+    }
+    else if (! duckerAtRest)
+    {
         ducker.reset();
+        duckerAtRest = true;
+    }
     mixer.mixWetSamples (block);
 }
 

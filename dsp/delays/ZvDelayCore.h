@@ -197,6 +197,7 @@ private:
     std::array<float, maxChannels> feedbackSample {};
     std::array<float, maxChannels> hpState {}, lpState {}, smootherState {};
     float hpCoefficient = 0.0f, lpCoefficient = 0.0f, smootherCoefficient = 0.0f;
+    std::array<float, 2> appliedCutoffs { -1.0f, -1.0f }; // the high- and low-pass the coefficients are for
     float highPassHz = 20.0f, lowPassHz = 12000.0f;
 
     float timeLeft = 0.0f, timeRight = 0.0f;
@@ -207,6 +208,7 @@ private:
     bool timeSnap = false;
     bool pingPong = false;
     bool duckingActive = false;
+    bool duckerAtRest = false; // reset since it last ducked
     bool reverseOn = false, reverseActive = false;
     bool prepared = false;
 };

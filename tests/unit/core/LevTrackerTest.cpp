@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 namespace
 {
 void feed (LevTracker& t, float peak, int n = 64)
@@ -42,6 +44,23 @@ TEST (LevTracker, AttackAndBlockCountedRelease)
     }
     feed (r, 0.5f); // a louder block shows at once
     EXPECT_NEAR (r.getLevel (0), -6.0206f, 1e-3f);
+}
+
+// The peak is seen wherever it lies in a block, in the four-at-a-time part or the tail.
+TEST (LevTracker, PeakCountsWhereverItLies)
+{
+    for (int n : { 1, 3, 4, 7, 64, 131 })
+        for (int at = 0; at < n; ++at)
+        {
+            LevTracker t;
+            std::vector<float> a ((size_t) n, 0.01f), b ((size_t) n, -0.01f);
+            a[(size_t) at] = -0.5f;
+            b[(size_t) (n - 1 - at)] = 0.25f;
+            const float* ch[2] = { a.data(), b.data() };
+            t.process (ch, 2, n);
+            EXPECT_NEAR (t.getLevel (0), -6.0206f, 1e-3f) << n << " " << at;
+            EXPECT_NEAR (t.getLevel (1), -12.0412f, 1e-3f) << n << " " << at;
+        }
 }
 
 TEST (LevTracker, NonFiniteInputKeepsLevelsFinite)
