@@ -60,8 +60,7 @@ public:
     void process (juce::dsp::AudioBlock<float> block) noexcept
     {
         juce::dsp::ProcessContextReplacing<float> context (block);
-        highPass.process (context);
-        lowPass.process (context);
+        TptOnePole::processCascade (highPass, lowPass, context);
     }
 
     float getHighPassHz() const noexcept { return hpHz; }

@@ -157,8 +157,7 @@ void ZvTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& cont
     juce::dsp::ProcessContextReplacing<float> own (block);
 
     mixer.pushDrySamples (block);
-    highPass.process (own);
-    lowPass.process (own);
+    TptOnePole::processCascade (highPass, lowPass, own);
 
     float* l = block.getChannelPointer (0);
     float* r = block.getChannelPointer (1);

@@ -75,8 +75,7 @@ void ZvVibrato::process (const juce::dsp::ProcessContextReplacing<float>& contex
         const int n = (int) block.getNumSamples();
         const int channels = (int) block.getNumChannels();
         juce::dsp::ProcessContextReplacing<float> own (block);
-        highPass.process (own);
-        lowPass.process (own);
+        TptOnePole::processCascade (highPass, lowPass, own);
 
         // The phasor fills channel 1 only for a two-channel buffer, which this one is.
         juce::dsp::AudioBlock<float> mod (modBuffer);
