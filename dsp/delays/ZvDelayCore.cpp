@@ -286,11 +286,7 @@ float ZvDelayCore::pushFed (DelayRing::Cursor& ring, const float* x, const float
         m[1 + i] = delaytime::saturate (low[i] * fb);
     float* to = ring.take (n);
     for (i = 0; i < n; ++i)
-    {
-        // Whatever comes in, the line only ever holds bounded, finite samples.
-        const float v = x[i] + m[i];
-        to[i] = std::abs (v) < 1.0e6f ? v : 0.0f;
-    }
+        to[i] = bounded (x[i] + m[i]);
     return m[n];
 }
 

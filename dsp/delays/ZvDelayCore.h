@@ -177,6 +177,9 @@ private:
     // block's last sample.
     float pushFed (DelayRing::Cursor& ring, const float* x, const float* low, float memory, float fb, int n) noexcept;
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
+    // What a push into the line takes: whatever comes in, the line only ever holds bounded,
+    // finite samples.
+    static float bounded (float x) noexcept { return std::abs (x) < 1.0e6f ? x : 0.0f; }
 
     SharedTablePtr sharedTable;
     DelayRing line;
@@ -252,8 +255,6 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         return low;
     };
     auto loopFilters = [&] (float y, int c) noexcept { return filters (y, hpState[(size_t) c], lpState[(size_t) c]); };
-    // Whatever comes in, the line only ever holds bounded, finite samples.
-    auto safe = [] (float x) noexcept { return std::abs (x) < 1.0e6f ? x : 0.0f; };
 
     if (pingPong && channels >= 2)
     {
@@ -265,6 +266,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const int* wB = readWhole.data() + maxBlock;
         const float* fA = readFrac.getReadPointer (0);
         const float* fB = readFrac.getReadPointer (1);
+        // What the left line takes before its feedback: the two inputs' mono sum.
+        auto monoSum = [] (float l, float r) noexcept { return (l + r) * 0.707f; };
         DelayRing::Cursor c0, c1;
         if (readsBeforeBlock (0, n, c0) && readsBeforeBlock (1, n, c1))
         {
@@ -272,7 +275,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             // mono sum (a's place holds it), the right line the left's output.
             float* lowA = loopScratch.getWritePointer (0);
             for (int i = 0; i < n; ++i)
-                a[i] = (a[i] + b[i]) * 0.707f;
+                a[i] = monoSum (a[i], b[i]);
             float shA = hpState[0], slA = lpState[0], shB = hpState[1], slB = lpState[1];
             for (int i = 0; i < n; ++i)
             {
@@ -295,7 +298,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    ring0.push (safe ((a[i] + b[i]) * 0.707f + feedbackSample[1]));
+                    ring0.push (bounded (monoSum (a[i], b[i]) + feedbackSample[1]));
                     float yA = ring0.readAt (wA[i], fA[i]);
                     yA = loopFilters (stepA (yA), 0);
                     a[i] = yA;
@@ -363,9 +366,9 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    ring0.push (safe (x0[i] + m0));
+                    ring0.push (bounded (x0[i] + m0));
                     float y0 = ring0.readAt (w0[i], f0[i]);
-                    ring1.push (safe (x1[i] + m1));
+                    ring1.push (bounded (x1[i] + m1));
                     float y1 = ring1.readAt (w1[i], f1[i]);
                     step (y0, y1);
                     const float low0 = filters (y0, sh0, sl0);
@@ -405,7 +408,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    ring.push (safe (x[i] + memory));
+                    ring.push (bounded (x[i] + memory));
                     const float low = filters (step (ring.readAt (whole[i], frac[i])), sh, sl);
                     x[i] = low;
                     memory = delaytime::saturate (low * fb);
