@@ -18,6 +18,12 @@
 
 namespace zvtest
 {
+// Where a fixture test keeps a stored rendering: <fixtures>/<folder>/<name>.f32.
+inline juce::File fixtureFile (const char* folder, const char* name)
+{
+    return juce::File (ZV_FIXTURE_DIR).getChildFile (folder).getChildFile (juce::String (name) + ".f32");
+}
+
 inline bool writeFloatFixture (const juce::File& f, const std::vector<const std::vector<float>*>& arrays)
 {
     f.getParentDirectory().createDirectory();

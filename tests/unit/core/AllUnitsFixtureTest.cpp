@@ -74,11 +74,6 @@ zvtest::SampledRendering render (const Case& c)
     p.releaseResources();
     return out;
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("all-units").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (AllUnitsFixture, OutputMatchesStoredRenderingBitForBit)
@@ -95,7 +90,7 @@ TEST (AllUnitsFixture, OutputMatchesStoredRenderingBitForBit)
             energy += (double) got.frames[i] * got.frames[i];
         EXPECT_GT (energy / (double) (got.frames.size() - half), 1.0e-5);
 
-        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_ALL_UNITS_FIXTURES",
+        zvtest::writeOrCompareFixture (zvtest::fixtureFile ("all-units", c.name), "ZV_WRITE_ALL_UNITS_FIXTURES",
                                        { { got.frames, zvtest::bitForBit, zvtest::stereoFrame (stride) },
                                          { got.sums, zvtest::bitForBit,
                                            [] (size_t i) { return "block " + std::to_string (i / 4); } } });

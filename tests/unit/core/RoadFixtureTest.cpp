@@ -134,11 +134,6 @@ Rendering render (const Case& c, bool dryMayRest = true)
     return out;
 }
 
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("road").getChildFile (juce::String (c.name) + ".f32");
-}
-
 // Frames, then the sums: a block sum adds up to 300 weighted sample differences.
 std::vector<zvtest::FixtureArray> compared (const Rendering& r, float tolerance)
 {
@@ -153,7 +148,7 @@ TEST (RoadFixture, OutputMatchesStoredRendering)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_ROAD_FIXTURES", compared (got, c.tolerance));
+        const auto worst = zvtest::writeOrCompareFixture (zvtest::fixtureFile ("road", c.name), "ZV_WRITE_ROAD_FIXTURES", compared (got, c.tolerance));
         if (! worst.empty())
             std::printf ("%-22s largest difference %.3g (sample), %.3g (block sum)\n", c.name, worst[0], worst[1]);
     }

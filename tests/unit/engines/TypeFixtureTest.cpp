@@ -206,11 +206,6 @@ Rendering render (const Case& c)
     }
     return interleaved (buffer);
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("types").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (TypeFixture, OutputMatchesStoredRendering)
@@ -219,7 +214,7 @@ TEST (TypeFixture, OutputMatchesStoredRendering)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_TYPE_FIXTURES",
+        const auto worst = zvtest::writeOrCompareFixture (zvtest::fixtureFile ("types", c.name), "ZV_WRITE_TYPE_FIXTURES",
                                                           { { got.frames, 1.0e-6f, zvtest::stereoFrame() },
                                                             { got.sums, 1.0e-6f } });
         if (! worst.empty())

@@ -111,11 +111,6 @@ zvtest::SampledRendering render (const Case& c)
     }
     return out;
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("delays").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (DelayLineEndFixture, OutputMatchesStoredRenderingBitForBit)
@@ -124,7 +119,7 @@ TEST (DelayLineEndFixture, OutputMatchesStoredRenderingBitForBit)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_DELAY_FIXTURES",
+        zvtest::writeOrCompareFixture (zvtest::fixtureFile ("delays", c.name), "ZV_WRITE_DELAY_FIXTURES",
                                        { { got.frames, zvtest::bitForBit, zvtest::stereoFrame (stride) },
                                          { got.sums, zvtest::bitForBit,
                                            [] (size_t i) { return "block " + std::to_string (i / 4); } } });

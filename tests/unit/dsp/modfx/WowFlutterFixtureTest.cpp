@@ -116,11 +116,6 @@ Rendering render (const Case& c)
             out.frames.push_back (buffer.getSample (ch, i));
     return out;
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("wobble").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (WowFlutterFixture, OutputMatchesStoredRenderingBitForBit)
@@ -129,7 +124,7 @@ TEST (WowFlutterFixture, OutputMatchesStoredRenderingBitForBit)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_WOBBLE_FIXTURES",
+        zvtest::writeOrCompareFixture (zvtest::fixtureFile ("wobble", c.name), "ZV_WRITE_WOBBLE_FIXTURES",
                                        { { got.frames, zvtest::bitForBit, zvtest::stereoFrame() },
                                          { got.state, zvtest::bitForBit } });
     }

@@ -185,11 +185,6 @@ std::vector<float> render (const Case& c)
             out.push_back (buffer.getSample (ch, i));
     return out;
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("grain").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (GrainFixture, OutputMatchesStoredRendering)
@@ -198,7 +193,7 @@ TEST (GrainFixture, OutputMatchesStoredRendering)
     {
         SCOPED_TRACE (c.name);
         const auto got = render (c);
-        const auto worst = zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_GRAIN_FIXTURES",
+        const auto worst = zvtest::writeOrCompareFixture (zvtest::fixtureFile ("grain", c.name), "ZV_WRITE_GRAIN_FIXTURES",
                                                           { { got, 1.0e-6f, zvtest::stereoFrame() } });
         if (! worst.empty())
             std::printf ("%-16s largest difference %.3g\n", c.name, worst[0]);

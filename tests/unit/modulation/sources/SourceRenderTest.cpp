@@ -229,11 +229,6 @@ std::vector<float> render (const Case& c)
     }
     return out;
 }
-
-juce::File fixtureFile (const Case& c)
-{
-    return juce::File (ZV_FIXTURE_DIR).getChildFile ("sources").getChildFile (juce::String (c.name) + ".f32");
-}
 } // namespace
 
 TEST (SourceRender, EverySourceMatchesItsStoredRenderingBitForBit)
@@ -248,7 +243,7 @@ TEST (SourceRender, EverySourceMatchesItsStoredRenderingBitForBit)
         for (size_t i = 1; i < got.size(); ++i)
             changes += got[i] != got[i - 1] ? 1 : 0;
         EXPECT_GT (changes, 10);
-        zvtest::writeOrCompareFixture (fixtureFile (c), "ZV_WRITE_SOURCE_FIXTURES", { { got, zvtest::bitForBit } });
+        zvtest::writeOrCompareFixture (zvtest::fixtureFile ("sources", c.name), "ZV_WRITE_SOURCE_FIXTURES", { { got, zvtest::bitForBit } });
     }
 }
 
