@@ -1,5 +1,6 @@
-// Polynomial sine of a phase in cycles, for per-sample oscillators where std::sin
-// would dominate the cost. Branch-free, so loops over it vectorise.
+// Polynomial sines, for per-sample oscillators where std::sin would dominate the cost:
+// of a phase in cycles (branch-free, so loops over it vectorise), and of an angle in
+// radians in four lanes, as precise as the library's.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -88,5 +89,57 @@ inline __m128 fastSin2Pi4 (__m128 p) noexcept
     poly = _mm_add_ps (c (1.0f), _mm_mul_ps (t2, poly));
     const __m128 s = _mm_mul_ps (t, poly);
     return _mm_or_ps (_mm_and_ps (s, magnitude), _mm_andnot_ps (magnitude, x));
+}
+
+struct SinCos4
+{
+    __m128 sin, cos;
+};
+
+// sin (x) and cos (x) of angles in radians, four lanes, each within two units in the last
+// place of the true value (std::sin on floats is within one) for |x| up to 8192. Lanes
+// beyond that, infinite or no number take std::sin and std::cos. The angle is brought to
+// -pi/4..pi/4 by the nearest multiple of pi/2, subtracted in three parts (the first two
+// with few bits, so their products are exact), then a polynomial of each.
+inline SinCos4 sinCos4 (__m128 x) noexcept
+{
+    const auto c = [] (float v) { return _mm_set1_ps (v); };
+    const __m128i quadrant = _mm_cvtps_epi32 (_mm_mul_ps (x, c (0.63661977f))); // nearest x / (pi/2)
+    const __m128 q = _mm_cvtepi32_ps (quadrant);
+    __m128 r = _mm_sub_ps (x, _mm_mul_ps (q, c (1.5703125f)));
+    r = _mm_sub_ps (r, _mm_mul_ps (q, c (4.837512969970703125e-4f)));
+    r = _mm_sub_ps (r, _mm_mul_ps (q, c (7.54978995489188216e-8f)));
+
+    const __m128 r2 = _mm_mul_ps (r, r);
+    __m128 s = _mm_add_ps (c (8.3321608736e-3f), _mm_mul_ps (r2, c (-1.9515295891e-4f)));
+    s = _mm_add_ps (c (-1.6666654611e-1f), _mm_mul_ps (r2, s));
+    s = _mm_add_ps (r, _mm_mul_ps (_mm_mul_ps (r, r2), s));
+    __m128 k = _mm_add_ps (c (-1.388731625493765e-3f), _mm_mul_ps (r2, c (2.443315711809948e-5f)));
+    k = _mm_add_ps (c (4.166664568298827e-2f), _mm_mul_ps (r2, k));
+    k = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (_mm_mul_ps (r2, r2), k), _mm_mul_ps (c (0.5f), r2)), c (1.0f));
+
+    // sin (r + q pi/2): odd quadrants swap sine and cosine; the sine is negated in
+    // quadrants 2 and 3, the cosine in 1 and 2.
+    const __m128 swap = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (quadrant, _mm_set1_epi32 (1)), _mm_set1_epi32 (1)));
+    const __m128 sinSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (quadrant, _mm_set1_epi32 (2)), 30));
+    const __m128 cosSign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (_mm_add_epi32 (quadrant, _mm_set1_epi32 (1)),
+                                                                            _mm_set1_epi32 (2)), 30));
+    SinCos4 out { _mm_xor_ps (_mm_or_ps (_mm_and_ps (swap, k), _mm_andnot_ps (swap, s)), sinSign),
+                  _mm_xor_ps (_mm_or_ps (_mm_and_ps (swap, s), _mm_andnot_ps (swap, k)), cosSign) };
+
+    // Not below or at 8192: true for NaN too.
+    const __m128 far = _mm_cmpnle_ps (_mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))), c (8192.0f));
+    if (const int lanes = _mm_movemask_ps (far); lanes != 0)
+    {
+        alignas (16) float xs[4], ss[4], cs[4];
+        _mm_store_ps (xs, x);
+        _mm_store_ps (ss, out.sin);
+        _mm_store_ps (cs, out.cos);
+        for (int j = 0; j < 4; ++j)
+            if ((lanes >> j) & 1)
+                ss[j] = std::sin (xs[j]), cs[j] = std::cos (xs[j]);
+        out = { _mm_load_ps (ss), _mm_load_ps (cs) };
+    }
+    return out;
 }
 #endif

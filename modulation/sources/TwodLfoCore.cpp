@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/blocks/FastSine.h"
+
 using namespace zvsrc;
 
 float TwodLfoCore::shapeReach (int figure) noexcept
@@ -20,163 +22,188 @@ float TwodLfoCore::shapeReach (int figure) noexcept
 
 namespace
 {
-// Figure F as a few sines and cosines of angles made from t and s, then a sum of them. A
-// block takes it in three passes: the angles and the sums in loops the compiler
-// vectorises, the library calls in a loop of their own that holds nothing else across
-// them. A point alone runs the same steps, so both give the same bits.
+// Four samples at a time in one register; each lane takes the same float steps.
+#if defined(__SSE2__)
+struct V4
+{
+    __m128 v;
+    V4 (__m128 x) noexcept : v (x) {}
+    V4 (float x) noexcept : v (_mm_set1_ps (x)) {}
+    static V4 load (const float* p) noexcept { return _mm_loadu_ps (p); }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+};
+inline V4 operator+ (V4 a, V4 b) noexcept { return _mm_add_ps (a.v, b.v); }
+inline V4 operator- (V4 a, V4 b) noexcept { return _mm_sub_ps (a.v, b.v); }
+inline V4 operator* (V4 a, V4 b) noexcept { return _mm_mul_ps (a.v, b.v); }
+struct SinCosV4
+{
+    V4 sin, cos;
+};
+// The compiler drops whichever of the two a figure does not use.
+inline SinCosV4 sinCos (V4 a) noexcept
+{
+    const auto r = sinCos4 (a.v);
+    return { r.sin, r.cos };
+}
+#else
+struct V4
+{
+    float v[4];
+    V4 (float x = 0.0f) noexcept : v { x, x, x, x } {}
+    static V4 load (const float* p) noexcept { V4 r; std::copy (p, p + 4, r.v); return r; }
+    void store (float* p) const noexcept { std::copy (v, v + 4, p); }
+};
+template <typename Op>
+inline V4 lanes (V4 a, V4 b, Op op) noexcept
+{
+    for (int j = 0; j < 4; ++j)
+        a.v[j] = op (a.v[j], b.v[j]);
+    return a;
+}
+inline V4 operator+ (V4 a, V4 b) noexcept { return lanes (a, b, [] (float p, float q) { return p + q; }); }
+inline V4 operator- (V4 a, V4 b) noexcept { return lanes (a, b, [] (float p, float q) { return p - q; }); }
+inline V4 operator* (V4 a, V4 b) noexcept { return lanes (a, b, [] (float p, float q) { return p * q; }); }
+struct SinCosV4
+{
+    V4 sin, cos;
+};
+inline SinCosV4 sinCos (V4 a) noexcept
+{
+    SinCosV4 r;
+    for (int j = 0; j < 4; ++j)
+        r.sin.v[j] = std::sin (a.v[j]), r.cos.v[j] = std::cos (a.v[j]);
+    return r;
+}
+#endif
+inline V4 sin (V4 a) noexcept { return sinCos (a).sin; }
+inline V4 cos (V4 a) noexcept { return sinCos (a).cos; }
+
+// Figure F as a few sines and cosines of angles made from t and s, then a sum of them.
 template <int F>
 struct Figure;
 
 template <>
 struct Figure<0>
 {
-    static constexpr int angles = 2, waves = 2;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = 2.0f * t; }
-    static void wave (const float* a, float* w) noexcept { w[0] = std::sin (a[0]), w[1] = std::sin (a[1]); }
-    static void point (const float* w, float& x, float& y) noexcept { x = w[0], y = w[1]; }
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept { x = sin (t + s), y = sin (2.0f * t); }
 };
 
 template <>
 struct Figure<1>
 {
-    static constexpr int angles = 2, waves = 2;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s; }
-    static void wave (const float* a, float* w) noexcept { w[0] = std::cos (a[0]), w[1] = std::sin (a[1]); }
-    static void point (const float* w, float& x, float& y) noexcept
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept
     {
-        x = w[0] * w[0] * w[0];
-        y = w[1] * w[1] * w[1];
+        const V4 c = cos (t + s), d = sin (t - s);
+        x = c * c * c;
+        y = d * d * d;
     }
 };
 
 template <>
 struct Figure<2>
 {
-    static constexpr int angles = 3, waves = 4;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s, a[2] = -2.000003f * t; }
-    static void wave (const float* a, float* w) noexcept
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept
     {
-        w[0] = std::cos (a[0]), w[1] = std::sin (a[1]), w[2] = std::cos (a[2]), w[3] = std::sin (a[2]);
-    }
-    static void point (const float* w, float& x, float& y) noexcept
-    {
-        x = 0.666667f * w[0] + 0.333333f * w[2];
-        y = 0.666667f * w[1] + 0.333333f * w[3];
+        const auto turn = sinCos (-2.000003f * t);
+        x = 0.666667f * cos (t + s) + 0.333333f * turn.cos;
+        y = 0.666667f * sin (t - s) + 0.333333f * turn.sin;
     }
 };
 
 template <>
 struct Figure<3>
 {
-    static constexpr int angles = 3, waves = 3;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t, a[1] = t + s, a[2] = t - s; }
-    static void wave (const float* a, float* w) noexcept
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept
     {
-        w[0] = std::cos (a[0]), w[1] = std::cos (a[1]), w[2] = std::sin (a[2]);
-    }
-    static void point (const float* w, float& x, float& y) noexcept
-    {
-        const float r = 0.7f * w[0] + 0.3f;
-        x = w[1] * r;
-        y = w[2] * r;
+        const V4 r = 0.7f * cos (t) + 0.3f;
+        x = cos (t + s) * r;
+        y = sin (t - s) * r;
     }
 };
 
 template <>
 struct Figure<4>
 {
-    static constexpr int angles = 2, waves = 2;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s; }
-    static void wave (const float* a, float* w) noexcept { w[0] = std::cos (a[0]), w[1] = std::sin (a[1]); }
-    static void point (const float* w, float& x, float& y) noexcept { x = w[0], y = w[1]; }
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept { x = cos (t + s), y = sin (t - s); }
 };
 
 template <>
 struct Figure<5>
 {
-    static constexpr int angles = 3, waves = 4;
-    static void angle (float t, float s, float* a) noexcept { a[0] = t + s, a[1] = t - s, a[2] = 4.0f * t; }
-    static void wave (const float* a, float* w) noexcept
+    static void point (V4 t, V4 s, V4& x, V4& y) noexcept
     {
-        w[0] = std::cos (a[0]), w[1] = std::sin (a[1]), w[2] = std::cos (a[2]), w[3] = std::sin (a[2]);
-    }
-    static void point (const float* w, float& x, float& y) noexcept
-    {
-        x = 0.8f * w[0] - 0.2f * w[2];
-        y = 0.8f * w[1] - 0.2f * w[3];
+        const auto lobes = sinCos (4.0f * t);
+        x = 0.8f * cos (t + s) - 0.2f * lobes.cos;
+        y = 0.8f * sin (t - s) - 0.2f * lobes.sin;
     }
 };
 
-template <int F>
-inline void tracePoint (float t, float s, float& x, float& y) noexcept
-{
-    float a[Figure<F>::angles], w[Figure<F>::waves];
-    Figure<F>::angle (t, s, a);
-    Figure<F>::wave (a, w);
-    Figure<F>::point (w, x, y);
-}
-
 // x holds phases 0..1 and y the deformations; both become the figure's coordinates times
-// size (when scaled) and halved. lanes: seven blocks of stride floats of scratch. last
-// gets the block's last point before halving.
+// size (when scaled) and halved. last gets the block's last point before halving. A tail
+// of fewer than four samples runs padded, so every sample takes the same steps.
 template <int F, bool scaled>
-void traceBlock (float* x, float* y, int n, float* lanes, size_t stride, float size,
-                 TwodLfoCore::Published& last) noexcept
+void traceBlock (float* x, float* y, int n, float size, TwodLfoCore::Published& last) noexcept
 {
-    using Fig = Figure<F>;
-    float* const angleLanes = lanes;
-    float* const waveLanes = lanes + 3 * stride;
     const float twoPi = juce::MathConstants<float>::twoPi;
-
-    for (int i = 0; i < n; ++i)
+    const auto four = [&] (const float* px, const float* py, V4& outX, V4& outY) noexcept
     {
-        float a[Fig::angles];
-        Fig::angle (twoPi * x[i], y[i], a);
-        for (int k = 0; k < Fig::angles; ++k)
-            angleLanes[(size_t) k * stride + (size_t) i] = a[k];
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        float a[Fig::angles], w[Fig::waves];
-        for (int k = 0; k < Fig::angles; ++k)
-            a[k] = angleLanes[(size_t) k * stride + (size_t) i];
-        Fig::wave (a, w);
-        for (int k = 0; k < Fig::waves; ++k)
-            waveLanes[(size_t) k * stride + (size_t) i] = w[k];
-    }
-
-    const auto pointAt = [&] (int i, float& px, float& py) noexcept
-    {
-        float w[Fig::waves];
-        for (int k = 0; k < Fig::waves; ++k)
-            w[k] = waveLanes[(size_t) k * stride + (size_t) i];
-        Fig::point (w, px, py);
+        Figure<F>::point (twoPi * V4::load (px), V4::load (py), outX, outY);
         if constexpr (scaled)
         {
-            px *= size;
-            py *= size;
+            outX = outX * size;
+            outY = outY * size;
         }
     };
 
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    V4 px = 0.0f, py = 0.0f;
+    for (; i + 4 <= n; i += 4)
     {
-        float px, py;
-        pointAt (i, px, py);
-        x[i] = px * 0.5f;
-        y[i] = py * 0.5f;
+        four (x + i, y + i, px, py);
+        (px * 0.5f).store (x + i);
+        (py * 0.5f).store (y + i);
     }
-    pointAt (n - 1, last.x, last.y);
+    if (i < n)
+    {
+        alignas (16) float tx[4] = {}, ty[4] = {};
+        std::copy (x + i, x + n, tx);
+        std::copy (y + i, y + n, ty);
+        four (tx, ty, px, py);
+        (px * 0.5f).store (tx);
+        (py * 0.5f).store (ty);
+        std::copy (tx, tx + (n - i), x + i);
+        std::copy (ty, ty + (n - i), y + i);
+    }
+    else
+    {
+        i -= 4; // n > 0, so the last group ran in the loop
+    }
+
+    alignas (16) float lastX[4], lastY[4];
+    px.store (lastX);
+    py.store (lastY);
+    last = { lastX[n - 1 - i], lastY[n - 1 - i] };
 }
 
 template <int F>
-void traceBlock (float* x, float* y, int n, float* lanes, size_t stride, float size,
-                 TwodLfoCore::Published& last) noexcept
+void traceBlock (float* x, float* y, int n, float size, TwodLfoCore::Published& last) noexcept
 {
     if (size != 1.0f)
-        traceBlock<F, true> (x, y, n, lanes, stride, size, last);
+        traceBlock<F, true> (x, y, n, size, last);
     else
-        traceBlock<F, false> (x, y, n, lanes, stride, size, last);
+        traceBlock<F, false> (x, y, n, size, last);
+}
+
+template <int F>
+void tracePoint (float t, float s, float& x, float& y) noexcept
+{
+    V4 px = 0.0f, py = 0.0f;
+    Figure<F>::point (t, s, px, py);
+    alignas (16) float lx[4], ly[4];
+    px.store (lx);
+    py.store (ly);
+    x = lx[0];
+    y = ly[0];
 }
 } // namespace
 
@@ -212,7 +239,6 @@ void TwodLfoCore::prepare (double sampleRate, int maxBlock)
 
     xs.assign ((size_t) juce::jmax (maxBlock, 1), 0.0f);
     ys.assign (xs.size(), 0.0f);
-    scratch.assign (7 * xs.size(), 0.0f);
     reset();
 }
 
@@ -280,17 +306,15 @@ TwodLfoCore::Published TwodLfoCore::process (const TwodLfoParams& params, const 
     else
         std::fill (y, y + n, w * shapeRamp.getTargetValue());
 
-    float* lanes = scratch.data();
-    const size_t stride = xs.size();
     Published last;
     switch (figure)
     {
-        case 0: traceBlock<0> (x, y, n, lanes, stride, size, last); break;
-        case 1: traceBlock<1> (x, y, n, lanes, stride, size, last); break;
-        case 2: traceBlock<2> (x, y, n, lanes, stride, size, last); break;
-        case 3: traceBlock<3> (x, y, n, lanes, stride, size, last); break;
-        case 4: traceBlock<4> (x, y, n, lanes, stride, size, last); break;
-        default: traceBlock<5> (x, y, n, lanes, stride, size, last); break;
+        case 0: traceBlock<0> (x, y, n, size, last); break;
+        case 1: traceBlock<1> (x, y, n, size, last); break;
+        case 2: traceBlock<2> (x, y, n, size, last); break;
+        case 3: traceBlock<3> (x, y, n, size, last); break;
+        case 4: traceBlock<4> (x, y, n, size, last); break;
+        default: traceBlock<5> (x, y, n, size, last); break;
     }
     displayX = last.x;
     displayY = last.y;

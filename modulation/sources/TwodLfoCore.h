@@ -68,7 +68,6 @@ private:
     SmoothPhasor phasor;
     zvsrc::LinearRamp shapeRamp;
     std::vector<float> xs, ys;
-    std::vector<float> scratch; // the angles and waves of a block
     float sampleRateF = 48000.0f;
     float displayX = 0.0f, displayY = 0.0f;
     int shapeRampSamples = 512;
