@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int lowPassCurve = 37;  // 50 Hz .. 20 kHz
@@ -205,20 +209,55 @@ void ZvRepeat::runBlock (juce::dsp::AudioBlock<float> block) noexcept
     block.clear();
     if (playing)
     {
+        // Where a sample reads and its window are the same for both channels: worked out
+        // once per sample (four at a time where SSE2 is there), then read from each
+        // channel's capture. Every lane takes the scalar steps below.
         const float* phi = phaseBlock.getReadPointer (0);
         const int L = lengthSamples;
-        for (int ch = 0; ch < channels; ++ch)
+        const float* cap[2] = { capture.getReadPointer (0), capture.getReadPointer (juce::jmin (1, capture.getNumChannels() - 1)) };
+        float* out[2] = { block.getChannelPointer (0) + startOffset, block.getChannelPointer ((size_t) (channels - 1)) + startOffset };
+        const int m = n - startOffset;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128 length = _mm_set1_ps ((float) L), one = _mm_set1_ps (1.0f);
+        const __m128i last = _mm_set1_epi32 (L), zero = _mm_setzero_si128(), step = _mm_set1_epi32 (1);
+        for (; i + 4 <= m; i += 4)
         {
-            const float* cap = capture.getReadPointer (juce::jmin (ch, capture.getNumChannels() - 1));
-            float* out = block.getChannelPointer ((size_t) ch);
-            for (int i = 0; i < n - startOffset; ++i)
+            const __m128 pos = _mm_mul_ps (length, _mm_loadu_ps (phi + i));
+            const __m128i whole = _mm_cvttps_epi32 (pos);
+            __m128i i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (whole, zero), whole);
+            const __m128i over = _mm_cmpgt_epi32 (i0, last);
+            i0 = _mm_or_si128 (_mm_and_si128 (over, last), _mm_andnot_si128 (over, i0));
+            __m128i i1 = _mm_add_epi32 (i0, step);
+            i1 = _mm_andnot_si128 (_mm_cmpgt_epi32 (i1, last), i1);
+            const __m128 below = _mm_cvtepi32_ps (whole);
+            const __m128 frac = _mm_sub_ps (pos, _mm_sub_ps (below, _mm_and_ps (_mm_cmplt_ps (pos, below), one)));
+            const __m128 window = _mm_setr_ps (loopWindow.processSample (phi[i]), loopWindow.processSample (phi[i + 1]),
+                                               loopWindow.processSample (phi[i + 2]), loopWindow.processSample (phi[i + 3]));
+            alignas (16) int a[4], b[4];
+            _mm_store_si128 ((__m128i*) a, i0);
+            _mm_store_si128 ((__m128i*) b, i1);
+            for (int ch = 0; ch < channels; ++ch)
             {
-                const float pos = (float) L * phi[i];
-                const int i0 = juce::jlimit (0, L, (int) pos);
-                const int i1 = i0 + 1 > L ? 0 : i0 + 1;
-                const float v = cap[i0] + (cap[i1] - cap[i0]) * (pos - std::floor (pos));
-                out[startOffset + i] = v * loopWindow.processSample (phi[i]);
+                const float* c = cap[ch];
+                const __m128 x0 = _mm_setr_ps (c[a[0]], c[a[1]], c[a[2]], c[a[3]]);
+                const __m128 x1 = _mm_setr_ps (c[b[0]], c[b[1]], c[b[2]], c[b[3]]);
+                _mm_storeu_ps (out[ch] + i, _mm_mul_ps (_mm_add_ps (x0, _mm_mul_ps (_mm_sub_ps (x1, x0), frac)), window));
             }
+        }
+#endif
+        for (; i < m; ++i)
+        {
+            const float pos = (float) L * phi[i];
+            const int whole = (int) pos;
+            const int i0 = juce::jlimit (0, L, whole);
+            const int i1 = i0 + 1 > L ? 0 : i0 + 1;
+            // floor (pos) from the truncation: pos stays far inside an int's range.
+            const float below = (float) whole;
+            const float frac = pos - (pos < below ? below - 1.0f : below);
+            const float window = loopWindow.processSample (phi[i]);
+            for (int ch = 0; ch < channels; ++ch)
+                out[ch][i] = (cap[ch][i0] + (cap[ch][i1] - cap[ch][i0]) * frac) * window;
         }
     }
 

@@ -1,5 +1,5 @@
-// The reverbs, the modulated delays, the modulation effects, the distortions and the filters
-// against stored renderings: a fixed input through each with fixed settings (and its own
+// The reverbs, the modulated delays, the modulation effects, the distortions, the filters and
+// the triggered repeats against stored renderings: a fixed input through each with fixed settings (and its own
 // modulation running), some with settings moved part-way so that ramps and glides run, every
 // output sample within 1e-6 of what was stored. Work done to make these types cheaper must
 // not change what they sound like.
@@ -146,6 +146,17 @@ const std::vector<Case>& cases()
         { "lofi", 29, { { "b", 1 }, { "c0", 0.4 }, { "d0", 0.5 }, { "e0", 0.5 } }, { { "c0", 0.6 } }, false },
         { "limiter", 40, { { "b0", 0.4 }, { "c0", 0.8 }, { "d0", 0.5 } }, { { "b0", 0.7 } }, false },
         { "pitch_shifter", 35, { { "b0", 0.7 }, { "c0", 0.4 }, { "d0", 0.6 } }, { { "b0", 0.3 } }, true },
+        // The trigger held from the start: a slice is taken, then looped on through the
+        // silence, at a new speed part-way; or let go part-way, back to the input.
+        { "repeat_held", 46,
+          { { "c0", 0.12 }, { "d0", 0.7 }, { "e0", 0.6 }, { "f0", 0.8 }, { "g0", 0.3 }, { "h", 0.2 }, { "i", 0.8 },
+            { "j0", 1.0 } },
+          { { "d0", 0.3 }, { "g0", 0.6 } }, true },
+        { "reverse_released", 45,
+          { { "c0", 0.1 }, { "d0", 0.4 }, { "e0", 0.5 }, { "f0", 0.9 }, { "g0", 0.5 }, { "j0", 1.0 } },
+          { { "j0", 0.0 } }, false },
+        { "repeat_mono_96k", 46, { { "c0", 0.15 }, { "d0", 0.9 }, { "f0", 0.7 }, { "j0", 1.0 } }, { { "d0", 0.5 } }, true,
+          96000.0, 1 },
     };
     return all;
 }
