@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PluginProcessor.h"
+#include "dsp/blocks/BranchFree.h"
 #include "model/SafeXml.h"
 
 #include <cmath>
@@ -13,27 +14,10 @@ constexpr float gainRampSeconds = 0.02f;
 float dbToGain (float db) { return std::pow (10.0f, juce::jlimit (-60.0f, 6.0f, db) / 20.0f); }
 
 // NaN and infinities become silence, and samples are kept within +-1000 (+60 dBFS).
-// (x - x is 0 for every finite x and NaN otherwise: a test the compiler vectorises.)
-void sanitise (float* d, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = d[i];
-        const float clamped = x < -1000.0f ? -1000.0f : (x > 1000.0f ? 1000.0f : x);
-        d[i] = x - x == 0.0f ? clamped : 0.0f;
-    }
-}
+void sanitise (float* d, int n) { branchfree::clampSamples (d, (size_t) juce::jmax (0, n), 1000.0f, true); }
 
 // Within -20..+20; NaN becomes silence rather than reaching the host.
-void clipOutput (float* d, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = d[i];
-        const float clamped = x < -20.0f ? -20.0f : (x > 20.0f ? 20.0f : x);
-        d[i] = x == x ? clamped : 0.0f;
-    }
-}
+void clipOutput (float* d, int n) { branchfree::clampSamples (d, (size_t) juce::jmax (0, n), 20.0f, false); }
 
 // A gain stage at exactly 1 with no ramp running would return its input unchanged.
 void applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessContextReplacing<float>& context)

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace branchfree
 {
 inline std::int32_t bitsOf (float x) noexcept
@@ -54,5 +58,30 @@ inline bool zeroNonFinite (float* x, size_t n) noexcept
         if (! std::isfinite (x[i]))
             x[i] = 0.0f;
     return true;
+}
+
+// Every sample kept within -limit..limit (limit > 0); a no-number becomes +0, and so does
+// an infinity where infinitiesToZero (else it is clamped). Four samples at a time where
+// SSE2 is there: min and max give the compares' bits for every number.
+inline void clampSamples (float* x, size_t n, float limit, bool infinitiesToZero) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 top = _mm_set1_ps (limit), bottom = _mm_set1_ps (-limit), zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 v = _mm_loadu_ps (x + i);
+        const __m128 kept = infinitiesToZero ? _mm_cmpeq_ps (_mm_sub_ps (v, v), zero) : _mm_cmpord_ps (v, v);
+        _mm_storeu_ps (x + i, _mm_and_ps (kept, _mm_max_ps (_mm_min_ps (v, top), bottom)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const float v = x[i];
+        const float clamped = v < -limit ? -limit : (v > limit ? limit : v);
+        // v - v is 0 for every finite v, no number otherwise.
+        const bool kept = infinitiesToZero ? v - v == 0.0f : v == v;
+        x[i] = kept ? clamped : 0.0f;
+    }
 }
 } // namespace branchfree

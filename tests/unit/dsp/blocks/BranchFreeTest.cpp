@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -42,4 +45,39 @@ TEST (BranchFree, AnyNonFiniteFindsInfinitiesAndNaNsAnywhere)
         EXPECT_FALSE (branchfree::zeroNonFinite (clean.data(), n));
         EXPECT_TRUE (n == 0 || std::memcmp (clean.data(), x.data(), n * sizeof (float)) == 0) << n;
     }
+}
+
+// The clamp keeps numbers within the limit and turns what is not a number (and, asked to,
+// an infinity) into +0, bit for bit as a compare per sample would: in the four-at-a-time
+// body and in the tail alike, signed zeros, subnormals and the limits themselves included.
+TEST (BranchFree, ClampSamplesKeepsNumbersWithinTheLimit)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = { 0.0f, -0.0f, 0.5f, -19.9f, 20.0f, -20.0f, 20.5f, -1000.0f, 1000.5f, -3.0e38f,
+                             std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::min(), inf, -inf,
+                             nan, -nan };
+    const auto bits = [] (float v) { std::uint32_t b; std::memcpy (&b, &v, sizeof b); return b; };
+    struct Case
+    {
+        float limit;
+        bool infinitiesToZero;
+    };
+    for (const Case c : { Case { 1000.0f, true }, Case { 20.0f, false } })
+        for (size_t n = 0; n <= 11; ++n)
+            for (size_t shift = 0; shift < std::size (values); ++shift)
+            {
+                std::vector<float> x (n);
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = values[(i + shift) % std::size (values)];
+                auto got = x;
+                branchfree::clampSamples (got.data(), n, c.limit, c.infinitiesToZero);
+                for (size_t i = 0; i < n; ++i)
+                {
+                    const float v = x[i];
+                    float want = std::isnan (v) ? 0.0f : std::clamp (v, -c.limit, c.limit);
+                    if (std::isinf (v) && c.infinitiesToZero)
+                        want = 0.0f;
+                    EXPECT_EQ (bits (got[i]), bits (want)) << c.limit << " " << n << " " << i << " " << v;
+                }
+            }
 }
