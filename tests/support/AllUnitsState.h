@@ -1,6 +1,7 @@
 // The widest state there is: every effect type spread over the three lanes of a three-band
 // split, every modulation source type in the rack, every effect's knob "c" modulated by a
-// source, and the triggers of the tape stop, reverse and repeat fired by the LFO.
+// source (the five delays have no knob "c": theirs is the ping-pong switch, on), and the
+// triggers of the tape stop, reverse and repeat fired by the LFO.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -12,13 +13,20 @@ namespace zvtest
 // The source types of the rack, one unit each.
 constexpr int allUnitsSourceTypes[] = { 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23, 24 };
 
+// Types 10..14, the delays, whose "c" is a switch (ping-pong), not a knob.
+constexpr bool allUnitsHasKnobC (int type) { return type < 10 || type > 14; }
+
 // An effect unit of the state as it stands there but without its modulation: switched on,
-// knob "c" at the middle. Measured alone it is the part the whole is compared with.
+// knob "c" at the middle (a delay in ping-pong). Measured alone it is the part the whole is
+// compared with.
 inline juce::XmlElement allUnitsEffect (int type)
 {
     juce::XmlElement fx ("F" + juce::String (type * 1000 + 1));
     fx.setAttribute ("a", 1);
-    fx.setAttribute ("c0", 0.5);
+    if (allUnitsHasKnobC (type))
+        fx.setAttribute ("c0", 0.5);
+    else
+        fx.setAttribute ("c", 1);
     return fx;
 }
 
@@ -42,8 +50,11 @@ inline void addAllUnits (juce::XmlElement& tree)
         lanes[n % 3] << " " << id;
         auto* fx = new juce::XmlElement (allUnitsEffect (type));
         tree.addChildElement (fx);
-        fx->setAttribute ("c1", sourceTypes[n % 12] * 1000 + 1);
-        fx->setAttribute ("c2", 50);
+        if (allUnitsHasKnobC (type))
+        {
+            fx->setAttribute ("c1", sourceTypes[n % 12] * 1000 + 1);
+            fx->setAttribute ("c2", 50);
+        }
         // The triggered units' buttons, held and released by the LFO.
         const char* trigger = type == 44 ? "d" : (type == 45 || type == 46 ? "j" : nullptr);
         if (trigger != nullptr)
