@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 using namespace zvsrc;
 
 namespace
@@ -66,7 +70,22 @@ struct Segment
         if (s.straight())
         {
             const float x0v = s.x0, x1v = s.x1, y0v = s.y0, height = s.y1 - s.y0;
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+#if defined(__SSE2__)
+            // Four at a time, each jmax, jmin and jlimit as the one min or max instruction
+            // that picks the same operand (a NaN included), so the bits are those below.
+            const __m128 thousand = _mm_set1_ps (1000.0f), one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+            const __m128 vx0 = _mm_set1_ps (x0v), vx1 = _mm_set1_ps (x1v), vy0 = _mm_set1_ps (y0v),
+                         vh = _mm_set1_ps (height);
+            for (; i + 4 <= n; i += 4)
+            {
+                const __m128 x = _mm_mul_ps (_mm_loadu_ps (t + i), thousand);
+                const __m128 width = _mm_max_ps (one, _mm_sub_ps (_mm_max_ps (x, vx1), vx0));
+                const __m128 y = _mm_add_ps (vy0, _mm_mul_ps (_mm_div_ps (_mm_sub_ps (x, vx0), width), vh));
+                _mm_storeu_ps (t + i, _mm_min_ps (one, _mm_max_ps (zero, y)));
+            }
+#endif
+            for (; i < n; ++i)
                 t[i] = juce::jlimit (0.0f, 1.0f, straightValue (t[i] * 1000.0f, x0v, x1v, y0v, height));
             return;
         }
