@@ -25,7 +25,13 @@ void flushTiny (float& s) noexcept
 // the check for a negative argument that std::sqrt keeps for errno in the loop.
 inline float rootOfMean (float x) noexcept
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__GNUC__)
+    // The one instruction on the register as it is: building a vector for the intrinsic
+    // costs two moves through an integer register per sample.
+    float r;
+    asm ("sqrtss %1, %0" : "=x"(r) : "x"(x));
+    return r;
+#elif defined(__SSE2__)
     return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_set_ss (x)));
 #else
     return std::sqrt (x);
@@ -272,8 +278,9 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         std::copy (main0, main0 + n, w);
     else
     {
-        juce::FloatVectorOperations::add (w, main0, main1, n);
-        juce::FloatVectorOperations::multiply (w, 0.707f, n);
+        // The sum and its scaling in one pass (the same two roundings).
+        for (int i = 0; i < n; ++i)
+            w[i] = (main0[i] + main1[i]) * 0.707f;
     }
 
     // 2. Filter with the settings of the previous block.
@@ -327,12 +334,19 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
         RiseFallFollower f = follower;
+        // Unrolled: both recursions are serial, so the loop's count and test are paid once per four.
         if (gain != 1.0f)
+        {
+#pragma GCC unroll 4
             for (int i = 0; i < n; ++i)
                 o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
+        }
         else
+        {
+#pragma GCC unroll 4
             for (int i = 0; i < n; ++i)
                 o[i] = f.follow (std::abs (rmsStep (w[i])));
+        }
         follower.state = f.state;
         flushTiny (follower.state);
         flushTiny (ms);

@@ -40,6 +40,8 @@ public:
     void process (float* x, int n) noexcept
     {
         float s = state;
+        // The recursion is serial; unrolled, the loop's own count and test are paid once per four.
+#pragma GCC unroll 4
         for (int i = 0; i < n; ++i)
         {
             s = a * s + b * x[i];
