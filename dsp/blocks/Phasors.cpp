@@ -82,23 +82,39 @@ inline void steadyLoop (float* out, int n, float a, const float* inc, float* lan
     }
 }
 
+#if defined(__SSE2__)
+// The four-sample steps of steadyLoopNear: the sums from phase p (in every lane) written to
+// out until fewer than four are left; returns the last lane. Kept out of line, where the
+// registers are its own: inlined, each step paid three copies between registers.
+__attribute__ ((noinline)) __m128 fourSteps (float* out, int steps4, __m128 p, __m128 steps) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    // Serial from step to step, so unrolled: the loop's count and test once per eight.
+#pragma GCC unroll 2
+    for (int s = 0; s < steps4; ++s)
+    {
+        __m128 v = _mm_add_ps (p, steps);
+        v = _mm_sub_ps (v, _mm_and_ps (_mm_cmpge_ps (v, one), one));
+        _mm_storeu_ps (out + 4 * s, v);
+        p = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3));
+    }
+    return p;
+}
+#endif
+
 // steadyLoop<wrapNear>, four samples per step in one register where SSE2 is there: the
 // same sums, and wrapNear as a subtraction of 1 or of +0 (x - +0 is x, bit for bit).
 inline void steadyLoopNear (float* out, int n, float a, const float* inc, float* lanes, float& phase) noexcept
 {
 #if defined(__SSE2__)
-    const __m128 steps = _mm_load_ps (inc), one = _mm_set1_ps (1.0f);
-    __m128 p = _mm_set1_ps (phase), v = _mm_load_ps (lanes);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    const int steps4 = n / 4;
+    int i = 4 * steps4;
+    if (steps4 > 0)
     {
-        v = _mm_add_ps (p, steps);
-        v = _mm_sub_ps (v, _mm_and_ps (_mm_cmpge_ps (v, one), one));
-        _mm_storeu_ps (out + i, v);
-        p = _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 3, 3));
+        phase = _mm_cvtss_f32 (fourSteps (out, steps4, _mm_set1_ps (phase), _mm_load_ps (inc)));
+        // The lanes of the last step, as written.
+        _mm_store_ps (lanes, _mm_loadu_ps (out + i - 4));
     }
-    _mm_store_ps (lanes, v);
-    phase = _mm_cvtss_f32 (p);
 
     for (; i < n; ++i)
     {
