@@ -334,19 +334,12 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
         RiseFallFollower f = follower;
-        // Unrolled: both recursions are serial, so the loop's count and test are paid once per four.
         if (gain != 1.0f)
-        {
-#pragma GCC unroll 4
             for (int i = 0; i < n; ++i)
                 o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
-        }
         else
-        {
-#pragma GCC unroll 4
             for (int i = 0; i < n; ++i)
                 o[i] = f.follow (std::abs (rmsStep (w[i])));
-        }
         follower.state = f.state;
         flushTiny (follower.state);
         flushTiny (ms);
