@@ -61,8 +61,10 @@ public:
         const auto read = reader();
         size_t i = 0;
 #if defined(__SSE2__)
+        // Four at a time, the whole of them before a tail shorter than four.
         if constexpr (std::is_same_v<FloatType, float>)
-            i = read.readFours (input, output, numSamples);
+            for (const size_t body = numSamples & ~(size_t) 3; i < body; i += 4)
+                _mm_storeu_ps (output + i, read.four (input + i));
 #endif
         for (; i < numSamples; ++i)
             output[i] = read (input[i]);
@@ -83,24 +85,16 @@ public:
         FloatType operator() (FloatType x) const noexcept { return x == x ? at (x) : atZero; }
 
 #if defined(__SSE2__)
-        // Reads four inputs at a time with the same operations as at (a NaN is made +0,
-        // whose read atZero is), the whole of them before a tail shorter than four; returns
-        // how many it read.
-        size_t readFours (const float* input, float* output, size_t n) const noexcept
+        // Reads input[0..3] with the same operations as at (a NaN is made +0, whose read
+        // atZero is).
+        __m128 four (const float* input) const noexcept
         {
-            const __m128 vlo = _mm_set1_ps (lo), vhi = _mm_set1_ps (hi);
-            const __m128 vscaler = _mm_set1_ps (scaler), voffset = _mm_set1_ps (offset);
-            size_t i = 0;
-            for (; i + 4 <= n; i += 4)
-            {
-                __m128 x = _mm_loadu_ps (input + i);
-                x = _mm_and_ps (x, _mm_cmpord_ps (x, x));
-                // min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, as in at.
-                const __m128 clamped = _mm_max_ps (vlo, _mm_min_ps (vhi, x));
-                const __m128 index = _mm_add_ps (_mm_mul_ps (vscaler, clamped), voffset);
-                _mm_storeu_ps (output + i, tableLerpFour (data, index));
-            }
-            return i;
+            __m128 x = _mm_loadu_ps (input);
+            x = _mm_and_ps (x, _mm_cmpord_ps (x, x));
+            // min (a, b) is a < b ? a : b and max (a, b) is a > b ? a : b, as in at.
+            const __m128 clamped = _mm_max_ps (_mm_set1_ps (lo), _mm_min_ps (_mm_set1_ps (hi), x));
+            const __m128 index = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (scaler), clamped), _mm_set1_ps (offset));
+            return tableLerpFour (data, index);
         }
 #endif
 

@@ -90,13 +90,29 @@ float LfoCore::process (const LfoParams& params, const LfoModSums& sums, float b
     // Both waves read the same phases when the offsets match; a same wave then gives the
     // same values, read once.
     const float a = 1.0f - morph;
+    // The first wave is read in the pass that finishes the output (four at a time where the
+    // table reads are), the reads as CurveTable::process makes them.
+    const auto wave1 = waveTables->wave (w1).reader();
     if (w1 == w2 && phase1 == phase2)
     {
         if (phase1 != 0.0f)
             for (int i = 0; i < n; ++i)
                 o[i] = fracToward0 (o[i] + phase1);
-        waveTables->wave (w1).process (o, o, (size_t) n);
-        finishOutputOf (o, n, bipolar, level, [o, a, morph] (int i) { return o[i] * a + o[i] * morph; });
+        const auto value = [o, wave1, a, morph] (int i) noexcept
+        {
+            const float v = wave1 (o[i]);
+            return v * a + v * morph;
+        };
+#if JUCE_USE_SSE_INTRINSICS && defined(__SSE2__)
+        const __m128 va = _mm_set1_ps (a), vm = _mm_set1_ps (morph);
+        finishOutputOfFours (o, n, bipolar, level, [o, wave1, va, vm] (int i) noexcept
+        {
+            const __m128 v = wave1.four (o + i);
+            return _mm_add_ps (_mm_mul_ps (v, va), _mm_mul_ps (v, vm));
+        }, value);
+#else
+        finishOutputOf (o, n, bipolar, level, value);
+#endif
     }
     else
     {
@@ -110,8 +126,16 @@ float LfoCore::process (const LfoParams& params, const LfoModSums& sums, float b
                 o[i] = fracToward0 (o[i] + phase1);
 
         waveTables->wave (w2).process (s, s, (size_t) n);
-        waveTables->wave (w1).process (o, o, (size_t) n);
-        finishOutputOf (o, n, bipolar, level, [o, s, a, morph] (int i) { return o[i] * a + s[i] * morph; });
+        const auto value = [o, s, wave1, a, morph] (int i) noexcept { return wave1 (o[i]) * a + s[i] * morph; };
+#if JUCE_USE_SSE_INTRINSICS && defined(__SSE2__)
+        const __m128 va = _mm_set1_ps (a), vm = _mm_set1_ps (morph);
+        finishOutputOfFours (o, n, bipolar, level, [o, s, wave1, va, vm] (int i) noexcept
+        {
+            return _mm_add_ps (_mm_mul_ps (wave1.four (o + i), va), _mm_mul_ps (_mm_loadu_ps (s + i), vm));
+        }, value);
+#else
+        finishOutputOf (o, n, bipolar, level, value);
+#endif
     }
 
     wasBipolar = bipolar;

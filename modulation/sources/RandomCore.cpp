@@ -127,13 +127,15 @@ float RandomCore::process (const RndParams& params, const RndModSums& sums, floa
     if (phasor.offset > 0.0f)
         phasor.offset = 0.0f;
 
+    const float maxStep = largestStep (phasor);
     juce::dsp::AudioBlock<float> block (&o, 1, (size_t) n);
     phasor.render (block, n);
     const float phase = phasor.phase;
 
-    // The sample at which the phase wrapped: the new value starts exactly there.
+    // The sample at which the phase wrapped: the new value starts exactly there. Most
+    // blocks do not wrap, which the first and last phases show.
     int wrapAt = -1;
-    if (holdOff <= 0)
+    if (holdOff <= 0 && ! (o[0] >= previousPhase && neverFalls (o, n, maxStep)))
     {
         const int i = firstBreak (o, n, previousPhase, std::numeric_limits<float>::infinity());
         wrapAt = i < n ? i : -1;

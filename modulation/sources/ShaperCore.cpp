@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/ShaperCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -139,7 +140,7 @@ void ShaperCore::syncToHost (const ShaperParams& params, float ppq, bool force) 
     alignPending = false;
 }
 
-void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const noexcept
+void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n, bool rising) const noexcept
 {
     const int count = juce::jlimit (0, ShaperParams::maxPoints, params.numPoints);
     if (count < 2)
@@ -191,8 +192,10 @@ void ShaperCore::shapeBlock (const ShaperParams& params, float* x, int n) const 
             search (t);
         previous = t;
 
-        // The samples after it that neither fall back nor pass the segment's end keep it.
-        const int end = i + 1 + firstBreak (x + i + 1, n - i - 1, previous, seg.endPhase);
+        // The samples after it that neither fall back nor pass the segment's end keep it; in
+        // phases that never fall, those before the first one past the end.
+        const int end = rising ? (int) (std::upper_bound (x + i + 1, x + n, seg.endPhase) - x)
+                               : i + 1 + firstBreak (x + i + 1, n - i - 1, previous, seg.endPhase);
         previous = x[end - 1];
         seg.render (x + i, end - i);
         i = end;
@@ -232,11 +235,12 @@ void ShaperCore::process (const ShaperParams& params, const ShaperModSums& sums,
         syncToHost (params, ppq, false);
 
     float* o = out.data();
+    const float maxStep = largestStep (phasor);
     juce::dsp::AudioBlock<float> block (&o, 1, (size_t) n);
     phasor.render (block, n);
     displayPhase = o[n - 1];
 
-    shapeBlock (params, o, n);
+    shapeBlock (params, o, n, neverFalls (o, n, maxStep));
 
     const float offset = (juce::jmin (random.nextFloat(), 0.9999999f) - 0.5f) * j * j;
     if (smoother.isActive())

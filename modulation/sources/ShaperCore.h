@@ -37,7 +37,8 @@ public:
 
 private:
     float freeRate (float x) const noexcept;
-    void shapeBlock (const ShaperParams& params, float* x, int n) const noexcept;
+    // rising: the phases never fall (p[i] >= p[i - 1] throughout).
+    void shapeBlock (const ShaperParams& params, float* x, int n, bool rising) const noexcept;
 
     SharedTablePtr sharedTable;
     float displayPhase = 0.0f;

@@ -119,6 +119,50 @@ inline void finishOutputOf (float* o, int n, bool bipolar, LinearRamp& level, Va
     finishOutput (o, n, bipolar, level);
 }
 
+#if JUCE_USE_SSE_INTRINSICS && defined(__SSE2__)
+namespace detail
+{
+// finishSteady with the body's values given four at a time, fours (i) = value (i .. i + 3):
+// the same operations per lane, and the clip as the min and max instructions it compiles to.
+template <bool bipolar, bool scaled, typename Fours, typename Value>
+inline void finishSteadyFours (float* o, int n, float g, Fours fours, Value value) noexcept
+{
+    constexpr float lo = bipolar ? -0.5f : 0.0f, hi = bipolar ? 0.5f : 1.0f;
+    const int body = n & ~3;
+    for (int i = 0; i < body; i += 4)
+    {
+        __m128 v = fours (i);
+        if constexpr (bipolar)
+            v = _mm_add_ps (v, _mm_set1_ps (-0.5f));
+        if constexpr (scaled)
+            v = _mm_mul_ps (v, _mm_set1_ps (g));
+        _mm_storeu_ps (o + i, _mm_max_ps (_mm_min_ps (v, _mm_set1_ps (hi)), _mm_set1_ps (lo)));
+    }
+    finishSteady<bipolar, scaled> (o + body, n - body, g, [&value, body] (int i) { return value (body + i); });
+}
+} // namespace detail
+
+// finishOutputOf where the values also come four at a time, fours (i) giving value (i .. i + 3)
+// with the same bits: a value that is itself a four-lane computation (a table read) is then
+// finished in the same pass. Same bits as finishOutputOf (o, n, bipolar, level, value).
+template <typename Fours, typename Value>
+inline void finishOutputOfFours (float* o, int n, bool bipolar, LinearRamp& level, Fours fours, Value value) noexcept
+{
+    if (level.isSmoothing())
+    {
+        finishOutputOf (o, n, bipolar, level, value);
+        return;
+    }
+    const float g = level.getCurrentValue();
+    if (bipolar)
+        g != 1.0f ? detail::finishSteadyFours<true, true> (o, n, g, fours, value)
+                  : detail::finishSteadyFours<true, false> (o, n, g, fours, value);
+    else
+        g != 1.0f ? detail::finishSteadyFours<false, true> (o, n, g, fours, value)
+                  : detail::finishSteadyFours<false, false> (o, n, g, fours, value);
+}
+#endif
+
 // The first i in 0..n-1 at which the phases fall back (p[i] below the one before it, or
 // below before for p[0]) or pass end; n when none does. Four at a time where SSE2 is there.
 inline int firstBreak (const float* p, int n, float before, float end) noexcept
@@ -145,6 +189,22 @@ inline int firstBreak (const float* p, int n, float before, float end) noexcept
         if (p[i] < p[i - 1] || p[i] > end)
             return i;
     return n;
+}
+
+// True when n phases that a phasor rendered with increments of at most maxStep never fall
+// (p[i] >= p[i - 1] throughout), found without reading them all. They fall only where they
+// wrap, by a cycle less a step, and rise by the steps elsewhere; with less than half a cycle
+// of steps in the block a wrap would leave the last phase below the first.
+inline bool neverFalls (const float* p, int n, float maxStep) noexcept
+{
+    return n > 0 && (float) n * maxStep < 0.5f && p[n - 1] >= p[0];
+}
+
+// The largest increment the phasor's next render adds per sample (its ramp runs between the two).
+template <typename Phasor>
+inline float largestStep (const Phasor& phasor) noexcept
+{
+    return juce::jmax (phasor.increment.getCurrentValue(), phasor.increment.getTargetValue());
 }
 
 // The increment of the phasor's last steady block, which re-aligns a synced phase. Right

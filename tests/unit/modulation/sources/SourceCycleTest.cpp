@@ -1,6 +1,7 @@
 // The one-pass finish of a source's block against the step-by-step one, bit for bit, with
 // the values where the vector library's clip differs between its body and its tail.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "dsp/blocks/Phasors.h"
 #include "modulation/sources/SourceCycle.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,40 @@ TEST (SourceCycle, FirstBreakFindsTheFirstFallOrPassAnywhere)
                     SCOPED_TRACE (testing::Message() << "n " << n << " at " << at << " value " << odd << " before " << before);
                     EXPECT_EQ (zvsrc::firstBreak (p.data(), n, before, end), firstBreakReference (p.data(), n, before, end));
                 }
+}
+
+// The shortcut that spares a scan for a fall: true only for blocks of a phasor's phases that
+// never fall (the scan's answer), steady and ramping, wrapping up to several times a block;
+// and true for most blocks that do not wrap, or it would spare nothing.
+TEST (SourceCycle, NeverFallsOnlyForPhasesThatNeverFall)
+{
+    int spared = 0, rising = 0;
+    for (float rate : { 0.5f, 7.0f, 20.0f, 400.0f, 5000.0f, 21000.0f })
+        for (bool ramp : { false, true })
+        {
+            SmoothPhasor phasor;
+            phasor.prepare ({ 48000.0, 4096, 1 });
+            phasor.setRate (rate);
+            phasor.reset();
+            std::vector<float> p (4096);
+            float* data = p.data();
+            juce::dsp::AudioBlock<float> block (&data, 1, p.size());
+            for (int b = 0; b < 60; ++b)
+            {
+                const int n = 1 + (b * 397) % 3000;
+                if (ramp)
+                    phasor.setRate (rate * (b % 2 == 0 ? 1.5f : 0.7f));
+                const float maxStep = zvsrc::largestStep (phasor);
+                phasor.render (block, n);
+                const bool falls = firstBreakReference (data, n, data[0], std::numeric_limits<float>::infinity()) < n;
+                SCOPED_TRACE (testing::Message() << "rate " << rate << " ramp " << ramp << " block " << b);
+                if (zvsrc::neverFalls (data, n, maxStep))
+                {
+                    EXPECT_FALSE (falls);
+                    ++spared;
+                }
+                rising += falls ? 0 : 1;
+            }
+        }
+    EXPECT_GT (spared, rising * 3 / 4);
 }
