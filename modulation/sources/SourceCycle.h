@@ -48,8 +48,21 @@ inline void applyLevel (float* x, int n, LinearRamp& level) noexcept
         return;
     }
     const float g = level.getCurrentValue();
-    if (g != 1.0f)
-        juce::FloatVectorOperations::multiply (x, g, n);
+    if (g == 1.0f)
+        return;
+    // The library's product, inline and eight at a time: its own call sorts out alignment
+    // for every block, which costs a quarter of a 128-sample block again.
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 vg = _mm_set1_ps (g);
+    for (; i + 8 <= n; i += 8)
+    {
+        _mm_storeu_ps (x + i, _mm_mul_ps (_mm_loadu_ps (x + i), vg));
+        _mm_storeu_ps (x + i + 4, _mm_mul_ps (_mm_loadu_ps (x + i + 4), vg));
+    }
+#endif
+    for (; i < n; ++i)
+        x[i] *= g;
 }
 
 // The last steps of a unipolar 0..1 signal: shifted down by 0.5 when bipolar, the level
