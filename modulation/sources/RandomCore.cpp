@@ -87,7 +87,7 @@ void RandomCore::fill (float* o, int from, int to, bool glideOn) noexcept
         for (int i = from; i < to; ++i)
             o[i] = glide.getNextValue();
     else
-        std::fill (o + from, o + to, heldValue);
+        fillWith (o + from, to - from, heldValue);
 }
 
 float RandomCore::process (const RndParams& params, const RndModSums& sums, float bpm, float ppq,

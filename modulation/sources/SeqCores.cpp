@@ -68,7 +68,7 @@ void StepShapeGen::render (float* o, int n) noexcept
 
     if (shape == 0)
     {
-        std::fill (o, o + n, bipolar ? stepLevel - 0.5f : stepLevel);
+        fillWith (o, n, bipolar ? stepLevel - 0.5f : stepLevel);
     }
     else if (shape > 0 && shape < numShapes)
     {
@@ -440,7 +440,7 @@ float GateSeqCore::process (const GateSeqParams& params, const GateSeqModSums& s
 
     if (slot == clock.lastSlot)
     {
-        std::fill (o, o + n, before);
+        fillWith (o, n, before);
         return o[juce::jmin (n - 1, 35)];
     }
 

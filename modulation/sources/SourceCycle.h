@@ -37,6 +37,22 @@ inline int levelRampSamples (double sampleRate) noexcept
     return (int) std::floor (512.0 / juce::jmax (sr, 8000.0) * sr);
 }
 
+// o[0..n-1] = v, eight samples a step (the library's fill takes four).
+inline void fillWith (float* o, int n, float v) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 vv = _mm_set1_ps (v);
+    for (; i + 8 <= n; i += 8)
+    {
+        _mm_storeu_ps (o + i, vv);
+        _mm_storeu_ps (o + i + 4, vv);
+    }
+#endif
+    for (; i < n; ++i)
+        o[i] = v;
+}
+
 // Multiplies the block by the level: per sample while the ramp moves, else at once
 // (skipped when the level is exactly 1).
 inline void applyLevel (float* x, int n, LinearRamp& level) noexcept

@@ -38,7 +38,7 @@ void XyCore::render (float* o, int n, LinearRamp& ramp) noexcept
     }
     else
     {
-        std::fill (o, o + n, ramp.getCurrentValue() * 0.5f);
+        fillWith (o, n, ramp.getCurrentValue() * 0.5f);
     }
 }
 
