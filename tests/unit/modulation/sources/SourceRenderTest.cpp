@@ -104,8 +104,10 @@ std::vector<Case> cases()
               { { 'c', 0.7f, 30 }, { 'd', 0.4f, 0 }, { 'e', 0.1f, 20 }, { 'f', 0.35f, -20 }, { 'h', 0.6f, 0 } }),
         make ("envf_sidechain", 14002, 44100.0, { { "b", 1 }, { "g", 1 }, { "i", 2 } },
               { { 'c', 0.5f, 0 }, { 'd', 0.6f, 25 }, { 'f', 0.2f, 0 }, { 'h', 0.5f, 40 } }),
-        // Unfiltered main input at unit gain, following; and the envelope on the main input.
+        // Unfiltered main input followed, at unit gain and with the gain knob moving; and the
+        // envelope on the main input.
         make ("envf_default", 14003, 44100.0, {}, { { 'f', 0.4f, 30 } }),
+        make ("envf_gain", 14005, 48000.0, {}, { { 'c', 0.65f, 40 }, { 'e', 0.3f, 0 } }),
         make ("envf_dynamic", 14004, 96000.0, { { "g", 1 } }, { { 'c', 0.8f, 0 }, { 'e', 0.2f, 30 }, { 'h', 0.3f, 0 } }),
         make ("stepseq", 17001, 48000.0, withSteps ({ { "b", 0 }, { "c", 1 }, { "k", 1 }, { "l", 12 } }, false),
               { { 'd', 0.7f, 30 }, { 'e', 0.3f, 20 }, { 'f', 0.6f, -30 }, { 'g', 0.9f, 0 } }),
