@@ -263,8 +263,11 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         return 0.0f;
     }
 
-    // 1. Detection signal.
+    // 1. Detection signal. Unfiltered and followed, the main input's sum goes straight on to
+    // the weighted square the running RMS adds (c x x), in the same pass.
     float* w = work.data();
+    const float c = rmsCoefficient;
+    bool squared = false;
     if (params.sidechain)
     {
         const int m = side != nullptr ? juce::jlimit (0, n, sideLength) : 0;
@@ -276,6 +279,15 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         std::fill (w, w + n, 0.0f);
     else if (main1 == nullptr)
         std::copy (main0, main0 + n, w);
+    else if (params.filterType <= 0 && ! params.dynamic)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = (main0[i] + main1[i]) * 0.707f;
+            w[i] = c * x * x;
+        }
+        squared = true;
+    }
     else
     {
         // The sum and its scaling in one pass (the same two roundings).
@@ -314,14 +326,14 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
     detectorThreshold = zvsrc::clampKnob (params.thresh.value + sums.thresh);
     envelope.k = juce::jmax (fastExpCurve20 (0.75f) * 1.9999f + 0.0001f, 1.0e-8f);
 
-    // 4. Running RMS.
+    // 4. Running RMS: ms = c x x + (1 - c) ms, the first term given (q) or made from x.
     float ms = rmsState;
-    const float c = rmsCoefficient;
-    const auto rmsStep = [&ms, c] (float x) noexcept
+    const auto rmsOf = [&ms, c] (float q) noexcept
     {
-        ms = c * x * x + (1.0f - c) * ms;
+        ms = q + (1.0f - c) * ms;
         return rootOfMean (ms);
     };
+    const auto rmsStep = [&rmsOf, c] (float x) noexcept { return rmsOf (c * x * x); };
 
     const float gain = std::pow (10.0f, (inGain * 48.0f - 24.0f) / 20.0f);
     dynamicMode = params.dynamic;
@@ -334,7 +346,16 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
         RiseFallFollower f = follower;
-        if (gain != 1.0f)
+        if (squared)
+        {
+            if (gain != 1.0f)
+                for (int i = 0; i < n; ++i)
+                    o[i] = f.follow (std::abs (rmsOf (w[i]) * gain));
+            else
+                for (int i = 0; i < n; ++i)
+                    o[i] = f.follow (std::abs (rmsOf (w[i])));
+        }
+        else if (gain != 1.0f)
             for (int i = 0; i < n; ++i)
                 o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
         else
