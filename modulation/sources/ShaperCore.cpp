@@ -251,6 +251,13 @@ void ShaperCore::process (const ShaperParams& params, const ShaperModSums& sums,
     }
     else
     {
-        finishOutputOf (o, n, bipolar, level, [o, offset] (int i) { return o[i] + offset; });
+        const auto value = [o, offset] (int i) noexcept { return o[i] + offset; };
+#if JUCE_USE_SSE_INTRINSICS && defined(__SSE2__)
+        const __m128 shift = _mm_set1_ps (offset);
+        finishOutputOfFours (o, n, bipolar, level, [o, shift] (int i) noexcept
+        { return _mm_add_ps (_mm_loadu_ps (o + i), shift); }, value);
+#else
+        finishOutputOf (o, n, bipolar, level, value);
+#endif
     }
 }
