@@ -77,6 +77,11 @@ const std::vector<Case>& cases()
             { "s", true } } },
         { "grain_before", 11,
           { { "b", false }, { "e0", 0.1 }, { "h0", 0.5 }, { "l0", 0.8 }, { "p0", 0.3 }, { "r0", 0.2 }, { "s", false } } },
+        // In ping-pong at 44.1 kHz, the pitch and the grain size gliding part-way.
+        { "grain_pingpong_44k", 11,
+          { { "b", false }, { "c", true }, { "e0", 0.12 }, { "h0", 0.6 }, { "l0", 0.7 }, { "p0", 0.7 }, { "q0", 0.5 },
+            { "r0", 0.6 }, { "s", true } },
+          { { "p0", 0.2 }, { "q0", 0.8 } }, true, 44100.0 },
         // The plain delay with its output gain away from unity, then gliding.
         { "delay_gain", 10, { { "b", false }, { "e0", 0.1 }, { "h0", 0.6 }, { "k0", 0.8 }, { "l0", 0.7 } },
           { { "k0", 0.3 } } },
