@@ -98,6 +98,16 @@ protected:
         }
     };
 
+    // The step for both channels: inLoop's own where it makes one, else a pair of steps.
+    template <typename InLoop>
+    static auto stepForBoth (InLoop& inLoop) noexcept
+    {
+        if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
+            return inLoop (BothChannels {});
+        else
+            return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
+    }
+
     // The line's own push and read on one channel, with the reach past the reset tested.
     struct CheckedRing
     {
@@ -114,7 +124,7 @@ protected:
     // in itself while the loop runs, and hands it back when destroyed), post (block, n) on
     // the wet block, then output gain and mix. Without ping-pong the loop runs channel by
     // channel in mono; in stereo both side by side, through inLoop (BothChannels {}) where
-    // it makes a step for both.
+    // it makes a step for both; in ping-pong too, where every read lies before the block.
     template <typename Pre, typename InLoop, typename Post>
     void runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoop&& inLoop, Post&& post) noexcept;
 
@@ -260,8 +270,6 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
     {
         float* a = block.getChannelPointer (0);
         float* b = block.getChannelPointer (1);
-        auto stepA = inLoop (0);
-        auto stepB = inLoop (1);
         const int* wA = readWhole.data();
         const int* wB = readWhole.data() + maxBlock;
         const float* fA = readFrac.getReadPointer (0);
@@ -272,15 +280,20 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         if (readsBeforeBlock (0, n, c0) && readsBeforeBlock (1, n, c1))
         {
             // As in stereo below: the loop first, the pushes after. The left line takes the
-            // mono sum (a's place holds it), the right line the left's output.
+            // mono sum (a's place holds it), the right line the left's output. No delayed
+            // sample here depends on the other channel's, so one step runs both.
             float* lowA = loopScratch.getWritePointer (0);
             for (int i = 0; i < n; ++i)
                 a[i] = monoSum (a[i], b[i]);
             float shA = hpState[0], slA = lpState[0], shB = hpState[1], slB = lpState[1];
+            auto step = stepForBoth (inLoop);
             for (int i = 0; i < n; ++i)
             {
-                lowA[i] = filters (stepA (c0.readAfter (i + 1, wA[i], fA[i])), shA, slA);
-                b[i] = filters (stepB (c1.readAfter (i + 1, wB[i], fB[i])), shB, slB);
+                float yA = c0.readAfter (i + 1, wA[i], fA[i]);
+                float yB = c1.readAfter (i + 1, wB[i], fB[i]);
+                step (yA, yB);
+                lowA[i] = filters (yA, shA, slA);
+                b[i] = filters (yB, shB, slB);
             }
             hpState = { shA, shB };
             lpState = { slA, slB };
@@ -292,6 +305,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         }
         else
         {
+            auto stepA = inLoop (0);
+            auto stepB = inLoop (1);
             // ring0 and ring1: two DelayRing::Cursor, or two CheckedRing where a read may reach
             // past what was written since the reset or the block passes the store's ends.
             auto run = [&] (auto ring0, auto ring1) noexcept
@@ -326,13 +341,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
         const float* f1 = readFrac.getReadPointer (1);
         float m0 = feedbackSample[0], sh0 = hpState[0], sl0 = lpState[0];
         float m1 = feedbackSample[1], sh1 = hpState[1], sl1 = lpState[1];
-        auto step = [&inLoop]() noexcept
-        {
-            if constexpr (std::is_invocable_v<InLoop&, BothChannels>)
-                return inLoop (BothChannels {});
-            else
-                return StepPair<decltype (inLoop (0))> { inLoop (0), inLoop (1) };
-        }();
+        auto step = stepForBoth (inLoop);
         DelayRing::Cursor c0, c1;
         if (readsBeforeBlock (0, n, c0) && readsBeforeBlock (1, n, c1))
         {
