@@ -185,17 +185,16 @@ int ZvGrainShifter5::plan (int n) noexcept
         const __m128i readA = _mm_add_epi32 (pair, backA), readB = _mm_add_epi32 (pair, backB);
         const __m128i wrLo = _mm_unpacklo_epi32 (write, readA), wrHi = _mm_unpackhi_epi32 (write, readA);
         const __m128i rbLo = _mm_unpacklo_epi32 (readB, zeroI), rbHi = _mm_unpackhi_epi32 (readB, zeroI);
-        const __m128 fracLo = _mm_unpacklo_ps (fracA, fracB), fracHi = _mm_unpackhi_ps (fracA, fracB);
-        const __m128 gainLo = _mm_unpacklo_ps (gainA, gainB), gainHi = _mm_unpackhi_ps (gainA, gainB);
         Point* const p = out + i;
-        _mm_store_ps (p[0].frac, _mm_shuffle_ps (fracLo, fracLo, _MM_SHUFFLE (1, 1, 0, 0)));
-        _mm_store_ps (p[1].frac, _mm_shuffle_ps (fracLo, fracLo, _MM_SHUFFLE (3, 3, 2, 2)));
-        _mm_store_ps (p[2].frac, _mm_shuffle_ps (fracHi, fracHi, _MM_SHUFFLE (1, 1, 0, 0)));
-        _mm_store_ps (p[3].frac, _mm_shuffle_ps (fracHi, fracHi, _MM_SHUFFLE (3, 3, 2, 2)));
-        _mm_store_ps (p[0].gain, _mm_shuffle_ps (gainLo, gainLo, _MM_SHUFFLE (1, 1, 0, 0)));
-        _mm_store_ps (p[1].gain, _mm_shuffle_ps (gainLo, gainLo, _MM_SHUFFLE (3, 3, 2, 2)));
-        _mm_store_ps (p[2].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (1, 1, 0, 0)));
-        _mm_store_ps (p[3].gain, _mm_shuffle_ps (gainHi, gainHi, _MM_SHUFFLE (3, 3, 2, 2)));
+        // Sample k's [A A B B] straight from lane k of each: one shuffle a store.
+        _mm_store_ps (p[0].frac, _mm_shuffle_ps (fracA, fracB, _MM_SHUFFLE (0, 0, 0, 0)));
+        _mm_store_ps (p[1].frac, _mm_shuffle_ps (fracA, fracB, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ps (p[2].frac, _mm_shuffle_ps (fracA, fracB, _MM_SHUFFLE (2, 2, 2, 2)));
+        _mm_store_ps (p[3].frac, _mm_shuffle_ps (fracA, fracB, _MM_SHUFFLE (3, 3, 3, 3)));
+        _mm_store_ps (p[0].gain, _mm_shuffle_ps (gainA, gainB, _MM_SHUFFLE (0, 0, 0, 0)));
+        _mm_store_ps (p[1].gain, _mm_shuffle_ps (gainA, gainB, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ps (p[2].gain, _mm_shuffle_ps (gainA, gainB, _MM_SHUFFLE (2, 2, 2, 2)));
+        _mm_store_ps (p[3].gain, _mm_shuffle_ps (gainA, gainB, _MM_SHUFFLE (3, 3, 3, 3)));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&p[0].write), _mm_unpacklo_epi64 (wrLo, rbLo));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&p[1].write), _mm_unpackhi_epi64 (wrLo, rbLo));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&p[2].write), _mm_unpacklo_epi64 (wrHi, rbHi));
