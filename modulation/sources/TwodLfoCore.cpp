@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modulation/sources/TwodLfoCore.h"
 
+#include "dsp/blocks/FastSine.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "dsp/blocks/FastSine.h"
 
 using namespace zvsrc;
 
@@ -174,15 +174,12 @@ void traceBlock (float* x, float* y, int n, float size, TwodLfoCore::Published& 
         std::copy (tx, tx + (n - i), x + i);
         std::copy (ty, ty + (n - i), y + i);
     }
-    else
-    {
-        i -= 4; // n > 0, so the last group ran in the loop
-    }
 
+    // The last group, in the loop or padded, starts at the multiple of four below n.
     alignas (16) float lastX[4], lastY[4];
     px.store (lastX);
     py.store (lastY);
-    last = { lastX[n - 1 - i], lastY[n - 1 - i] };
+    last = { lastX[(n - 1) & 3], lastY[(n - 1) & 3] };
 }
 
 template <int F>
