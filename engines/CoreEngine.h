@@ -114,7 +114,7 @@ protected:
         }
         knobs.update (params, *masterData, displayKeyBase);
         self.applyParameters();
-        parametersReloaded.store (false);
+        reloadTaken();
     }
 
     void applyPowerOff() noexcept { core.muteWet(); }

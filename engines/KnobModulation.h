@@ -103,7 +103,8 @@ public:
         for (int k = 0; k < numKnobs; ++k)
         {
             sums[(size_t) k] = modulationSum (data.sourceValues, r.*(members[(size_t) k]));
-            data.fxValues.publish (displayKeyBase + fxfields::DisplayOrder<Record>::key (k), sums[(size_t) k]);
+            data.fxValues.publish (displayKeyBase + fxfields::DisplayOrder<Record>::key (k), sums[(size_t) k],
+                                   slots[(size_t) k]);
         }
     }
 
@@ -124,4 +125,12 @@ private:
     std::array<ModParam Record::*, (size_t) maxKnobs> members {};
     std::array<char, (size_t) maxKnobs> letters {};
     std::array<float, (size_t) maxKnobs> sums {};
+    std::array<int, (size_t) maxKnobs> slots = filledWith (-1); // where each sum was last published
+
+    static std::array<int, (size_t) maxKnobs> filledWith (int v) noexcept
+    {
+        std::array<int, (size_t) maxKnobs> a {};
+        a.fill (v);
+        return a;
+    }
 };

@@ -77,6 +77,13 @@ protected:
     int engineInt = 0;
     float engineFactor = 0.8f;
     std::atomic<bool> parametersReloaded { true };
+    // Audio thread, once a block: the reload has been taken. A store only where the flag
+    // was set, for a store to an atomic costs a locked instruction on every block.
+    void reloadTaken() noexcept
+    {
+        if (parametersReloaded.load (std::memory_order_relaxed))
+            parametersReloaded.store (false);
+    }
     bool resetOnResume = false;
     double engineSeconds = 0.01;
     juce::ValueTree unitTree;

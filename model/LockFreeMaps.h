@@ -90,6 +90,16 @@ public:
 
     int keyAt (int index) const noexcept { return keys[(size_t) index].load (std::memory_order_acquire); }
 
+    // Index of key where hint (a slot it was found in before) still holds it; otherwise
+    // looked up or claimed again, and the hint kept for the next time.
+    int findOrClaim (int key, int& hint) noexcept
+    {
+        if (hint >= 0 && hint < capacity && keys[(size_t) hint].load (std::memory_order_acquire) == key)
+            return hint;
+        hint = findOrClaim (key);
+        return hint;
+    }
+
 private:
     int capacity;
     std::unique_ptr<std::atomic<int>[]> keys;
@@ -112,6 +122,17 @@ public:
     bool publish (int key, Value v) noexcept
     {
         const int i = table.findOrClaim (key);
+        if (i < 0)
+            return false;
+        values[(size_t) i].store (v, std::memory_order_release);
+        return true;
+    }
+
+    // The same for a writer that publishes one key again and again: hint starts at -1 and
+    // remembers the key's slot, so a key that still has it skips the search.
+    bool publish (int key, Value v, int& hint) noexcept
+    {
+        const int i = table.findOrClaim (key, hint);
         if (i < 0)
             return false;
         values[(size_t) i].store (v, std::memory_order_release);

@@ -59,6 +59,14 @@ float clampedLatency (float samples, int maximum) noexcept
     return std::isnan (samples) ? 0.0f : juce::jlimit (0.0f, (float) maximum, samples);
 }
 
+// (position + count) % capacity where both lie in 0..capacity, without a division, which
+// would be the dearest step of a steady block.
+std::uint64_t advanced (std::uint64_t position, std::uint64_t count, std::uint64_t capacity) noexcept
+{
+    const auto sum = position + count;
+    return sum >= capacity ? sum - capacity : sum;
+}
+
 int rampSteps (double seconds, double rate) noexcept
 {
     // floor (seconds x rate) steps, as SmoothedValue::reset (rate, seconds) counts them,
@@ -163,7 +171,7 @@ void BlockDryWetMixer::pushDrySamples (juce::dsp::AudioBlock<const float> drySam
     if (n == 0)
         return;
 
-    const auto writePosition = (readPosition + storedCount) % capacity;
+    const auto writePosition = advanced (readPosition, storedCount, capacity);
     const auto first = std::min (n, capacity - writePosition);
     const auto second = n - first;
 
@@ -240,7 +248,7 @@ bool BlockDryWetMixer::mixSteadyBlock (juce::dsp::AudioBlock<float>& wetSamples)
         mix (ring, (size_t) first, (size_t) length);
     }
     storedCount -= length;
-    readPosition = (readPosition + length) % capacity;
+    readPosition = advanced (readPosition, length, capacity);
     return true;
 }
 
@@ -299,5 +307,5 @@ void BlockDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) n
     addPart (0, (size_t) first, (size_t) second);
 
     storedCount -= n;
-    readPosition = (readPosition + n) % capacity;
+    readPosition = advanced (readPosition, n, capacity);
 }

@@ -77,6 +77,7 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
         r->setCurrentAndTargetValue (r->getTargetValue());
     }
 
+    tempoSet = 0.0f; // worked out again at this rate
     setTempo (120.0f);
     prepared = true;
     reset();
@@ -102,6 +103,10 @@ void ZvDelayCore::reset()
 
 void ZvDelayCore::setTempo (float bpm) noexcept
 {
+    // Set every block; the line is looked at before each block anyway (updateLine).
+    if (bpm == tempoSet)
+        return;
+    tempoSet = bpm;
     maxTimeSeconds = delaytime::maxSecondsAt (bpm);
     const int n = juce::jmax ((int) std::lround ((double) sampleRate * (double) maxTimeSeconds), 2048);
     reachSamples = n - 16;
@@ -156,6 +161,11 @@ void ZvDelayCore::setMix (float x) noexcept
 void ZvDelayCore::setGain (float x) noexcept
 {
     const float v = juce::jlimit (0.000001f, 1.0f, finiteOr (x, 0.5f));
+    // Set every block: the power of ten only where the knob moved (the same target again
+    // leaves the ramp as it is).
+    if (v == gainKnob)
+        return;
+    gainKnob = v;
     outputGain.setGainDecibels (24.0f * v - 12.0f);
 }
 

@@ -215,6 +215,8 @@ private:
 
     float timeLeft = 0.0f, timeRight = 0.0f;
     float maxTimeSeconds = 2.0f;
+    float tempoSet = 0.0f;  // the tempo maxTimeSeconds is for
+    float gainKnob = -1.0f; // the output gain knob last set
     float maxDelaySamples = 44100.0f;
     int reachSamples = 44100; // the longest delay the tempo allows
     bool offline = false;

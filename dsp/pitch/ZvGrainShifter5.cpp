@@ -69,16 +69,23 @@ void ZvGrainShifter5::reset()
     windowSamples = windowSeconds * sampleRateF;
 }
 
+// Both are set every block: a value that stands leaves the control values held.
 void ZvGrainShifter5::setGrainSize (float x) noexcept
 {
+    const float target = std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f;
+    if (target == grainRamp.getTargetValue())
+        return;
     held = false;
-    grainRamp.setTargetValue (std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f);
+    grainRamp.setTargetValue (target);
 }
 
 void ZvGrainShifter5::setSemitones (float s) noexcept
 {
-    held = false;
     const float semis = std::isfinite (s) ? juce::jlimit (-48.0f, 48.0f, s) : 0.0f;
+    if (semis == semitones)
+        return;
+    semitones = semis;
+    held = false;
     ratioRamp.setTargetValue (std::pow (2.0f, semis * 0.083333f) - 1.0f);
 }
 

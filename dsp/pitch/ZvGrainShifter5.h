@@ -184,6 +184,7 @@ private:
     float windowSeconds = 0.005f;
     float windowSamples = 0.005f * 44100.0f;
     float speed = 0.0f; // (ratio - 1) / window seconds, the control value of the phase
+    float semitones = 0.0f; // the shift the ratio's target is for
     int updateCounter = 0;
     int numChannels = 2;
     bool held = false; // the control values are those of the glides' targets, which stand

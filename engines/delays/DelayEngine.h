@@ -42,7 +42,7 @@ public:
         this->knobs.update (this->params, *this->masterData, this->displayKeyBase);
         updateTimes();
         this->core.muteWet();
-        this->parametersReloaded.store (false);
+        this->reloadTaken();
     }
 
     void applyOwn() noexcept {}

@@ -222,6 +222,36 @@ TEST (ValueMaps, MissingKeysReadZeroAndAreNotInserted)
     EXPECT_EQ (map.read (999999), 1.0f);
 }
 
+TEST (ValueMaps, PublishingWithAHintFollowsTheKeyWhereverItGoes)
+{
+    // A writer that keeps the slot of its key (as the knob sums do, every block): once the
+    // key is erased and its slot taken by another, what it publishes must land under its
+    // own key or nowhere, never on the other's value.
+    zv::AtomicValueMap<float> map (4);
+    int hint = -1;
+    EXPECT_TRUE (map.publish (1500101, 0.25f, hint));
+    ASSERT_GE (hint, 0);
+    EXPECT_TRUE (map.publish (1500101, 0.5f, hint));
+    EXPECT_EQ (map.read (1500101), 0.5f);
+
+    // Erased, then four other keys fill every slot, its old one among them.
+    map.erase (1500101);
+    for (int k = 1; k <= 4; ++k)
+        ASSERT_TRUE (map.publish (k, (float) k));
+    EXPECT_FALSE (map.publish (1500101, 0.75f, hint));
+    EXPECT_EQ (hint, -1);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ (map.read (k), (float) k);
+
+    // Room again: the key is claimed anew and the hint follows it.
+    map.erase (3);
+    EXPECT_TRUE (map.publish (1500101, 0.75f, hint));
+    EXPECT_TRUE (map.publish (1500101, 1.0f, hint));
+    EXPECT_EQ (map.read (1500101), 1.0f);
+    for (int k : { 1, 2, 4 })
+        EXPECT_EQ (map.read (k), (float) k);
+}
+
 TEST (ValueMaps, WriterAndReaderOnTwoThreadsNeverTear)
 {
     // Values whose bit pattern shows tearing: each is k * 1.0 for a whole k.
