@@ -68,6 +68,7 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, spec.sampleRate), spec.sampleRate);
     lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, spec.sampleRate), spec.sampleRate);
     appliedCutoffs = { -1.0f, -1.0f };
+    cutoffsSettled = false;
     duckerAtRest = false;
 
     const int steps = (int) std::floor (rampSeconds * spec.sampleRate);
@@ -134,11 +135,18 @@ void ZvDelayCore::setFeedback (float x) noexcept
 
 void ZvDelayCore::setFilters (float highPass, float lowPass) noexcept
 {
-    highPassRamp.setTargetValue (juce::jlimit (0.00001f, 0.999999f, finiteOr (highPass, 0.0f)));
-    lowPassRamp.setTargetValue (juce::jlimit (0.00001f, 0.999999f, finiteOr (lowPass, 1.0f)));
+    const float hp = juce::jlimit (0.00001f, 0.999999f, finiteOr (highPass, 0.0f));
+    const float lp = juce::jlimit (0.00001f, 0.999999f, finiteOr (lowPass, 1.0f));
+    // Set every block: where both knobs stand at the cutoffs in force, nothing moves.
+    if (cutoffsSettled && hp == highPassRamp.getTargetValue() && lp == lowPassRamp.getTargetValue()
+        && ! highPassRamp.isSmoothing() && ! lowPassRamp.isSmoothing())
+        return;
+    highPassRamp.setTargetValue (hp);
+    lowPassRamp.setTargetValue (lp);
     highPassHz = sharedTable->curve (highPassCurve) (juce::jlimit (0.00001f, 0.999999f, highPassRamp.getNextValue()));
     lowPassHz = sharedTable->curve (lowPassCurve) (juce::jlimit (0.00001f, 0.999999f, lowPassRamp.getNextValue()));
     applyCutoffs();
+    cutoffsSettled = true;
 }
 
 void ZvDelayCore::applyCutoffs() noexcept
@@ -282,7 +290,8 @@ void ZvDelayCore::placeReads (int n, int channels) noexcept
     }
 }
 
-float ZvDelayCore::pushFed (DelayRing::Cursor& ring, const float* x, const float* low, float memory, float fb, int n) noexcept
+float ZvDelayCore::pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n,
+                            bool wetOut) noexcept
 {
     float* m = loopScratch.getWritePointer (2);
     m[0] = memory;
@@ -295,6 +304,26 @@ float ZvDelayCore::pushFed (DelayRing::Cursor& ring, const float* x, const float
     for (; i < n; ++i)
         m[1 + i] = delaytime::saturate (low[i] * fb);
     float* to = ring.take (n);
+    if (wetOut)
+    {
+        i = 0;
+#if defined(__SSE2__)
+        // bounded () four at a time: |v| < 1e6 keeps v, anything else (a NaN too) gives 0.
+        const __m128 limit = _mm_set1_ps (1.0e6f), magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 v = _mm_add_ps (_mm_loadu_ps (x + i), _mm_loadu_ps (m + i));
+            _mm_storeu_ps (to + i, _mm_and_ps (_mm_cmplt_ps (_mm_and_ps (v, magnitude), limit), v));
+            _mm_storeu_ps (x + i, _mm_loadu_ps (low + i));
+        }
+#endif
+        for (; i < n; ++i)
+        {
+            to[i] = bounded (x[i] + m[i]);
+            x[i] = low[i];
+        }
+        return m[n];
+    }
     for (i = 0; i < n; ++i)
         to[i] = bounded (x[i] + m[i]);
     return m[n];

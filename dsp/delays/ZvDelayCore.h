@@ -184,8 +184,9 @@ private:
     // The block's n pushes through the cursor once its delayed samples went through the
     // loop into low: each input sample plus the saturated feedback of the loop's output a
     // sample before (memory before the first), held finite. Returns the feedback of the
-    // block's last sample.
-    float pushFed (DelayRing::Cursor& ring, const float* x, const float* low, float memory, float fb, int n) noexcept;
+    // block's last sample. With wetOut, x then takes low in the same pass (the block's wet part).
+    float pushFed (DelayRing::Cursor& ring, float* x, const float* low, float memory, float fb, int n,
+                   bool wetOut = false) noexcept;
     void endBlock (juce::dsp::AudioBlock<float> block) noexcept;
     // What a push into the line takes: whatever comes in, the line only ever holds bounded,
     // finite samples.
@@ -212,6 +213,7 @@ private:
     float hpCoefficient = 0.0f, lpCoefficient = 0.0f, smootherCoefficient = 0.0f;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f }; // the high- and low-pass the coefficients are for
     float highPassHz = 20.0f, lowPassHz = 12000.0f;
+    bool cutoffsSettled = false; // the cutoffs are those of the ramps' standing targets
 
     float timeLeft = 0.0f, timeRight = 0.0f;
     float maxTimeSeconds = 2.0f;
@@ -360,10 +362,8 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 low0[i] = filters (y0, sh0, sl0);
                 low1[i] = filters (y1, sh1, sl1);
             }
-            m0 = pushFed (c0, x0, low0, m0, fb, n);
-            m1 = pushFed (c1, x1, low1, m1, fb, n);
-            std::copy (low0, low0 + n, x0);
-            std::copy (low1, low1 + n, x1);
+            m0 = pushFed (c0, x0, low0, m0, fb, n, true);
+            m1 = pushFed (c1, x1, low1, m1, fb, n, true);
             line.finish (0, c0, n);
             line.finish (1, c1, n);
         }
@@ -433,8 +433,7 @@ void ZvDelayCore::runBlock (juce::dsp::AudioBlock<float> block, Pre&& pre, InLoo
                 float* low = loopScratch.getWritePointer (0);
                 for (int i = 0; i < n; ++i)
                     low[i] = filters (step (cursor.readAfter (i + 1, whole[i], frac[i])), sh, sl);
-                memory = pushFed (cursor, x, low, memory, fb, n);
-                std::copy (low, low + n, x);
+                memory = pushFed (cursor, x, low, memory, fb, n, true);
                 line.finish (c, cursor, n);
             }
             else if (straight (c, n, cursor))
