@@ -122,5 +122,5 @@ void TapeDlEngine::applyOwn() noexcept
 void TapeDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     DelayEngine::process (context);
-    masterData->fxValues.publish (displayKeyBase + wobbleKey, core.getWowFlutter().getLastWowPhase());
+    masterData->fxValues.publish (displayKeyBase + wobbleKey, core.getWowFlutter().getLastWowPhase(), wobbleSlot);
 }

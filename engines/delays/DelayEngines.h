@@ -69,4 +69,5 @@ public:
 
 private:
     CurveTable<float> wowCurve, flutterCurve;
+    int wobbleSlot = -1; // where the display value was last published
 };
