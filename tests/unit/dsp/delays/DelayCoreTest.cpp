@@ -265,6 +265,64 @@ TEST (DelayCore, LoopCutoffsStayBelowHalfTheRate)
     }
 }
 
+// Engines set every knob every block, and the core skips the work where a knob stands:
+// a knob that stood for a while and then moves must still take effect, in its own block.
+TEST (DelayCore, KnobsThatStoodAndThenMoveTakeEffect)
+{
+    const double rate = 48000.0;
+    const int block = 128;
+    ZvDelayCore core;
+    Settings s;
+    s.left = s.right = 0.01f;
+    start (core, rate, s, block);
+    juce::AudioBuffer<float> b (2, block);
+    // A block of a steady sine (one cycle a block, so a steady output has one RMS a block),
+    // every knob set again first, as an engine does; the output's RMS over the block.
+    int at = 0;
+    auto run = [&]
+    {
+        apply (core, s);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block; ++i)
+                b.setSample (c, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * (at + i) / block));
+        at += block;
+        juce::dsp::AudioBlock<float> audio (b);
+        core.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        return rms (b.getReadPointer (0), 0, block);
+    };
+    for (int i = 0; i < 40; ++i)
+        run();
+    const float lowCut = core.getHighPassHz();
+    const double level = run();
+
+    s.highPass = 0.8f;
+    for (int i = 0; i < 60; ++i)
+        run();
+    EXPECT_GT (core.getHighPassHz(), 10.0f * lowCut);
+    s.highPass = 0.0f;
+    for (int i = 0; i < 60; ++i)
+        run();
+    EXPECT_EQ (core.getHighPassHz(), lowCut);
+
+    // Output gain 0 dB -> +12 dB (its own 10 ms glide) -> 0 dB.
+    EXPECT_NEAR (run(), level, 0.01 * level);
+    s.gain = 1.0f;
+    for (int i = 0; i < 8; ++i)
+        run();
+    EXPECT_NEAR (run() / level, std::pow (10.0, 12.0 / 20.0), 0.05);
+    s.gain = 0.5f;
+    for (int i = 0; i < 8; ++i)
+        run();
+    EXPECT_NEAR (run(), level, 0.01 * level);
+
+    // A tempo that stood, then slows: the longest time follows at once.
+    const float reach = core.getMaxSeconds();
+    core.setTempo (60.0f);
+    EXPECT_GT (core.getMaxSeconds(), reach);
+    core.setTempo (120.0f);
+    EXPECT_EQ (core.getMaxSeconds(), reach);
+}
+
 TEST (DelayCore, DuckingLowersTheEchoesWhileTheInputIsLoud)
 {
     const double rate = 48000.0;

@@ -276,3 +276,32 @@ TEST (GrainFixture, StereoTapEqualsATapPerChannel)
         done += n;
     }
 }
+
+TEST (GrainShifter, ShiftAndGrainThatStoodAndThenMoveTakeEffect)
+{
+    ZvGrainShifter5 shifter;
+    shifter.prepare ({ 48000.0, 256, 2 });
+    auto plan = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+            shifter.plan (256);
+    };
+    for (int i = 0; i < 20; ++i)
+    {
+        shifter.setSemitones (0.0f);
+        shifter.setGrainSize (0.0f);
+        plan (1);
+    }
+    EXPECT_EQ (shifter.getRatioTarget(), 1.0f);
+    EXPECT_FLOAT_EQ (shifter.getWindowSeconds(), ZvGrainShifter5::shortestWindowSeconds);
+    shifter.setSemitones (12.0f);
+    shifter.setGrainSize (1.0f);
+    EXPECT_NEAR (shifter.getRatioTarget(), 2.0f, 1.0e-4f);
+    plan (8);
+    EXPECT_FLOAT_EQ (shifter.getWindowSeconds(), ZvGrainShifter5::longestWindowSeconds);
+    shifter.setSemitones (0.0f);
+    shifter.setGrainSize (0.0f);
+    EXPECT_EQ (shifter.getRatioTarget(), 1.0f);
+    plan (8);
+    EXPECT_FLOAT_EQ (shifter.getWindowSeconds(), ZvGrainShifter5::shortestWindowSeconds);
+}
