@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-float modulationSum (float& out, const zv::AtomicValueMap<float>& sourceValues, const ModParam& p) noexcept
+float modulationSumOfSlots (float& out, const zv::AtomicValueMap<float>& sourceValues, const ModParam& p) noexcept
 {
     out = 0.0f;
     if (! p.modulated)

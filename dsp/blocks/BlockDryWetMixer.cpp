@@ -6,6 +6,10 @@
 #include <climits>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 BlockDryWetMixer::BlockDryWetMixer (int maximumWetLatencyInSamples)
     : dryDelayLine (juce::jmax (0, maximumWetLatencyInSamples)),
       maximumWetLatency (juce::jmax (0, maximumWetLatencyInSamples))
@@ -65,6 +69,35 @@ std::uint64_t advanced (std::uint64_t position, std::uint64_t count, std::uint64
 {
     const auto sum = position + count;
     return sum >= capacity ? sum - capacity : sum;
+}
+
+// A steady block's mix of n samples: wet x wetGain + dry x dryGain (wet + dry x dryGain at a
+// wet gain of 1), four at a time where SSE is there, each lane with the scalar loop's two
+// products and sum. The buffers never overlap (the dry store is the mixer's own).
+void mixSteady (float* wet, const float* dry, size_t n, float wetGain, float dryGain) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 dg = _mm_set1_ps (dryGain);
+    if (wetGain != 1.0f)
+    {
+        const __m128 wg = _mm_set1_ps (wetGain);
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_ps (wet + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (wet + i), wg),
+                                                _mm_mul_ps (_mm_loadu_ps (dry + i), dg)));
+    }
+    else
+    {
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_ps (wet + i, _mm_add_ps (_mm_loadu_ps (wet + i), _mm_mul_ps (_mm_loadu_ps (dry + i), dg)));
+    }
+#endif
+    if (wetGain != 1.0f)
+        for (; i < n; ++i)
+            wet[i] = wet[i] * wetGain + dry[i] * dryGain;
+    else
+        for (; i < n; ++i)
+            wet[i] += dry[i] * dryGain;
 }
 
 int rampSteps (double seconds, double rate) noexcept
@@ -235,17 +268,9 @@ bool BlockDryWetMixer::mixSteadyBlock (juce::dsp::AudioBlock<float>& wetSamples)
     {
         float* wet = wetSamples.getChannelPointer (ch);
         const float* ring = lentBlock.getChannelPointer (ch);
-        const auto mix = [wet, wetGain, dryGain] (const float* dry, size_t from, size_t to)
-        {
-            if (wetGain != 1.0f)
-                for (size_t i = from; i < to; ++i)
-                    wet[i] = wet[i] * wetGain + dry[i - from] * dryGain;
-            else
-                for (size_t i = from; i < to; ++i)
-                    wet[i] += dry[i - from] * dryGain;
-        };
-        mix (ring + readPosition, 0, (size_t) first);
-        mix (ring, (size_t) first, (size_t) length);
+        mixSteady (wet, ring + readPosition, (size_t) first, wetGain, dryGain);
+        if (first < length)
+            mixSteady (wet + first, ring, (size_t) (length - first), wetGain, dryGain);
     }
     storedCount -= length;
     readPosition = advanced (readPosition, length, capacity);
