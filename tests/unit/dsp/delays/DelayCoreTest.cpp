@@ -1,6 +1,6 @@
 // The echo engine of the delays and its building blocks: the delay ring, the time
-// arithmetic, where echoes land, feedback bounds, reset, the modulated, filter and
-// grain variants, and ducking.
+// arithmetic, where echoes land, feedback bounds, reset, knobs that move after standing
+// still, the modulated, filter and grain variants, and ducking.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dsp/delays/ZvFilterDelay.h"
 #include "dsp/delays/ZvGrainDelay.h"

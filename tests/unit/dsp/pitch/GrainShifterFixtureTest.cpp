@@ -3,7 +3,7 @@
 // glide), a reset in the middle (the taps read silence where nothing was written since),
 // blocks of many sizes up to 2048, one sample at a time, mono (the shifter and the delay),
 // ping-pong, three rates, the phase wrapping every few samples. Every output sample within 1e-6 of what was stored: making the shifter
-// cheaper must not change what it outputs.
+// cheaper must not change what it outputs. Also: controls that stood and then move.
 //
 // To write the fixtures anew (only after a deliberate change of what the shifter outputs):
 //   ZV_WRITE_GRAIN_FIXTURES=1 build/zv_unit_tests --gtest_filter='GrainFixture.*'
