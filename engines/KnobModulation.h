@@ -81,6 +81,7 @@ public:
 
     KnobModulation()
     {
+        slots.fill (-1);
         for (const auto& f : fxfields::TableOf<Record>::fields)
             if (f.kind == FieldKind::Mod && f.modMember != nullptr && numKnobs < maxKnobs)
             {
@@ -125,12 +126,5 @@ private:
     std::array<ModParam Record::*, (size_t) maxKnobs> members {};
     std::array<char, (size_t) maxKnobs> letters {};
     std::array<float, (size_t) maxKnobs> sums {};
-    std::array<int, (size_t) maxKnobs> slots = filledWith (-1); // where each sum was last published
-
-    static std::array<int, (size_t) maxKnobs> filledWith (int v) noexcept
-    {
-        std::array<int, (size_t) maxKnobs> a {};
-        a.fill (v);
-        return a;
-    }
+    std::array<int, (size_t) maxKnobs> slots {}; // where each sum was last published (-1: not yet)
 };

@@ -68,7 +68,6 @@ void ZvDelayCore::prepare (const juce::dsp::ProcessSpec& spec)
     hpCoefficient = onePoleCoefficient (dspcore::safeCutoff (highPassHz, spec.sampleRate), spec.sampleRate);
     lpCoefficient = onePoleCoefficient (dspcore::safeCutoff (lowPassHz, spec.sampleRate), spec.sampleRate);
     appliedCutoffs = { -1.0f, -1.0f };
-    cutoffsSettled = false;
     duckerAtRest = false;
 
     const int steps = (int) std::floor (rampSeconds * spec.sampleRate);
@@ -138,7 +137,8 @@ void ZvDelayCore::setFilters (float highPass, float lowPass) noexcept
     const float hp = juce::jlimit (0.00001f, 0.999999f, finiteOr (highPass, 0.0f));
     const float lp = juce::jlimit (0.00001f, 0.999999f, finiteOr (lowPass, 1.0f));
     // Set every block: where both knobs stand at the cutoffs in force, nothing moves.
-    if (cutoffsSettled && hp == highPassRamp.getTargetValue() && lp == lowPassRamp.getTargetValue()
+    // (The coefficients are for the ramps' cutoffs once a first call since prepare applied them.)
+    if (appliedCutoffs[0] >= 0.0f && hp == highPassRamp.getTargetValue() && lp == lowPassRamp.getTargetValue()
         && ! highPassRamp.isSmoothing() && ! lowPassRamp.isSmoothing())
         return;
     highPassRamp.setTargetValue (hp);
@@ -146,7 +146,6 @@ void ZvDelayCore::setFilters (float highPass, float lowPass) noexcept
     highPassHz = sharedTable->curve (highPassCurve) (juce::jlimit (0.00001f, 0.999999f, highPassRamp.getNextValue()));
     lowPassHz = sharedTable->curve (lowPassCurve) (juce::jlimit (0.00001f, 0.999999f, lowPassRamp.getNextValue()));
     applyCutoffs();
-    cutoffsSettled = true;
 }
 
 void ZvDelayCore::applyCutoffs() noexcept
@@ -304,28 +303,24 @@ float ZvDelayCore::pushFed (DelayRing::Cursor& ring, float* x, const float* low,
     for (; i < n; ++i)
         m[1 + i] = delaytime::saturate (low[i] * fb);
     float* to = ring.take (n);
-    if (wetOut)
-    {
-        i = 0;
+    i = 0;
 #if defined(__SSE2__)
-        // bounded () four at a time: |v| < 1e6 keeps v, anything else (a NaN too) gives 0.
-        const __m128 limit = _mm_set1_ps (1.0e6f), magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128 v = _mm_add_ps (_mm_loadu_ps (x + i), _mm_loadu_ps (m + i));
-            _mm_storeu_ps (to + i, _mm_and_ps (_mm_cmplt_ps (_mm_and_ps (v, magnitude), limit), v));
+    // bounded () four at a time: |v| < 1e6 keeps v, anything else (a NaN too) gives 0.
+    const __m128 limit = _mm_set1_ps (1.0e6f), magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 v = _mm_add_ps (_mm_loadu_ps (x + i), _mm_loadu_ps (m + i));
+        _mm_storeu_ps (to + i, _mm_and_ps (_mm_cmplt_ps (_mm_and_ps (v, magnitude), limit), v));
+        if (wetOut)
             _mm_storeu_ps (x + i, _mm_loadu_ps (low + i));
-        }
-#endif
-        for (; i < n; ++i)
-        {
-            to[i] = bounded (x[i] + m[i]);
-            x[i] = low[i];
-        }
-        return m[n];
     }
-    for (i = 0; i < n; ++i)
+#endif
+    for (; i < n; ++i)
+    {
         to[i] = bounded (x[i] + m[i]);
+        if (wetOut)
+            x[i] = low[i];
+    }
     return m[n];
 }
 

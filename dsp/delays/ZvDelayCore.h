@@ -213,7 +213,6 @@ private:
     float hpCoefficient = 0.0f, lpCoefficient = 0.0f, smootherCoefficient = 0.0f;
     std::array<float, 2> appliedCutoffs { -1.0f, -1.0f }; // the high- and low-pass the coefficients are for
     float highPassHz = 20.0f, lowPassHz = 12000.0f;
-    bool cutoffsSettled = false; // the cutoffs are those of the ramps' standing targets
 
     float timeLeft = 0.0f, timeRight = 0.0f;
     float maxTimeSeconds = 2.0f;
