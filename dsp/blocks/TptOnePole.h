@@ -20,8 +20,11 @@ public:
     static constexpr int maxChannels = 2;
 
     void setType (Type t) noexcept { type = t; }
+    // Owners set the cutoff every block; the tangent is worked out only when it moves.
     void setCutoffFrequency (float hz) noexcept
     {
+        if (hz == cutoff && coefficientSet)
+            return;
         cutoff = hz;
         update();
     }
@@ -258,6 +261,7 @@ private:
     {
         const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
         G = g / (1.0f + g);
+        coefficientSet = true;
     }
 
     std::array<float, maxChannels> s {};
@@ -265,4 +269,5 @@ private:
     double sampleRate = 44100.0;
     float cutoff = 1000.0f;
     float G = 0.0f;
+    bool coefficientSet = false; // G is that of cutoff at sampleRate
 };

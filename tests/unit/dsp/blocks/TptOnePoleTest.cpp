@@ -22,15 +22,21 @@ TEST (TptOnePole, BitExactAgainstTheFrameworkFilter)
         { Type::highpass, 96000.0, 2048, 2, 720.484f }, { Type::allpass, 48000.0, 77, 1, 3000.0f },
         { Type::lowpass, 88200.0, 33, 2, 21000.0f },  { Type::highpass, 192000.0, 512, 1, 1500.0f },
     };
+    // The cutoff glides every block, or stands for stretches and steps, with both filters
+    // prepared again at twice the rate half-way (the cutoff standing across it).
+    for (const bool standing : { false, true })
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << (int) c.type << " at " << c.rate << " Hz, blocks of " << c.block
-                                         << ", " << c.channels << " channel(s)");
+                                         << ", " << c.channels << " channel(s)" << (standing ? ", standing cutoff" : ""));
         const juce::dsp::ProcessSpec spec { c.rate, (juce::uint32) c.block, (juce::uint32) c.channels };
         juce::dsp::FirstOrderTPTFilter<float> reference;
         TptOnePole filter;
         reference.setType (c.type);
         filter.setType (c.type);
+        // Set before prepare: the cutoff both start from.
+        reference.setCutoffFrequency (1000.0f);
+        filter.setCutoffFrequency (1000.0f);
         reference.prepare (spec);
         filter.prepare (spec);
 
@@ -39,9 +45,17 @@ TEST (TptOnePole, BitExactAgainstTheFrameworkFilter)
         juce::AudioBuffer<float> a (c.channels, c.block), b (c.channels, c.block);
         for (int blockIndex = 0; blockIndex < 200; ++blockIndex)
         {
+            if (standing && blockIndex == 100)
+            {
+                auto twice = spec;
+                twice.sampleRate = 2.0 * c.rate;
+                reference.prepare (twice);
+                filter.prepare (twice);
+            }
             // The cutoff glides per block as the units' sliders do; the tail decays into
             // the range where small states are flushed.
-            const float hz = c.hz * (1.0f + 0.5f * std::sin (0.05f * (float) blockIndex));
+            const int step = standing ? blockIndex / 30 * 30 : blockIndex;
+            const float hz = c.hz * (1.0f + 0.5f * std::sin (0.05f * (float) step));
             reference.setCutoffFrequency (hz);
             filter.setCutoffFrequency (hz);
             const float level = blockIndex < 150 ? 1.0f : 1.0e-9f;
