@@ -121,11 +121,8 @@ public:
 
     bool publish (int key, Value v) noexcept
     {
-        const int i = table.findOrClaim (key);
-        if (i < 0)
-            return false;
-        values[(size_t) i].store (v, std::memory_order_release);
-        return true;
+        int hint = -1;
+        return publish (key, v, hint);
     }
 
     // The same for a writer that publishes one key again and again: hint starts at -1 and

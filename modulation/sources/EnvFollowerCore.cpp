@@ -346,21 +346,20 @@ float EnvFollowerCore::process (const EnvfParams& params, const Sums& sums, cons
         follower.setFallTime (sharedTable->curve (5).processSample (fall));
         follower.inputGain = gain;
         RiseFallFollower f = follower;
-        if (squared)
+        // rms: rmsOf where w holds the squares already, else rmsStep.
+        const auto followAll = [&] (const auto& rms) noexcept
         {
             if (gain != 1.0f)
                 for (int i = 0; i < n; ++i)
-                    o[i] = f.follow (std::abs (rmsOf (w[i]) * gain));
+                    o[i] = f.follow (std::abs (rms (w[i]) * gain));
             else
                 for (int i = 0; i < n; ++i)
-                    o[i] = f.follow (std::abs (rmsOf (w[i])));
-        }
-        else if (gain != 1.0f)
-            for (int i = 0; i < n; ++i)
-                o[i] = f.follow (std::abs (rmsStep (w[i]) * gain));
+                    o[i] = f.follow (std::abs (rms (w[i])));
+        };
+        if (squared)
+            followAll (rmsOf);
         else
-            for (int i = 0; i < n; ++i)
-                o[i] = f.follow (std::abs (rmsStep (w[i])));
+            followAll (rmsStep);
         follower.state = f.state;
         flushTiny (follower.state);
         flushTiny (ms);
