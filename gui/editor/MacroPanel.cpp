@@ -116,6 +116,16 @@ MacroUnit::MacroUnit (int id, juce::AudioProcessorValueTreeState& params, juce::
     name.setLookAndFeel (labelLook);
     name.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff101010));
     name.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffd0d0d0));
+    // The rename box is only as tall as the name: its text sits in the middle, as the name
+    // does, not below the text box's usual top indent.
+    name.onEditorShow = [this]
+    {
+        if (auto* box = name.getCurrentTextEditor())
+        {
+            box->setIndents (box->getLeftIndent(), 0);
+            box->setJustification (juce::Justification::centred);
+        }
+    };
     bindLabelTextToProperty (masterTree, &undo, nameProperty (macroId), defaultName (macroId), name);
 
     setupKnobSlider (knob, "-", juce::Colour (0xffeeeeee), juce::Colour (0xff909090), juce::Colour (0xff707070), 0.8f, *this);

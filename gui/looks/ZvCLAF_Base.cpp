@@ -16,11 +16,19 @@ void ZvCLAF_Base::drawStyledText (Graphics& g, const String& text, const String&
     if (text.isEmpty() || area.isEmpty())
         return;
 
-    GlyphArrangement glyphs;
-    glyphs.addFittedText (zvFont (typefaceName, pointHeight), text, area.getX(), area.getY(), area.getWidth(),
-                          area.getHeight(), Justification (justification), 1, minimumHorizontalScale);
+    const auto glyphs = styledTextGlyphs (text, typefaceName, area, pointHeight, justification, minimumHorizontalScale);
     g.setColour (colour);
     glyphs.draw (g);
+}
+
+GlyphArrangement ZvCLAF_Base::styledTextGlyphs (const String& text, const String& typefaceName, Rectangle<float> area,
+                                                float pointHeight, int justification, float minimumHorizontalScale)
+{
+    GlyphArrangement glyphs;
+    if (text.isNotEmpty() && ! area.isEmpty())
+        glyphs.addFittedText (zvFont (typefaceName, pointHeight), text, area.getX(), area.getY(), area.getWidth(),
+                              area.getHeight(), Justification (justification), 1, minimumHorizontalScale);
+    return glyphs;
 }
 
 double ZvCLAF_Base::prop (const Component& c, const Identifier& key, double defaultValue)
@@ -153,7 +161,9 @@ void ZvCLAF_Base::getIdealPopupMenuItemSize (const String& text, bool isSeparato
     const auto font = getPopupMenuFont();
     const auto f = font.getHeight();
     idealHeight = (int) (1.6f * f);
-    idealWidth = (int) (font.getStringWidthFloat (text) + 3.0f * f);
+    // A very long item (a preset's file name) is cut with an ellipsis where it is drawn
+    // rather than stretching the menu across the screen.
+    idealWidth = juce::jmin (maxPopupMenuItemWidth, (int) (font.getStringWidthFloat (text) + 3.0f * f));
 }
 
 Component* ZvCLAF_Base::getParentComponentForMenuOptions (const PopupMenu::Options& options)
@@ -170,7 +180,10 @@ Label* ZvCLAF_Base::createComboBoxTextBox (ComboBox&)
 
 void ZvCLAF_Base::drawLabel (Graphics& g, Label& label)
 {
-    const auto colour = label.findColour (Label::textColourId).withAlpha ((uint8) (label.isEnabled() ? 255 : 97));
+    const auto textColour = label.findColour (Label::textColourId);
+    if (textColour.isTransparent())
+        return;
+    const auto colour = textColour.withAlpha ((uint8) (label.isEnabled() ? 255 : 97));
     const auto font = label.getFont();
     drawStyledText (g, label.getText(), font.getTypefaceName(), label.getLocalBounds().toFloat(), zvPointHeight (font),
                     colour, label.getJustificationType().getFlags(), 0.95f);
@@ -302,4 +315,78 @@ void LookAndFeel_V4_DocumentWindowButton::paintButton (Graphics& g, bool highlig
     const auto h = (float) getHeight();
     const Rectangle<float> box ((float) ((getWidth() - getHeight()) / 2) + 0.1f * h, 0.1f * h, 0.8f * h, 0.8f * h);
     g.fillPath (shape, shape.getTransformToScaleToFit (box, true));
+}
+
+//==============================================================================
+Rectangle<int> ZvCLAF_Base::alertIconArea (const AlertWindow& alert)
+{
+    // In the 80-pixel column the box keeps left of its text, level with the title.
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    const int size = jmax (0, jmin (48, bounds.getHeight() - 40));
+    return { bounds.getX() + (80 - size) / 2, bounds.getY() + 29, size, size };
+}
+
+void ZvCLAF_Base::drawAlertBox (Graphics& g, AlertWindow& alert, const Rectangle<int>&, TextLayout& textLayout)
+{
+    const float cornerSize = 4.0f;
+    g.setColour (alert.findColour (AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+    g.setColour (alert.findColour (AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), cornerSize);
+
+    int iconSpace = 0;
+    const auto type = alert.getAlertType();
+    if (type != MessageBoxIconType::NoIcon)
+    {
+        const auto r = alertIconArea (alert).toFloat();
+        Path icon;
+        Colour colour;
+        juce_wchar character;
+        if (type == MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (r.getCentreX(), r.getY(), r.getRight(), r.getBottom(), r.getX(), r.getBottom());
+            icon = icon.createPathWithRoundedCorners (3.0f);
+            colour = Colour (0x66ff2a00);
+            character = '!';
+        }
+        else
+        {
+            icon.addEllipse (r);
+            colour = Colour (0xff00b0b9).withAlpha (0.4f);
+            character = type == MessageBoxIconType::InfoIcon ? 'i' : '?';
+        }
+        // The sign is cut out of the shape.
+        GlyphArrangement sign;
+        sign.addFittedText (zvFont ("Bold", r.getHeight() * 0.6f), String::charToString (character), r.getX(),
+                            r.getY() + (type == MessageBoxIconType::WarningIcon ? r.getHeight() * 0.15f : 0.0f),
+                            r.getWidth(), r.getHeight() * (type == MessageBoxIconType::WarningIcon ? 0.85f : 1.0f),
+                            Justification::centred, 1);
+        sign.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+        g.setColour (colour);
+        g.fillPath (icon);
+        iconSpace = 80;
+    }
+
+    g.setColour (alert.findColour (AlertWindow::textColourId));
+    const Rectangle<int> textBounds (bounds.getX() + iconSpace, 30, bounds.getWidth(),
+                                     bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw (g, textBounds.toFloat());
+}
+
+void ZvCLAF_Base::layoutFileBrowserComponent (FileBrowserComponent& browser, DirectoryContentsDisplayComponent* list,
+                                              FilePreviewComponent* preview, ComboBox* pathBox, TextEditor* filenameBox,
+                                              Button* goUpButton)
+{
+    LookAndFeel_V4::layoutFileBrowserComponent (browser, list, preview, pathBox, filenameBox, goUpButton);
+    if (filenameBox != nullptr && ! filenameBox->onEscapeKey)
+        filenameBox->onEscapeKey = [&browser]
+        {
+            // A cancel: the chooser answers with no file.
+            if (auto* dialog = browser.findParentComponentOfClass<FileChooserDialogBox>())
+                dialog->exitModalState (0);
+        };
 }

@@ -16,6 +16,11 @@ public:
     static void drawStyledText (juce::Graphics&, const juce::String& text, const juce::String& typefaceName,
                                 juce::Rectangle<float> area, float pointHeight, juce::Colour colour,
                                 int justification, float minimumHorizontalScale);
+    // The glyphs drawStyledText draws: narrowed down to the minimum scale, then cut with an
+    // ellipsis.
+    static juce::GlyphArrangement styledTextGlyphs (const juce::String& text, const juce::String& typefaceName,
+                                                    juce::Rectangle<float> area, float pointHeight, int justification,
+                                                    float minimumHorizontalScale);
 
     // A component property read as a number, or the default when it is missing.
     static double prop (const juce::Component&, const juce::Identifier& key, double defaultValue);
@@ -33,12 +38,28 @@ public:
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
+    // Items are as wide as their text, up to maxPopupMenuItemWidth.
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
+    static constexpr int maxPopupMenuItemWidth = 420;
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
 
     juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    // A label whose text colour is fully transparent draws nothing (the alert window keeps
+    // such a label over its text for screen readers).
     void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    // The framework's alert box with its icon inside the frame (alertIconArea) instead of
+    // cut off by the top-left corner.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+    static juce::Rectangle<int> alertIconArea (const juce::AlertWindow&);
+
+    // The file browser's name box keeps Escape to itself; here it closes the file dialog
+    // around it as the dialog's Cancel button would.
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* currentPathBox,
+                                     juce::TextEditor* filenameBox, juce::Button* goUpButton) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;

@@ -17,10 +17,15 @@ public:
 };
 
 // The preset bar's buttons: "<", ">", "Undo", "Redo", "Menu" as symbols, other captions as
-// text; "svgoncolor" (hex ARGB, 0xff616263) colours the caption while toggled on.
+// text in "fnth" points (12), one line narrowed to at most captionMinimumScale and then cut
+// with an ellipsis; "svgoncolor" (hex ARGB, 0xff616263) colours the caption while toggled on.
 class ZvCLAF_PresetButton : public ZvCLAF_Base
 {
 public:
+    static constexpr float captionMinimumScale = 0.9f;
+    // The glyphs of a text caption, as drawn.
+    static juce::GlyphArrangement captionGlyphs (const juce::TextButton&);
+
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,

@@ -642,6 +642,13 @@ void ZvCLAF_PresetButton::drawButtonBackground (Graphics& g, Button& b, const Co
     }
 }
 
+GlyphArrangement ZvCLAF_PresetButton::captionGlyphs (const TextButton& b)
+{
+    // A long name is cut with an ellipsis rather than squeezed past reading.
+    return styledTextGlyphs (b.getButtonText(), "Regular", b.getLocalBounds().toFloat(), (float) prop (b, "fnth", 12.0),
+                             Justification::centred, captionMinimumScale);
+}
+
 void ZvCLAF_PresetButton::drawButtonText (Graphics& g, TextButton& b, bool, bool)
 {
     const bool toggled = b.getToggleState();
@@ -664,9 +671,8 @@ void ZvCLAF_PresetButton::drawButtonText (Graphics& g, TextButton& b, bool, bool
     else if (caption == "Bottom") return;
     else
     {
-        g.setFont (zvFont ("Regular", 12.0f));
         g.setColour (colour);
-        g.drawFittedText (caption, 0, 0, w, h, Justification::centred, 1, 0.3f);
+        captionGlyphs (b).draw (g);
         return;
     }
     g.setColour (colour);

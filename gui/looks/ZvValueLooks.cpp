@@ -190,6 +190,20 @@ void ZvCLAF_McrLabel::drawLabel (Graphics& g, Label& label)
                     (float) prop (label, "fnth", 14.0), colour, label.getJustificationType().getFlags(), 1.0f);
 }
 
+Font ZvCLAF_McrLabel::getLabelFont (Label& label)
+{
+    return zvFont (propText (label, "fontface", "Medium"), (float) prop (label, "fnth", 14.0));
+}
+
+void ZvCLAF_McrLabel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& box)
+{
+    if (! box.isEnabled())
+        return;
+    const bool focused = box.hasKeyboardFocus (true) && ! box.isReadOnly();
+    g.setColour (box.findColour (focused ? TextEditor::focusedOutlineColourId : TextEditor::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+}
+
 //==============================================================================
 Path ZvCLAF_CornerLabel::gripPath()
 {

@@ -8,10 +8,13 @@
 #include "gui/editor/ZvPresetActions.h"
 
 #include "tests/support/TemporaryHome.h"
+#include "tests/unit/gui/editor/PanelTestRig.h"
 #include "tests/unit/gui/looks/LookTestSupport.h"
 #include "tests/unit/gui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace juce;
 
@@ -173,6 +176,54 @@ TEST_F (MenuPanelTest, PicturesOfTheBarAndTheAboutBox)
     about.setSize (700, 280);
     for (float scale : { 1.0f, 2.0f })
         EXPECT_TRUE (zvtest::keepPng (render (about, scale), "about-" + String ((int) scale) + "x.png"));
+}
+
+TEST_F (MenuPanelTest, ReplaceQuestionDrawsItsIconInsideAndItsTextOnceAndAnswersEscape)
+{
+    if (Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+    paneltest::ignoreXErrors();
+    std::optional<bool> answer;
+    editor.services.confirmOverwrite (home.home.getChildFile ("Lead.zvkld3fr"), [&] (bool replace) { answer = replace; });
+    AlertWindow* box = nullptr;
+    for (int i = 0; i < TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<AlertWindow*> (TopLevelWindow::getTopLevelWindow (i)))
+            box = w;
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getAlertType(), MessageBoxIconType::QuestionIcon);
+    EXPECT_EQ (box->getNumButtons(), 2);
+
+    // The icon lies in the column left of the text, inside the frame.
+    const auto area = ZvCLAF_Base::alertIconArea (*box);
+    EXPECT_FALSE (area.isEmpty());
+    EXPECT_TRUE (box->getLocalBounds().reduced (1).contains (area)) << area.toString();
+    EXPECT_LE (area.getRight(), 80);
+
+    for (float scale : { 0.7f, 1.0f, 2.0f })
+        EXPECT_TRUE (zvtest::keepPng (render (*box, scale), "replace-question-" + String (scale) + "x.png"));
+    const auto image = render (*box, 1.0f);
+    const auto background = box->findColour (AlertWindow::backgroundColourId);
+    // The corner above and left of the icon is plain background (the framework's own box
+    // puts a part of a large icon there and cuts the rest off).
+    EXPECT_TRUE (zvtest::near (image.getPixelAt (10, 10), background, 6)) << image.getPixelAt (10, 10).toDisplayString (true);
+    int tinted = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! zvtest::near (image.getPixelAt (x, y), background, 6))
+                ++tinted;
+    EXPECT_GT (tinted, area.getWidth() * area.getHeight() / 4) << "the icon is there";
+
+    // The copy of the message kept for screen readers is not drawn over the box.
+    std::vector<Label*> labels;
+    zvtest::collect (*box, labels);
+    ASSERT_EQ (labels.size(), 1u);
+    EXPECT_TRUE (labels[0]->getText().endsWith ("Lead.zvkld3fr already exists. Replace it?")) << labels[0]->getText();
+    EXPECT_EQ (zvtest::maxAlpha (zvtest::paintComponent (*labels[0])), 0);
+
+    // Escape is Cancel.
+    EXPECT_TRUE (static_cast<Component*> (box)->keyPressed (KeyPress (KeyPress::escapeKey)));
+    EXPECT_TRUE (zvtest::pumpUntil ([&] { return answer.has_value(); }));
+    EXPECT_EQ (answer, std::optional<bool> (false));
 }
 
 //==============================================================================

@@ -293,6 +293,31 @@ TEST (Macros, LayoutNamesAndHandles)
         << rig.panel->unit (4).knob.getValue();
 }
 
+TEST (Macros, RenameBoxHoldsItsLettersWhole)
+{
+    MacroRig rig;
+    for (const auto* name : { "Macro 1", "Hgjpqy Width" })
+    {
+        auto& u = rig.panel->unit (0);
+        u.name.setText (name, juce::dontSendNotification);
+        u.name.showEditor();
+        auto* box = u.name.getCurrentTextEditor();
+        ASSERT_NE (box, nullptr);
+        // It writes in the font the name is drawn with, and every letter, descenders too,
+        // lies inside its one-pixel frame.
+        EXPECT_FLOAT_EQ (box->getFont().getHeight(), zvFont ("Medium", 10.5f).getHeight());
+        const auto text = box->getTextBounds ({ 0, box->getTotalNumChars() }).getBounds();
+        EXPECT_FALSE (text.isEmpty());
+        EXPECT_TRUE (box->getLocalBounds().reduced (1).contains (text)) << text.toString() << " in " << box->getLocalBounds().toString();
+        // In the middle, as the name is drawn.
+        EXPECT_NEAR (text.getCentreY(), box->getHeight() / 2, 1) << text.toString();
+        const auto frame = zvtest::paint (box->getWidth(), box->getHeight(), [box] (juce::Graphics& g)
+        { box->getLookAndFeel().drawTextEditorOutline (g, box->getWidth(), box->getHeight(), *box); });
+        EXPECT_EQ (frame.getPixelAt (box->getWidth() / 2, 1).getAlpha(), 0) << "a one-pixel frame";
+        u.name.hideEditor (true);
+    }
+}
+
 TEST (Macros, UnusedMacrosAreDimmedAfterTheScan)
 {
     MacroRig rig;

@@ -264,7 +264,7 @@ TEST_F (LookTest, PresetButtonStates)
     held.button.setState (Button::buttonDown);
     EXPECT_EQ (maxAlpha (held.text()), 0);
 
-    // Symbols draw; "Bottom" draws nothing; a long text is squeezed, not dropped.
+    // Symbols draw; "Bottom" draws nothing; a long text is shortened, not dropped.
     for (auto caption : { "<", ">", "Undo", "Redo", "Menu" })
     {
         Btn s (*look, 40, 30, caption);
@@ -276,4 +276,38 @@ TEST_F (LookTest, PresetButtonStates)
     EXPECT_EQ (maxAlpha (bottom.text()), 0);
     Btn narrow (*look, 22, 30, "Save as");
     EXPECT_GT (ink (narrow.text()), 10.0f);
+}
+
+TEST_F (LookTest, PresetCaptionTooLongIsCutWithAnEllipsisNotSqueezed)
+{
+    ZvShared<ZvCLAF_PresetButton> look;
+    const auto font = zvFont ("Regular", 12.0f);
+    // The preset button as the bar places it (271 x 29).
+    const struct { String caption; bool cut; } cases[] = {
+        { "Bass", false },
+        { "Very Long Preset Name For A Wide Pad", false },
+        { String::repeatedString ("Wide Evolving Pad ", 12).trim(), true },   // 200 characters
+    };
+    for (auto& k : cases)
+    {
+        Btn b (*look, 271, 29, k.caption);
+        auto glyphs = ZvCLAF_PresetButton::captionGlyphs (b.button);
+        const int n = glyphs.getNumGlyphs();
+        ASSERT_GT (n, 2) << k.caption;
+        EXPECT_EQ (n < k.caption.length(), k.cut) << k.caption;
+        if (k.cut)
+            EXPECT_EQ (glyphs.getGlyph (n - 1).getCharacter(), '.') << "ends in an ellipsis";
+        // Inside the button, and readable: no glyph narrower than 0.9 of its natural width.
+        EXPECT_TRUE (Rectangle<float> (0.0f, 0.0f, 271.0f, 29.0f).contains (glyphs.getBoundingBox (0, n, true)));
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& glyph = glyphs.getGlyph (i);
+            const auto natural = font.getStringWidthFloat (String::charToString (glyph.getCharacter()));
+            if (natural > 1.0f)
+                EXPECT_GE (glyph.getBounds().getWidth() / natural, 0.89f) << k.caption << " at " << i;
+        }
+    }
+    // And the button draws the long name.
+    Btn longName (*look, 271, 29, cases[2].caption);
+    EXPECT_GT (ink (longName.text()), 100.0f);
 }

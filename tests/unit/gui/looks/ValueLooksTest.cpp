@@ -204,6 +204,12 @@ TEST_F (LookTest, LabelsReplaceTheirTextAlpha)
         label.setLookAndFeel (nullptr);
     }
 
+    // A text colour of no alpha draws nothing (the alert window's hidden copy of its text).
+    Label hidden ({}, "HgMW");
+    hidden.setColour (Label::textColourId, Colours::transparentBlack);
+    hidden.setBounds (0, 0, 160, 50);
+    EXPECT_EQ (maxAlpha (paintComponent (hidden)), 0);
+
     // A macro label without text shows "----".
     Label empty;
     empty.setLookAndFeel (&macro.get());
@@ -304,6 +310,20 @@ TEST_F (LookTest, ScrollThumbAndPopupSizes)
     const auto f = base->getPopupMenuFont().getHeight();
     EXPECT_EQ (h, (int) (1.6f * f));
     EXPECT_GT (w, (int) (3.0f * f));
+
+    // A preset named with 200 characters keeps the menu to its widest item width and is
+    // drawn shortened within its text column.
+    const auto longName = String::repeatedString ("Wide Evolving Pad ", 12).trim();
+    base->getIdealPopupMenuItemSize (longName, false, 32, w, h);
+    EXPECT_EQ (w, ZvCLAF_Base::maxPopupMenuItemWidth);
+    const auto item = paint (w, 32, [&] (Graphics& g)
+    { base->drawPopupMenuItem (g, { 0, 0, w, 32 }, false, true, false, false, false, longName, {}, nullptr, nullptr); });
+    EXPECT_GT (ink (item), 100.0f);
+    float beyond = 0.0f;   // right of the text column (16 + 20 from the edge)
+    for (int y = 0; y < 32; ++y)
+        for (int x = w - 36; x < w; ++x)
+            beyond += item.getPixelAt (x, y).getFloatAlpha();
+    EXPECT_EQ (beyond, 0.0f);
 }
 
 TEST_F (LookTest, TitleBarButtonsOfDocumentWindows)
