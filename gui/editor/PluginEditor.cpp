@@ -329,7 +329,29 @@ void AudioPluginAudioProcessorEditor::showMessageWindow (const juce::String& mes
     if (! std::isfinite (s) || s <= 0.0f)
         s = 1.0f;
     messageWindow->setTransform (juce::AffineTransform::scale (s, s, (float) (w / 2), (float) (h / 2)));
+    // So that Escape and Return close it.
+    if (messageWindow->isShowing())
+        messageWindow->grabKeyboardFocus();
     startTimer (blurTimer, 100);
+}
+
+bool AudioPluginAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey)
+        || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return false;
+    if (messageWindow != nullptr)
+    {
+        closeMessageWindow();
+        return true;
+    }
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getChildComponent (i)); window != nullptr && window->isVisible())
+        {
+            window->closeButtonPressed();
+            return true;
+        }
+    return false;
 }
 
 void AudioPluginAudioProcessorEditor::takeBlurredSnapshot()

@@ -65,6 +65,11 @@ public:
     void handleCommandMessage (int commandId) override;
     void timerCallback (int timerId) override;
 
+    // Escape closes what is open in front: the message window, else the front-most floating
+    // window (a notepad's). A modal dialog (file chooser, question, a name being edited)
+    // answers Escape itself.
+    bool keyPressed (const juce::KeyPress&) override;
+
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 

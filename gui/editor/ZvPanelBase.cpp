@@ -6,12 +6,50 @@
 ZvMessageWindow::ZvMessageWindow (const juce::String& messageText, juce::Colour textColourToUse)
     : message (messageText), textColour (textColourToUse)
 {
+    // Dressed as the preset bar's buttons; the caption vanishes while it is held down.
+    okButton.setLookAndFeel (&*buttonLook);
+    okButton.getProperties().set ("fnth", 18.0);
+    okButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff424547));
+    okButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
+    okButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffc0c0c0));
+    okButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0x00000000));
+    okButton.setWantsKeyboardFocus (false);
+    // The close deletes this window, button included: not from inside the button's click.
+    okButton.onClick = [this]
+    {
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ZvMessageWindow> (this)]
+        {
+            if (safe != nullptr)
+                safe->requestClose();
+        });
+    };
+    addAndMakeVisible (okButton);
+    setWantsKeyboardFocus (true);
+}
+
+ZvMessageWindow::~ZvMessageWindow()
+{
+    okButton.setLookAndFeel (nullptr);
+}
+
+void ZvMessageWindow::requestClose()
+{
+    if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
+        editor->closeMessageWindow();   // deletes this window: nothing may follow
 }
 
 void ZvMessageWindow::mouseDown (const juce::MouseEvent&)
 {
-    if (auto* editor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>())
-        editor->closeMessageWindow();   // deletes this window: nothing may follow
+    requestClose();
+}
+
+bool ZvMessageWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey) && ! key.isKeyCode (juce::KeyPress::returnKey))
+        return false;
+    const bool inEditor = findParentComponentOfClass<AudioPluginAudioProcessorEditor>() != nullptr;
+    requestClose();
+    return inEditor;
 }
 
 void ZvMessageWindow::resized()
@@ -22,6 +60,11 @@ void ZvMessageWindow::resized()
     area.setSize (juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
     area.removeFromBottom (juce::jmin (area.getHeight(), (int) (area.getHeight() * 0.1)));
     textArea = area;
+
+    // OK in the middle of the band below the text: 105 x 30 in the 700 x 280 window.
+    const int bw = (int) (getWidth() * 0.15), bh = (int) (h * 0.11);
+    const int below = h - (textArea.isEmpty() ? margin : textArea.getBottom());
+    okButton.setBounds ((getWidth() - bw) / 2, h - below + juce::jmax (0, below - bh) / 2, bw, juce::jmin (bh, below));
 }
 
 void ZvMessageWindow::paint (juce::Graphics& g)

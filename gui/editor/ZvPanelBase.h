@@ -4,19 +4,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/looks/ZvCLAF_IconButton.h"
 #include "gui/widgets/BlurComp.h"
 #include "gui/widgets/ZvGuiBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A framed box with a centred message; a click anywhere on it asks the editor that holds
-// it to close it. Outside an editor, clicks are ignored.
+// A framed box with a centred message and an OK button below it. OK, a click anywhere on
+// the box, Escape and Return ask the editor that holds it to close it. Outside an editor
+// they are ignored.
 class ZvMessageWindow : public juce::Component
 {
 public:
     ZvMessageWindow (const juce::String& messageText, juce::Colour textColourToUse);
+    ~ZvMessageWindow() override;
 
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -26,10 +30,16 @@ public:
     static constexpr juce::uint32 frameColour = 0xffa8a9a3;
     static constexpr juce::uint32 bodyColour = 0xff141516;
 
+    juce::TextButton okButton { "OK" };
+
 private:
+    // Asks the enclosing editor to close (and so delete) this window.
+    void requestClose();
+
     juce::String message;
     juce::Colour textColour;
     juce::Rectangle<int> textArea;
+    juce::SharedResourcePointer<ZvCLAF_PresetButton> buttonLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZvMessageWindow)
 };

@@ -42,6 +42,13 @@ NotePadFloatPanel::NotePadFloatPanel()
     setupNoteEditor (editor, { 20.0f, juce::Colour (0xff808080), juce::Colour (0xff000000), juce::Colour (0xff000000),
                                juce::Colour (0x66d0d0d0), juce::Colour (0x80d0d0d0) });
     addAndMakeVisible (editor);
+    // The text editor keeps Escape to itself: here it closes the window, as Escape does
+    // on the window.
+    editor.onEscapeKey = [this]
+    {
+        if (auto* window = findParentComponentOfClass<MyDocumentWindow>())
+            window->closeButtonPressed();
+    };
 }
 
 void NotePadFloatPanel::resized()
@@ -54,6 +61,11 @@ MyDocumentWindow::MyDocumentWindow() : juce::DocumentWindow ("Notepad", juce::Co
 
 bool MyDocumentWindow::keyPressed (const juce::KeyPress& key)
 {
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        closeButtonPressed();
+        return true;
+    }
     if (key.getKeyCode() == 8 || key.getKeyCode() == juce::KeyPress::backspaceKey)
         closeButtonPressed();
     return false;

@@ -19,7 +19,7 @@ public:
 };
 
 // The floating window: lives in the editor as a plain child (never on the desktop), closed
-// by its close button or backspace by removing it from the editor.
+// by its close button, Escape (also from its text) or backspace by removing it from the editor.
 class MyDocumentWindow : public juce::DocumentWindow,
                          public juce::MultiTimer
 {

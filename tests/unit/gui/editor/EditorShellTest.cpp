@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using Editor = AudioPluginAudioProcessorEditor;
@@ -350,21 +351,98 @@ TEST (MessageWindow, TextAreaAndDrawing)
 
     ZvMessageWindow w ("Preset folder not found", juce::Colour (0xffdddddd));
     w.setSize (700, 280);
+    // OK in the band below the text, in the middle.
+    const auto ok = w.okButton.getBounds();
+    EXPECT_EQ (ok, juce::Rectangle<int> (297, 237, 105, 30));
+    EXPECT_EQ (w.okButton.getButtonText(), "OK");
     const auto image = zvtest::paintComponent (w);
     EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 350, 0), juce::Colour (ZvMessageWindow::frameColour)));
     EXPECT_TRUE (zvtest::near (zvtest::pixel (image, 20, 140), juce::Colour (ZvMessageWindow::bodyColour)));
-    // Some text pixels, all inside the text area.
-    int lit = 0, outside = 0;
+    // Some text pixels, all inside the text area; the button's caption inside the button.
+    int lit = 0, outside = 0, caption = 0;
     for (int y = 0; y < 280; ++y)
         for (int x = 0; x < 700; ++x)
             if (image.getPixelAt (x, y).getBrightness() > 0.6f)
             {
+                if (ok.contains (x, y))
+                {
+                    ++caption;
+                    continue;
+                }
                 ++lit;
                 if (! juce::Rectangle<int> (36, 36, 628, 188).contains (x, y) && y > 2 && x > 2 && x < 697 && y < 277)
                     ++outside;
             }
     EXPECT_GT (lit, 100);
     EXPECT_EQ (outside, 0);
+    EXPECT_GT (caption, 10);
+}
+
+TEST (MessageWindow, OkEscapeAndReturnCloseIt)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setSize (1276, 836);
+    const struct { const char* how; std::function<void (ZvMessageWindow&)> act; } ways[] = {
+        { "OK", [] (ZvMessageWindow& w) { w.okButton.triggerClick(); } },
+        { "Escape on the window", [] (ZvMessageWindow& w) { EXPECT_TRUE (w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); } },
+        { "Return on the window", [] (ZvMessageWindow& w) { EXPECT_TRUE (w.keyPressed (juce::KeyPress (juce::KeyPress::returnKey))); } },
+        { "Escape to the editor", [&e] (ZvMessageWindow&) { EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); } },
+    };
+    for (auto& way : ways)
+    {
+        e.showMessageWindow ("The preset could not be saved.\nThe folder cannot be written to.");
+        ASSERT_NE (e.getMessageWindow(), nullptr);
+        way.act (*e.getMessageWindow());
+        zvtest::pumpUntil ([&] { return e.getMessageWindow() == nullptr; });
+        EXPECT_EQ (e.getMessageWindow(), nullptr) << way.how;
+        EXPECT_EQ (e.getIndexOfChildComponent (&e.getBlurOverlay()), -1) << way.how;
+    }
+
+    // Other keys leave it open; outside an editor the keys go on.
+    e.showMessageWindow ("x");
+    EXPECT_FALSE (e.getMessageWindow()->keyPressed (juce::KeyPress ('a')));
+    EXPECT_NE (e.getMessageWindow(), nullptr);
+    e.closeMessageWindow();
+    ZvMessageWindow loose ("x", juce::Colours::white);
+    EXPECT_FALSE (loose.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST (EditorWindow, EscapeClosesTheFrontFloatingWindowAndOnlyWhenNothingModalIsUp)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    struct Floating : juce::DocumentWindow
+    {
+        explicit Floating (int& closes) : juce::DocumentWindow ("f", juce::Colours::black, 0, false), count (closes) {}
+        void closeButtonPressed() override { ++count; getParentComponent()->removeChildComponent (this); }
+        int& count;
+    };
+    int backCloses = 0, frontCloses = 0;
+    Floating back (backCloses), front (frontCloses);
+    for (auto* w : { &back, &front })
+    {
+        w->setBounds (100, 100, 300, 200);
+        e.addAndMakeVisible (w);
+    }
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    // A modal component (a file chooser, a question, a name being typed) has Escape first.
+    juce::Component modal;
+    e.addAndMakeVisible (modal);
+    modal.enterModalState (false);
+    EXPECT_FALSE (e.keyPressed (escape));
+    modal.exitModalState (0);
+    zvtest::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_EQ (frontCloses, 1);
+    EXPECT_EQ (backCloses, 0);
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_EQ (backCloses, 1);
+    EXPECT_FALSE (e.keyPressed (escape)) << "nothing left open: the key goes on to the host";
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('q')));
+    e.removeChildComponent (&modal);
 }
 
 TEST (MessageWindow, ShowsOverABlurredSnapshotAndClosesOnAClick)

@@ -1,5 +1,5 @@
 // The notepad panel on a master tree with its undo manager, in a test editor on screen:
-// typing and undo, Trash2, the floating window and every way it closes, the layout.
+// typing and undo, Trash2, the floating window and every way it closes (Escape too), the layout.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modpanels/ModPanelFactory.h"
 #include "gui/modpanels/Mod_NotePanel.h"
@@ -189,6 +189,14 @@ TEST (NotePanel, FloatingWindowOpensCentredAndEveryCloseRestoresThePanel)
     open();
     EXPECT_FALSE (p.window.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey)));
     expectClosed ("backspace");
+    open();
+    EXPECT_TRUE (p.window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    expectClosed ("Escape");
+    open();
+    // Typing in the window, the text editor has the key first.
+    p.floatPanel.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    expectClosed ("Escape in the text");
+    EXPECT_EQ (n.stored(), "shared text, longer") << "the text stays";
     open();
     editor.removeChildComponent (&p.window);
     expectClosed ("removed by the editor");
