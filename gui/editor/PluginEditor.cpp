@@ -438,9 +438,11 @@ void AudioPluginAudioProcessorEditor::filesDropped (const juce::StringArray& fil
     if (files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
         return;
     const juce::File file (files[0]);
-    if (! isAcceptedPresetFile (file))
-        return;
-    loadPresetFile (file);
+    if (file.getFileExtension() != presetExtension)
+        return;   // not a preset of ours: not taken
+    // One of ours that cannot be read is named, as when it is chosen from the list.
+    if (! loadPresetFile (file))
+        showMessageWindow (unreadableMessage (file.getFullPathName()));
 }
 
 bool AudioPluginAudioProcessorEditor::loadPresetFile (const juce::File& file)

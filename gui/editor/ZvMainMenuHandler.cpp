@@ -43,7 +43,11 @@ juce::PopupMenu ZvMainMenuHandler::buildPresetMenu (const juce::String& folder, 
     ticked = false;
     if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
         return {};
-    return menuOf (zvpresets::scan (juce::File (folder), scanLimits), currentFile);
+    auto menu = menuOf (zvpresets::scan (juce::File (folder), scanLimits), currentFile);
+    // A menu without items would not open at all: say why there is nothing to choose.
+    if (presetFiles.isEmpty())
+        menu.addItem (idNoPresets, noPresetsText, false);
+    return menu;
 }
 
 juce::File ZvMainMenuHandler::getPresetFile (int itemId, juce::String& currentFile, juce::String& folder)

@@ -24,7 +24,13 @@ public:
         idResetSize = 100000014,
         idZoomFirst = 100000019,   // "50%"
         idZoomLast = 100000034,    // "200%"
+        idNoPresets = 100000040,   // the disabled note of an empty preset menu
     };
+
+    // The design size the zoom factors apply to.
+    static constexpr int designWidth = 1276, designHeight = 836;
+    // What the preset menu shows, disabled, when the folder holds no preset.
+    static inline const juce::String noPresetsText { "No presets yet" };
 
     static constexpr int pluginMenuMinWidth = 180;
     static constexpr int presetMenuMinWidth = 200;
@@ -36,7 +42,8 @@ public:
     virtual void menuItemChosen (int itemId);
 
     // Scans the folder, refills presetFiles and returns the preset menu; the item of the
-    // current file (exact path) is ticked.
+    // current file (exact path) is ticked. Without a preset the menu holds only the
+    // disabled note noPresetsText (after any empty sub-folders).
     juce::PopupMenu buildPresetMenu (const juce::String& folder, const juce::String& currentFile);
 
     // The file of a preset id, or an empty File; currentFile becomes its path when found.

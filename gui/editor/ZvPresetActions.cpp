@@ -25,7 +25,12 @@ ZvPresetActions::ZvPresetActions (AudioPluginAudioProcessor& p)
         saveChooser = std::make_unique<juce::FileChooser> ("Save preset as...", start, "", true, false, dialogParent);
         saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
-                                  [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
+                                  [done] (const juce::FileChooser& chooser)
+                                  {
+                                      // Answered once the dialog has gone, so that a message
+                                      // over a blurred picture of the editor does not show it.
+                                      juce::MessageManager::callAsync ([done, chosen = chooser.getResult()] { done (chosen); });
+                                  });
     };
 
     services.confirmOverwrite = [this] (const juce::File& file, std::function<void (bool)> done)
@@ -37,7 +42,8 @@ ZvPresetActions::ZvPresetActions (AudioPluginAudioProcessor& p)
                            .withButton ("Replace")
                            .withButton ("Cancel")
                            .withAssociatedComponent (dialogParent);
-        juce::AlertWindow::showAsync (options, [done] (int result) { done (result == 1); });
+        juce::AlertWindow::showAsync (options, [done] (int result)
+                                      { juce::MessageManager::callAsync ([done, result] { done (result == 1); }); });
     };
 }
 
@@ -72,13 +78,28 @@ bool ZvPresetActions::loadPresetFile (const juce::File& file)
     return true;
 }
 
-void ZvPresetActions::loadPresetByIndex (int itemId)
+bool ZvPresetActions::loadPresetByIndex (int itemId)
+{
+    return loadPresetItem (itemId, true);
+}
+
+bool ZvPresetActions::loadPresetItem (int itemId, bool sayWhenUnreadable)
 {
     auto folder = processor.getPresetLocation();
     juce::String scratch;
     const auto file = getPresetFile (itemId, scratch, folder);
-    if (file.getFullPathName().isNotEmpty() && ! file.isDirectory())
-        loadPresetFile (file);
+    if (file.getFullPathName().isNotEmpty() && ! file.isDirectory() && loadPresetFile (file))
+        return true;
+    // A listed file that is gone or cannot be read: the choice would otherwise do nothing.
+    if (sayWhenUnreadable && itemId >= 1 && itemId <= presetFiles.size())
+        message (unreadableMessage (presetFiles[itemId - 1]));
+    return false;
+}
+
+juce::String ZvPresetActions::unreadableMessage (const juce::String& path)
+{
+    return "The preset \"" + zvpresets::presetNameOf (path) + "\" could not be read.\n"
+           + "It is damaged or not a preset of this plug-in.";
 }
 
 void ZvPresetActions::stepPreset (bool next)
@@ -86,9 +107,26 @@ void ZvPresetActions::stepPreset (bool next)
     auto current = processor.getCurrentPresetFile();
     auto folder = processor.getPresetLocation();
     const auto name = current.isEmpty() ? processor.getPresetName() : juce::String();
-    const int id = findNeighbourPreset (next, current, folder, name);
-    if (id > 0 && id <= presetFiles.size())
-        menuItemChosen (id);
+    int id = findNeighbourPreset (next, current, folder, name);
+    const int n = presetFiles.size();
+    if (id <= 0 || id > n)
+    {
+        message (noPresetsMessage);
+        return;
+    }
+
+    // What cannot be read is stepped over, or the buttons could never pass it; each file is
+    // tried once.
+    for (int tried = 0; tried < n; ++tried)
+    {
+        if (loadPresetItem (id, false))
+        {
+            services.clearUndoSoon();
+            return;
+        }
+        id = next ? id % n + 1 : (id + n - 2) % n + 1;
+    }
+    message (noneReadable);
 }
 
 juce::File ZvPresetActions::getOverwriteTarget() const
@@ -113,10 +151,15 @@ void ZvPresetActions::savePreset (int mode)
         return;
     }
 
-    auto start = processor.getLastPresetFolder();
-    if (start.isEmpty())
-        start = processor.getPresetLocation();
-    const auto startFile = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+    // Save as starts in the folder of the last save or load; when that is gone, or there is
+    // none, in the preset folder, made here if it does not exist yet (a fresh install has
+    // none), so that the chooser opens where the presets are kept.
+    juce::File startFile;
+    const auto last = processor.getLastPresetFolder();
+    if (juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
+        startFile = juce::File (last);
+    else
+        startFile = processor.getOrCreatePresetFolder();
 
     std::weak_ptr<ZvPresetActions*> self = alive;
     services.chooseSaveFile (startFile, [self] (const juce::File& chosen)
@@ -129,8 +172,19 @@ void ZvPresetActions::savePreset (int mode)
 void ZvPresetActions::writeChosenPresetFile (const juce::File& chosen)
 {
     const auto path = chosen.getFullPathName();
-    if (path.isEmpty() || ! chosen.getParentDirectory().isDirectory())
+    if (path.isEmpty())
+        return;   // cancelled
+    if (! chosen.getParentDirectory().isDirectory())
+    {
+        // A "/" typed into the name leads into a folder that is not there (or the folder
+        // went away while the chooser was open). Name the first folder missing.
+        auto missing = chosen.getParentDirectory();
+        while (! missing.getParentDirectory().isDirectory() && missing.getParentDirectory() != missing)
+            missing = missing.getParentDirectory();
+        message ("The preset could not be saved.\nThere is no folder \"" + missing.getFileName()
+                 + "\". A preset name cannot contain \"/\".");
         return;
+    }
 
     // A name that already ends with the extension, in any case, is the file the user chose.
     const auto targetPath = zvpresets::hasPresetExtension (chosen.getFileName()) ? path : path + zvpresets::extension;

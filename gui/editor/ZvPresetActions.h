@@ -41,9 +41,15 @@ public:
 
     // False (and nothing changed) when the file is not a readable state document.
     bool loadPresetFile (const juce::File& file);
-    void loadPresetByIndex (int itemId);
+    // The preset of a menu id; a listed file that cannot be read (or is gone) is named in a
+    // message. False when nothing was loaded.
+    bool loadPresetByIndex (int itemId);
+    // The next or previous preset that can be read, stepping over those that cannot; a
+    // message when there is none.
     void stepPreset (bool next);
     void savePreset (int mode);
+    // A chosen file whose folder does not exist (a "/" typed into the name) is refused
+    // with a message.
     void writeChosenPresetFile (const juce::File& chosen);
     void openPresetMenu (juce::Button* button, juce::Component* parent);
 
@@ -57,6 +63,9 @@ public:
 
     static juce::String aboutText();
     static inline const juce::String folderNotFound { "Preset folder not found" };
+    static inline const juce::String noPresetsMessage { "No presets yet.\n\"Save as\" stores the first one." };
+    static inline const juce::String noneReadable { "None of the presets could be read." };
+    static juce::String unreadableMessage (const juce::String& path);
 
     Services services;
 
@@ -67,7 +76,7 @@ public:
     juce::Component* dialogParent = nullptr;
 
 private:
-    void writeOver (const juce::File& target);
+    bool loadPresetItem (int itemId, bool sayWhenUnreadable);
     bool writeTo (const juce::File& target);
     void message (const juce::String& text);
 

@@ -569,16 +569,17 @@ TEST (FileDrop, OnlyThePluginsOwnPresetFilesAreTaken)
         f.replaceWithText (content);
         return f;
     };
-    const struct { juce::String name; juce::String content; bool loads; } cases[] = {
-        { "good.zvkld3fr", text, true },
-        { "caps.ZVKLD3FR", text, false },                                       // the extension is exact
-        { "notes.txt", text, false },
-        { "noext", text, false },
-        { "wrong.zvkld3fr", text.replace ("ZVKALDO3FREE", "SOMETHINGELSE"), false },   // wrong root tag
+    // Other files are not taken; a preset file of ours that cannot be read is named in a message.
+    const struct { juce::String name; juce::String content; bool loads, says; } cases[] = {
+        { "good.zvkld3fr", text, true, false },
+        { "caps.ZVKLD3FR", text, false, false },                                       // the extension is exact
+        { "notes.txt", text, false, false },
+        { "noext", text, false, false },
+        { "wrong.zvkld3fr", text.replace ("ZVKALDO3FREE", "SOMETHINGELSE"), false, true },   // wrong root tag
         { "dtd.zvkld3fr", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-                          "<ZVKALDO3FREE><mastertree Z_a=\"&e;\"/></ZVKALDO3FREE>", false },
-        { "broken.zvkld3fr", "<ZVKALDO3FREE><mastertree", false },
-        { "empty.zvkld3fr", "", false },
+                          "<ZVKALDO3FREE><mastertree Z_a=\"&e;\"/></ZVKALDO3FREE>", false, true },
+        { "broken.zvkld3fr", "<ZVKALDO3FREE><mastertree", false, true },
+        { "empty.zvkld3fr", "", false, true },
     };
     for (const auto& c : cases)
     {
@@ -586,6 +587,10 @@ TEST (FileDrop, OnlyThePluginsOwnPresetFilesAreTaken)
         const auto f = write (c.name, c.content);
         e.filesDropped ({ f.getFullPathName() }, 10, 10);
         EXPECT_EQ ((int) p.masterTree["Z_a"] == 2, c.loads) << c.name;
+        EXPECT_EQ (e.getMessageWindow() != nullptr, c.says) << c.name;
+        if (c.says && e.getMessageWindow() != nullptr)
+            EXPECT_EQ (e.getMessageWindow()->getMessage(), ZvPresetActions::unreadableMessage (f.getFullPathName()));
+        e.closeMessageWindow();
     }
 
     // Larger than the cap: refused before it is read.
@@ -601,6 +606,8 @@ TEST (FileDrop, OnlyThePluginsOwnPresetFilesAreTaken)
         EXPECT_FALSE (Editor::isAcceptedPresetFile (big));
         e.filesDropped ({ big.getFullPathName() }, 0, 0);
         EXPECT_EQ ((int) p.masterTree["Z_a"], 0);
+        EXPECT_NE (e.getMessageWindow(), nullptr);
+        e.closeMessageWindow();
     }
 
     // Two files: only the first is considered; no files: nothing happens.

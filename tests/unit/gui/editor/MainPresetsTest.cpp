@@ -81,6 +81,13 @@ struct PresetFolderTest : ::testing::Test
         return r->convertFrom0to1 (r->getValue());
     }
 
+    // The preset loaded last, by its name and its In Gain.
+    void expectLoaded (const String& name, float gain) const
+    {
+        EXPECT_EQ (processor.getPresetName(), name);
+        EXPECT_NEAR (inGain(), gain, 0.01f) << name;
+    }
+
     StringArray relativeList() const
     {
         StringArray out;
@@ -430,16 +437,138 @@ TEST_F (PresetFolderTest, SaveAsNamesTheFileAndAsksBeforeReplacingAnyOther)
     ASSERT_NE (xml, nullptr);
     EXPECT_NE (existing.loadFileAsString(), existingText);
 
-    // Save as starts in the folder of the last save; cancelled or folderless answers do nothing.
+    // Save as starts in the folder of the last save; a cancelled chooser does nothing.
     EXPECT_EQ (chooserStart, root);
     const auto before = processor.getCurrentPresetFile();
-    for (auto answer : { File(), home.home.getChildFile ("no/such/folder/X") })
-    {
-        chooserAnswer = answer;
-        actions.savePreset (1);
-        EXPECT_EQ (processor.getCurrentPresetFile(), before);
-    }
+    chooserAnswer = File();
+    actions.savePreset (1);
+    EXPECT_EQ (processor.getCurrentPresetFile(), before);
     EXPECT_TRUE (messages.isEmpty());
+}
+
+TEST_F (PresetFolderTest, WithoutAPresetFolderTheListSaysSoAndSaveAsMakesIt)
+{
+    // A fresh install: the preset folder is not there yet.
+    ASSERT_TRUE (root.deleteRecursively());
+    const auto menu = entriesOf (actions.buildPresetMenu (root.getFullPathName(), {}));
+    ASSERT_EQ (menu.size(), 1u);
+    EXPECT_EQ (menu[0].text, "No presets yet");
+    EXPECT_FALSE (menu[0].enabled);
+    EXPECT_TRUE (actions.presetFiles.isEmpty());
+    for (bool next : { true, false })
+        actions.stepPreset (next);
+    EXPECT_EQ (messages, StringArray (ZvPresetActions::noPresetsMessage, ZvPresetActions::noPresetsMessage));
+    messages.clear();
+
+    // Save as makes the folder, starts there and writes the preset, which the list then shows.
+    chooserAnswer = root.getChildFile ("First");
+    actions.savePreset (1);
+    EXPECT_TRUE (root.isDirectory());
+    EXPECT_EQ (chooserStart, root);
+    EXPECT_TRUE (root.getChildFile ("First.zvkld3fr").existsAsFile());
+    EXPECT_TRUE (messages.isEmpty()) << messages.joinIntoString ("|");
+    const auto after = entriesOf (actions.buildPresetMenu (root.getFullPathName(), {}));
+    ASSERT_EQ (after.size(), 1u);
+    EXPECT_EQ (after[0].text, "First");
+    EXPECT_TRUE (after[0].enabled);
+
+    // An empty folder, or one holding only empty sub-folders, says the same.
+    root.getChildFile ("First.zvkld3fr").deleteFile();
+    root.getChildFile ("sub").createDirectory();
+    const auto empty = entriesOf (actions.buildPresetMenu (root.getFullPathName(), {}));
+    ASSERT_EQ (empty.size(), 2u);
+    EXPECT_TRUE (empty[0].isSubMenu && ! empty[0].enabled);
+    EXPECT_EQ (empty[1].text, "No presets yet");
+
+    // The folder of the last save went away: save as starts in the preset folder again.
+    const auto elsewhere = home.home.getChildFile ("elsewhere");
+    elsewhere.createDirectory();
+    processor.setLastPresetFolder (elsewhere.getFullPathName());
+    elsewhere.deleteRecursively();
+    chooserAnswer = File();
+    actions.savePreset (1);
+    EXPECT_EQ (chooserStart, root);
+}
+
+TEST_F (PresetFolderTest, ANameThatLeadsIntoAMissingFolderIsRefusedWithAMessage)
+{
+    const auto lead = makePreset ("Lead.zvkld3fr");
+    actions.loadPresetFile (lead);
+    const struct { File answer; const char* missing; } cases[] = {
+        { root.getChildFile ("a/b"), "a" },                      // "a/b" typed as the name
+        { root.getChildFile ("x/y/Lead"), "x" },
+        { home.home.getChildFile ("gone/Lead"), "gone" },        // the folder went away meanwhile
+    };
+    for (auto& k : cases)
+    {
+        messages.clear();
+        chooserAnswer = k.answer;
+        actions.savePreset (1);
+        ASSERT_EQ (messages.size(), 1) << k.answer.getFullPathName();
+        EXPECT_TRUE (messages[0].startsWith ("The preset could not be saved.")) << messages[0];
+        EXPECT_TRUE (messages[0].contains ("\"" + String (k.missing) + "\"")) << messages[0];
+        EXPECT_TRUE (messages[0].contains ("\"/\"")) << messages[0];
+        EXPECT_FALSE (k.answer.getParentDirectory().exists()) << "nothing made";
+        EXPECT_EQ (processor.getCurrentPresetFile(), lead.getFullPathName());
+        EXPECT_EQ (processor.getPresetName(), "Lead");
+    }
+    EXPECT_EQ (root.findChildFiles (File::findFilesAndDirectories, true, "*").size(), 1);
+}
+
+TEST_F (PresetFolderTest, UnreadableFilesAreSteppedOverAndNamedWhenChosen)
+{
+    const auto a = makePreset ("A.zvkld3fr", -10.0f);
+    const auto e = makePreset ("E.zvkld3fr", -20.0f);
+    const auto goodText = e.loadFileAsString();
+    const auto picture = root.getChildFile ("B3 picture.zvkld3fr");
+    {
+        FileOutputStream out (picture);
+        ASSERT_TRUE (PNGImageFormat().writeImageToStream (Image (Image::ARGB, 8, 8, true), out));
+    }
+    const struct { const char* name; String text; } broken[] = {
+        { "B1 truncated.zvkld3fr", goodText.substring (0, goodText.length() / 2) },
+        { "B2 empty.zvkld3fr", "" },
+        { "B4 other root.zvkld3fr", "<?xml version=\"1.0\"?>\n<Preset pname=\"x\"/>" },
+    };
+    for (auto& k : broken)
+        root.getChildFile (k.name).replaceWithText (k.text, false, false, "\n");
+
+    // Menu order: A, B1 .. B4, E.
+    actions.loadPresetFile (a);
+    actions.stepPreset (true);
+    expectLoaded ("E", -20.0f);
+    actions.stepPreset (false);
+    expectLoaded ("A", -10.0f);
+    EXPECT_EQ (undoClears, 2);
+    EXPECT_TRUE (messages.isEmpty()) << "stepping passes them by";
+
+    // Chosen from the menu, each says it could not be read and changes nothing.
+    actions.buildPresetMenu (root.getFullPathName(), a.getFullPathName());
+    ASSERT_EQ (actions.presetFiles.size(), 6);
+    for (int id = 2; id <= 5; ++id)
+    {
+        const auto path = actions.presetFiles[id - 1];
+        messages.clear();
+        actions.menuItemChosen (id);
+        EXPECT_EQ (messages, StringArray (ZvPresetActions::unreadableMessage (path))) << path;
+        EXPECT_TRUE (messages[0].contains ("\"" + zvpresets::presetNameOf (path) + "\"")) << messages[0];
+        expectLoaded ("A", -10.0f);
+        EXPECT_EQ (processor.getCurrentPresetFile(), a.getFullPathName()) << path;
+    }
+    // So is one deleted after the list was made.
+    messages.clear();
+    e.deleteFile();
+    actions.menuItemChosen (6);
+    EXPECT_EQ (messages, StringArray (ZvPresetActions::unreadableMessage (e.getFullPathName())));
+
+    // With nothing readable but the current file, stepping comes back to it; with nothing
+    // readable at all it says so.
+    actions.stepPreset (true);
+    EXPECT_EQ (processor.getPresetName(), "A");
+    a.deleteFile();
+    messages.clear();
+    actions.stepPreset (true);
+    EXPECT_EQ (messages, StringArray (ZvPresetActions::noneReadable));
 }
 
 TEST_F (PresetFolderTest, FailedWritesChangeNoNameFileOrFolderAndSayWhy)
