@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editor/ZvMainMenuHandler.h"
 
+#include <cstdlib>
+
 // The addresses are given at construction: the framework's URL assignment copies an empty
 // buffer through a null pointer.
 ZvMainMenuHandler::ZvMainMenuHandler()
@@ -99,15 +101,26 @@ float ZvMainMenuHandler::zoomFactorOf (int itemId)
     return (float) (itemId - idZoomFirst) * 0.1f + 0.5f;
 }
 
-juce::PopupMenu ZvMainMenuHandler::createPluginMenu()
+float ZvMainMenuHandler::zoomOf (const juce::Component& editor)
 {
+    return (float) editor.getWidth() / (float) designWidth;
+}
+
+juce::PopupMenu ZvMainMenuHandler::createPluginMenu (float zoomInForce)
+{
+    // The window may be smaller than the zoom chosen last (a screen too short for it), or
+    // dragged to any size: the tick goes to the step nearest the size in force.
+    const int percent = juce::roundToInt (zoomInForce * 100.0f);
+    const int nearest = juce::jlimit ((int) idZoomFirst, (int) idZoomLast, idZoomFirst + juce::roundToInt ((float) (percent - 50) / 10.0f));
+    const int tickedId = std::abs (percent - (50 + 10 * (nearest - idZoomFirst))) <= 5 ? nearest : 0;
+
     juce::PopupMenu menu;
     menu.addItem (idSetPresetFolder, "Set Preset Folder Location");
     menu.addItem (idOpenPresetFolder, "Open Preset Folder");
     menu.addSeparator();
     juce::PopupMenu resize;
     for (int id = idZoomFirst; id <= idZoomLast; ++id)
-        resize.addItem (id, juce::String (50 + 10 * (id - idZoomFirst)) + "%");
+        resize.addItem (id, juce::String (50 + 10 * (id - idZoomFirst)) + "%", true, id == tickedId);
     menu.addSubMenu ("Resize", resize);
     menu.addSeparator();
     menu.addItem (idResetSize, "Reset Window Size");
@@ -140,7 +153,7 @@ void ZvMainMenuHandler::openMyPluginMenu (juce::Button* button, juce::Component*
 {
     if (parent == nullptr || button == nullptr)
         return;
-    showMenu (createPluginMenu(), button, pluginMenuMinWidth);
+    showMenu (createPluginMenu (zoomOf (*parent)), button, pluginMenuMinWidth);
 }
 
 void ZvMainMenuHandler::openMyPresetMenu (juce::Button* button, juce::String& folder, juce::String& currentFile,

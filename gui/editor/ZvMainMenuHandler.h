@@ -53,8 +53,13 @@ public:
     // the search starts from the first preset of the given name.
     int findNeighbourPreset (bool next, juce::String& currentFile, juce::String& folder, const juce::String& presetName);
 
-    juce::PopupMenu createPluginMenu();
+    // The plug-in menu; the Resize item nearest the zoom in force (within 5 %) is ticked,
+    // none for a zoom of 0 or one far off the list.
+    juce::PopupMenu createPluginMenu (float zoomInForce = 0.0f);
+    // The zoom of an editor: its width over the design width.
+    static float zoomOf (const juce::Component& editor);
 
+    // The parent is the editor, whose size gives the zoom the menu ticks.
     void openMyPluginMenu (juce::Button* button, juce::Component* parent);
     void openMyPresetMenu (juce::Button* button, juce::String& folder, juce::String& currentFile,
                            juce::Component* parent);

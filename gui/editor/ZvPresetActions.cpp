@@ -3,11 +3,6 @@
 
 #include "core/PluginProcessor.h"
 
-namespace
-{
-constexpr int designWidth = 1276, designHeight = 836;
-}
-
 ZvPresetActions::ZvPresetActions (AudioPluginAudioProcessor& p)
     : processor (p), alive (std::make_shared<ZvPresetActions*> (this))
 {
@@ -260,8 +255,9 @@ void ZvPresetActions::undoOrRedo (bool redo)
 
 juce::String ZvPresetActions::aboutText()
 {
+    // Only the formats that are built are named.
     return juce::String ("ZV-KALDO3 free ") + JucePlugin_VersionString + " by ZV-Plugins" + "\n "
-         + "\nVST is a trademark of Steinberg Media Technologies GmbH" + "\nAudio Units is a trademark of Apple Inc";
+         + "\nVST3 and VST2 plug-in" + "\nVST is a trademark of Steinberg Media Technologies GmbH";
 }
 
 void ZvPresetActions::menuItemChosen (int itemId)

@@ -697,7 +697,10 @@ TEST_F (PresetFolderTest, PluginMenuItemsAndActions)
     actions.menuItemChosen (100000013);
     ASSERT_EQ (abouts.size(), 1);
     EXPECT_TRUE (abouts[0].startsWith ("ZV-KALDO3 free"));
-    EXPECT_TRUE (abouts[0].endsWith ("\n \nVST is a trademark of Steinberg Media Technologies GmbH\nAudio Units is a trademark of Apple Inc"));
+    // Only the formats that are built are named.
+    EXPECT_TRUE (abouts[0].endsWith ("\n \nVST3 and VST2 plug-in\nVST is a trademark of Steinberg Media Technologies GmbH"))
+        << abouts[0];
+    EXPECT_FALSE (abouts[0].contains ("Audio Units"));
 
     // Preset ids load and then clear the undo history; save ids go to the save paths.
     makePreset ("One.zvkld3fr", -5.0f);
@@ -708,6 +711,30 @@ TEST_F (PresetFolderTest, PluginMenuItemsAndActions)
     actions.menuItemChosen (100000001);
     actions.menuItemChosen (100000002);
     EXPECT_EQ (chooserCalls, 2);
+}
+
+TEST_F (PresetFolderTest, ResizeTicksTheZoomInForce)
+{
+    auto tickedTexts = [this] (float zoom)
+    {
+        const auto menu = actions.createPluginMenu (zoom);
+        PopupMenu::MenuItemIterator it (menu);
+        while (it.next() && it.getItem().text != "Resize") {}
+        StringArray ticked;
+        if (auto* resize = it.getItem().subMenu.get())
+            for (auto& item : entriesOf (*resize))
+                if (item.ticked)
+                    ticked.add (item.text);
+        return ticked;
+    };
+    const struct { float zoom; const char* ticked; } cases[] = {
+        { 1.0f, "100%" }, { 893.0f / 1276.0f, "70%" }, { 0.5f, "50%" }, { 2.0f, "200%" },
+        { 1.22f, "120%" },   // 200 % on a screen that holds only about this much
+        { 1.27f, "130%" }, { 0.45f, "50%" },   // the smallest window
+        { 0.0f, nullptr }, { 0.3f, nullptr }, { 3.0f, nullptr },   // no size known, or off the list
+    };
+    for (auto& k : cases)
+        EXPECT_EQ (tickedTexts (k.zoom), k.ticked != nullptr ? StringArray (k.ticked) : StringArray()) << k.zoom;
 }
 
 TEST_F (PresetFolderTest, OpenPresetFolderNeedsAnExistingFolder)

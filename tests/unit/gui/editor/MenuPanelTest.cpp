@@ -269,6 +269,28 @@ TEST (EditorPresetCommands, MessagesZoomBarAndDrops)
     EXPECT_EQ (editor->getWidth(), 1276);
     EXPECT_EQ (editor->getHeight(), 836);
 
+    // The Resize menu ticks the zoom in force, also when the screen could not hold the one
+    // chosen (200 % shrinks to fit a screen of fewer than 1704 lines).
+    auto tickedPercents = [&]
+    {
+        const auto menu = editor->createPluginMenu (ZvMainMenuHandler::zoomOf (*editor));
+        PopupMenu::MenuItemIterator it (menu);
+        while (it.next() && it.getItem().text != "Resize") {}
+        Array<int> ticked;
+        for (PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+            if (sub.getItem().isTicked)
+                ticked.add (sub.getItem().text.getIntValue());
+        return ticked;
+    };
+    EXPECT_EQ (tickedPercents(), Array<int> (100));
+    editor->menuItemChosen (ZvMainMenuHandler::idZoomLast);
+    const auto ticked = tickedPercents();
+    ASSERT_EQ (ticked.size(), 1);
+    EXPECT_NEAR (ticked[0], editor->getWidth() * 100.0 / 1276.0, 5.0) << editor->getWidth();
+    if (editor->getWidth() < 2552)
+        EXPECT_NE (ticked[0], 200);
+    editor->menuItemChosen (ZvMainMenuHandler::idResetSize);
+
     // A dropped preset loads like a menu choice (name, file, folder); capitals are not taken.
     const auto folder = home.home.getChildFile ("drops");
     folder.createDirectory();
