@@ -131,7 +131,7 @@ MacroUnit::MacroUnit (int id, juce::AudioProcessorValueTreeState& params, juce::
     setupKnobSlider (knob, "-", juce::Colour (0xffeeeeee), juce::Colour (0xff909090), juce::Colour (0xff707070), 0.8f, *this);
     knob.setLookAndFeel (knobLook);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 10);
-    knob.setTooltip ("Sets the macro know value.");
+    knob.setTooltip ("Sets the macro knob value.");
     attachment = ZvSliderAttachment::attach (params, parameterId (macroId), knob);
     knob.setEnabled (false);
 }

@@ -27,8 +27,10 @@ PanelContent dualCombTable()
             .withProperty ("cent", 1),
         knob ("i", 4, "Gain", 0.5f, TextRule::gain, "Sets the output gain.", Place::lowerRow).withProperty ("cent", 1),
         knob ("j", 5, "Mix", 0.5f, TextRule::percent, "Adjusts the mix balance.", Place::lowerRow),
-        toggle ("b", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0010").withHover(),
-        toggle ("c", "Long", false, none).at (Place::toggleRow).withProperty ("cnrflg", "0000").withHover(),
+        toggle ("b", "Long", false, none, "Extends the delay range of the first comb filter to 300 ms.")
+            .at (Place::toggleRow).withProperty ("cnrflg", "0010").withHover(),
+        toggle ("c", "Long", false, none, "Extends the delay range of the second comb filter to 300 ms.")
+            .at (Place::toggleRow).withProperty ("cnrflg", "0000").withHover(),
         toggle ("d", "xfb", false, none, "Enables cross feedback.").at (Place::toggleRow).withProperty ("cnrflg", "0001")
             .withHover(),
         numberBox ("k", "HP", 0.0f, TextRule::highPass, 24, "Sets the cutoff frequency of the highpass filter.")

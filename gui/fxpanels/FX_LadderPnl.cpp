@@ -16,7 +16,7 @@ PanelContent ladderTable()
         modKnob ("c", 0, "Cutoff", 0.7f, placedByPanel, "Sets the cutoff frequency.").withText (TextRule::filterCutoff),
         modKnob ("d", 1, "Q", 0.5f, placedByPanel, "Sets the q factor.").withText (TextRule::plainAmount),
         modKnob ("e", 2, "Drive", 0.0f, placedByPanel, "Sets the drive amount.").withText (TextRule::plainAmount),
-        numberBox ("f", "Smooth", 0.3f, TextRule::truncatedPercent, 24, "Sets the smoothness of tje cutoff change"),
+        numberBox ("f", "Smooth", 0.3f, TextRule::truncatedPercent, 24, "Sets the smoothness of the cutoff change"),
     };
 }
 } // namespace

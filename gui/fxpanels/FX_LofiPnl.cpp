@@ -148,7 +148,7 @@ PanelContent lofiTable()
             .withText ([] (double x) { return fxtext::finerFrequency (x, 100.0, 44101.0); }),
         modKnob ("d", 1, "Bit", 1.0f, none, "Sets the bit depth.")
             .withText ([] (double x) { return fxtext::general (std::floor (15.5 * fxtext::unit (x) + 1.0)) + " Bit"; }),
-        modKnob ("e", 2, "Quality", 1.0f, none, "Sets the the quality of the bit reduction.")
+        modKnob ("e", 2, "Quality", 1.0f, none, "Sets the quality of the bit reduction.")
             .withText (TextRule::plainAmount),
         fxrows::mixKnob ("f", 3, 1.0f),
         fxrows::highPassBox ("g", 0.0f),

@@ -36,7 +36,7 @@ PanelContent chorusTable()
         selectorRow<SinTriBtn> ("b", 0).at (Place::strip),
         rateKnob ("c", 0, 0.7f, TextRule::chorusRate, Place::upperRow),
         knob ("d", 1, "Delay", 0.2f, TextRule::chorusDelay, "Sets the delay time.", Place::upperRow),
-        knob ("e", 2, "Depth", 0.4f, TextRule::percent, "ets the modulation depth.", Place::upperRow),
+        knob ("e", 2, "Depth", 0.4f, TextRule::percent, "Sets the modulation depth.", Place::upperRow),
         knob ("f", 3, "FB", 0.0f, TextRule::percent, fbTip, Place::lowerRow),
         stereoKnob ("g", 4, 1.0f, Place::lowerRow),
         fxrows::mixKnob ("h", 5, 1.0f).at (Place::lowerRow),

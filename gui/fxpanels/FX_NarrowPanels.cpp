@@ -32,7 +32,7 @@ PanelContent limiterTable()
     return {
         knob ("b", 0, "Thresh", 0.84f, fxtext::limiterThreshold, "Sets the threshold level.", Place::column0),
         knob ("c", 2, "InGain", 0.5f, decibelsOneDecimal, "Sets the input gain.", Place::column1).withProperty ("cent", 1),
-        knob ("d", 1, "Release", 0.7f, fxtext::limiterRelease, "Sest the release time.", Place::column2),
+        knob ("d", 1, "Release", 0.7f, fxtext::limiterRelease, "Sets the release time.", Place::column2),
     };
 }
 

@@ -11,7 +11,7 @@ PanelContent tapeStopTable()
 {
     return {
         syncToggle ("b", true, "0011"),
-        modKnob ("c", 1, "Time", 0.5f, placed, "Sets the amout of time until tape reel stops.")
+        modKnob ("c", 1, "Time", 0.5f, placed, "Sets the amount of time until tape reel stops.")
             .withText (TextRule::tapeStopTime, 2),
         // The engine publishes the trigger's modulation first.
         modToggle ("d", 0, "---", placed),

@@ -65,7 +65,7 @@ PanelContent trigEnvTable()
         modKnob ("d", 3, "Decay", 0.5f, placed, "Sets the decay time.").withText (TextRule::envelopeDecay)
             .onChanged (refreshSoon),
         fxrows::mixKnob ("e", 4, 1.0f),
-        numberBox ("f", "S", 0.5f, TextRule::flooredAmount, 0, "Coontrols the envelope shape.").onChanged (refreshSoon),
+        numberBox ("f", "S", 0.5f, TextRule::flooredAmount, 0, "Controls the envelope shape.").onChanged (refreshSoon),
         numberBox ("g", "R", 0.5f, TextRule::compactGain, 25, "Controls the output gain level.").withProperty ("bi", 1),
         // Bound last, after the boxes.
         modToggle ("h", 0, "---", placed),

@@ -123,6 +123,15 @@ void ShaperPathPoint::mouseDoubleClick (const juce::MouseEvent&)
 
 void ShaperPathPoint::resized() {}
 
+juce::String ShaperPathPoint::getTooltip()
+{
+    if (handle)
+        return "Bends the curve between two points.";
+    if (firstPoint)
+        return "Moves the first point. It cannot be deleted.";
+    return "Moves the point. " + owner.getAddDeleteGesture() + " deletes it.";
+}
+
 void ShaperPathPoint::paint (juce::Graphics& g)
 {
     const auto r = getLocalBounds().toFloat().reduced (1.0f);
@@ -462,6 +471,16 @@ void ShapeEditPanel::mouseDown (const juce::MouseEvent& e)
         addPointAt (e.getPosition());
     if (dragging != nullptr && ! e.mods.isRightButtonDown())
         dragger.startDraggingComponent (dragging, e.getEventRelativeTo (dragging));
+}
+
+juce::String ShapeEditPanel::getAddDeleteGesture() const
+{
+    return addDeleteMode == 1 ? "Right-click" : "Double-click";
+}
+
+juce::String ShapeEditPanel::getTooltip()
+{
+    return getAddDeleteGesture() + " adds a point, or deletes the one clicked.";
 }
 
 void ShapeEditPanel::mouseDoubleClick (const juce::MouseEvent& e)

@@ -36,7 +36,8 @@ public:
     bool firstPoint = false, handle = false;
 };
 
-class ShaperPathPoint : public juce::Component
+class ShaperPathPoint : public juce::Component,
+                        public juce::TooltipClient
 {
 public:
     ShaperPathPoint (ShapeEditPanel& owner, int index, juce::Point<float> value, bool isHandle, float curve);
@@ -51,6 +52,8 @@ public:
     void resized() override;
 
     static juce::Path handleIcon();
+    // The footer's hint: how this marker is moved, and deleted in the editor's mode.
+    juce::String getTooltip() override;
 
     ShapeEditPanel& owner;
     int index;
@@ -63,6 +66,7 @@ public:
 };
 
 class ShapeEditPanel : public ZvGuiBase,
+                       public juce::TooltipClient,
                        private juce::MultiTimer
 {
 public:
@@ -95,6 +99,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void resized() override;
+    // The footer's hint: the gesture that adds a point in the current mode.
+    juce::String getTooltip() override;
+    // The gesture that adds and deletes points: "Double-click" or "Right-click".
+    juce::String getAddDeleteGesture() const;
 
     // Marker gestures (called by the markers).
     void startMarkerDrag (ShaperPathPoint& marker, const juce::MouseEvent& e);

@@ -73,7 +73,7 @@ ShaperEditCtrlPanel::ShaperEditCtrlPanel()
 {
     const auto off = moddisplay::lighten (theme->darkFill, 0.952381f);
     setupTextButton (dice, "Dice", false, 12.0f, theme->displayCornerRadius, 0, theme->toggleOn, off,
-                     theme->toggleTextOn, theme->toggleTextOff, {}, *this);
+                     theme->toggleTextOn, theme->toggleTextOff, "Randomizes the shape. Right-click resets it.", *this);
     dice.setLookAndFeel (&look.get());
     dice.onColour = theme->toggleOn;
     dice.offColour = off;

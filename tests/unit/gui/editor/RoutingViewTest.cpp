@@ -269,7 +269,10 @@ TEST (Macros, LayoutNamesAndHandles)
     EXPECT_EQ (u.knob.getBounds(), juce::Rectangle<int> (3, 23, 54, 45));
     EXPECT_EQ (u.handle.getBounds(), juce::Rectangle<int> (63, 22, 21, 38));
     for (int i = 0; i < MacroPanel::numMacros; ++i)
+    {
         EXPECT_EQ (rig.panel->unit (i).handle.getDescription(), "MA" + juce::String (20100 + i));
+        EXPECT_EQ (rig.panel->unit (i).knob.getTooltip(), "Sets the macro knob value.");
+    }
 
     // Missing names are created with their default; existing ones, also empty, are kept.
     const struct { int i; const char* prop; const char* text; } names[] = {

@@ -86,7 +86,13 @@ TEST (DualCombPanel, ToggleRowCardAndLowLane)
     EXPECT_EQ (p.findControl ("b")->getProperties()["cnrflg"].toString(), "0010");
     EXPECT_EQ (p.findControl ("c")->getProperties()["cnrflg"].toString(), "0000");
     EXPECT_EQ (p.findControl ("d")->getProperties()["cnrflg"].toString(), "0001");
-    EXPECT_EQ (dynamic_cast<juce::Button*> (p.findControl ("d"))->getTooltip(), "Enables cross feedback.");
+    const std::pair<const char*, const char*> tips[] = {
+        { "b", "Extends the delay range of the first comb filter to 300 ms." },
+        { "c", "Extends the delay range of the second comb filter to 300 ms." },
+        { "d", "Enables cross feedback." },
+    };
+    for (auto [property, tip] : tips)
+        EXPECT_EQ (dynamic_cast<juce::Button*> (p.findControl (property))->getTooltip(), tip) << property;
     // The toggles brighten on hover as the other panels' toggles do.
     for (auto* t : { "b", "c", "d" })
         expectHoverToggle (p.findControl (t), t);

@@ -346,7 +346,7 @@ TEST (EffectPanels, LadderSmoothTypeStripInitializeAndLayout)
     ASSERT_NE (mode, nullptr);
     ASSERT_NE (smooth, nullptr);
     EXPECT_EQ (smooth->getTextFromValue (smooth->getValue()), "30%");
-    EXPECT_EQ (smooth->getTooltip(), "Sets the smoothness of tje cutoff change");
+    EXPECT_EQ (smooth->getTooltip(), "Sets the smoothness of the cutoff change");
     EXPECT_EQ (mode->getNumButtons(), 3);
 
     // Layout: the strip splits 39.5 / 60.5; type buttons 21 px from x = 1; "Smooth" label

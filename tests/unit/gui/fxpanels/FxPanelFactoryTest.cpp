@@ -77,6 +77,55 @@ TEST (FxPanelFactory, EveryTypeGetsItsPanelTitleAndWidth)
     EXPECT_EQ (fxPanelInfo (52), nullptr);
 }
 
+TEST (FxPanelFactory, TooltipsReadAsWritten)
+{
+    Rig rig;
+    FakeLane lane (0);
+    rig.editor->addAndMakeVisible (lane);
+    auto tooltipsOf = [&] (int type)
+    {
+        const int id = type * 1000 + 100;
+        std::unique_ptr<FX_UnitPanelBase> panel;
+        createUnitPanel (panel, id, type, rig.unit ("F", id), rig.undo, *rig.data, lane);
+        juce::StringArray tips;
+        if (panel == nullptr)
+            return tips;
+        std::vector<juce::TooltipClient*> clients;
+        zvtest::collect (*panel, clients);
+        for (auto* c : clients)
+            if (auto tip = c->getTooltip(); tip.isNotEmpty())
+                tips.add (tip);
+        return tips;
+    };
+
+    // Every tip of every panel starts as a sentence does (its first letter a capital) and
+    // repeats no word.
+    for (int type = 10; type <= 51; ++type)
+        for (const auto& tip : tooltipsOf (type))
+        {
+            const auto letters = tip.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+            EXPECT_TRUE (letters.isEmpty() || juce::CharacterFunctions::isUpperCase (letters[0])) << type << ": " << tip;
+            const auto words = juce::StringArray::fromTokens (tip.toLowerCase(), " ", {});
+            for (int i = 1; i < words.size(); ++i)
+                EXPECT_NE (words[i], words[i - 1]) << type << ": " << tip;
+        }
+
+    // Texts that once carried a slip.
+    const struct { int type; const char* tip; } mended[] = {
+        { 15, "Sets the modulation depth." },                       // CHORUS Depth
+        { 47, "Controls the envelope shape." },                     // ENVTRIG Shape
+        { 40, "Sets the release time." },                           // LIMITER Release
+        { 25, "Sets the smoothness of the cutoff change" },         // LADDER Smooth
+        { 44, "Sets the amount of time until tape reel stops." },   // TAPE STOP Time
+        { 29, "Sets the quality of the bit reduction." },           // LOFI Quality
+        { 45, "Controls the output volume." },                      // REVERSE Volume
+        { 21, "Extends the delay range of the first comb filter to 300 ms." },
+        { 21, "Extends the delay range of the second comb filter to 300 ms." },
+    };
+    for (auto& k : mended)
+        EXPECT_TRUE (tooltipsOf (k.type).contains (k.tip)) << k.type << ": " << k.tip;
+}
+
 TEST (FxPanelFactory, FormantLofiVerbsAndScopeGetTheirOwnPanels)
 {
     Rig rig;

@@ -52,7 +52,7 @@ const std::vector<PanelRow>& panelRows()
         { 40, "FX_LimiterPnl", 89,
           { { "b", 0, "-1 dB", "Sets the threshold level.", false },
             { "c", 2, "0.0 dB", "Sets the input gain.", true },
-            { "d", 1, "559.1 ms", "Sest the release time.", false } },
+            { "d", 1, "559.1 ms", "Sets the release time.", false } },
           {} },
         { 34, "FX_RingPnl", 89,
           { { "b", 0, "100 Hz", ".", false }, { "c", 1, "0", ".", true }, { "d", 2, "100 %", ".", false } },

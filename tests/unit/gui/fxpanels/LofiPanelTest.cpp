@@ -213,7 +213,7 @@ TEST (LofiPanel, TextsDefaultsLayoutPowerInitializeAndUndo)
     EXPECT_EQ (text ("c", at1k + 1.0e-7), "1 kHz");
     EXPECT_EQ (s.knob ("c").knob.getTooltip(), "Sets the sampling rate.");
     EXPECT_EQ (s.box ("g").getTooltip(), "Sets the cutoff frequency of the highpass filter.");
-    EXPECT_EQ (s.knob ("e").knob.getTooltip(), "Sets the the quality of the bit reduction.");
+    EXPECT_EQ (s.knob ("e").knob.getTooltip(), "Sets the quality of the bit reduction.");
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ (dynamic_cast<MKnobPanel*> (p.getControl (k + 1))->displayKey, key + k);
 

@@ -79,8 +79,8 @@ TEST (TapeReversePanels, ValueTextsTooltipsAndTheSyncFollowing)
         syncOf (*c.p).setToggleState (c.synced, juce::sendNotificationSync);
         EXPECT_EQ (textOf (*c.p, c.property, c.x), c.text) << c.p->getName() << " " << c.property << " " << c.x;
     }
-    EXPECT_EQ (knobOf (*tape.panel, "c").knob.getTooltip(), "Sets the amout of time until tape reel stops.");
-    EXPECT_EQ (knobOf (*reverse.panel, "e").knob.getTooltip(), "ontrols the output volume.");
+    EXPECT_EQ (knobOf (*tape.panel, "c").knob.getTooltip(), "Sets the amount of time until tape reel stops.");
+    EXPECT_EQ (knobOf (*reverse.panel, "e").knob.getTooltip(), "Controls the output volume.");
     EXPECT_EQ (dynamic_cast<juce::Slider*> (reverse.panel->findControl ("h"))->getTooltip(),
                "Sets the cutoff frequency of the highpass filter.");
     EXPECT_EQ (syncOf (*tape.panel).getProperties()["cnrflg"].toString(), "0011");

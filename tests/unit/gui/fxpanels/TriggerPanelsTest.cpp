@@ -145,7 +145,7 @@ TEST (TrigEnvPanel, TextsKeysAndLayout)
                            Text { "e", 0.5, "50 %" }, Text { "f", 0.999, "99" }, Text { "f", 0.5, "50" },
                            Text { "g", 0.5, "0.0dB" }, Text { "g", 1.0, "+12.0dB" }, Text { "g", 0.0, "-12.0dB" } })
         EXPECT_EQ (textOf (p, t.p, t.x), t.text) << t.p << " " << t.x;
-    EXPECT_EQ (boxOf (p, "f").getTooltip(), "Coontrols the envelope shape.");
+    EXPECT_EQ (boxOf (p, "f").getTooltip(), "Controls the envelope shape.");
     EXPECT_EQ ((int) boxOf (p, "g").getProperties()["bi"], 1);
     EXPECT_EQ ((int) boxOf (p, "g").getProperties()["numlines"], 25);
     EXPECT_FALSE (boxOf (p, "f").getProperties().contains ("numlines"));

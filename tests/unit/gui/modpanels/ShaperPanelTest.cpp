@@ -276,6 +276,23 @@ TEST (ShaperEditorWindow, LayoutClosingAndDice)
     EXPECT_EQ (window->closeButton.getBounds(), R (780, 280, 18, 18));
     EXPECT_EQ (window->controls.dice.getBounds(), R (0, 0, 96, 30));
     EXPECT_EQ (window->closeButton.getTooltip(), "Closes the shape editor.");
+    EXPECT_EQ (window->controls.dice.getTooltip(), "Randomizes the shape. Right-click resets it.");
+    // The footer's hints over the point editor follow its add/delete gesture.
+    auto& editor = window->shapeEditor;
+    ASSERT_GE (editor.getNumPoints(), 2);
+    const struct { int mode; const char* area; const char* point; } hints[] = {
+        { 0, "Double-click adds a point, or deletes the one clicked.", "Moves the point. Double-click deletes it." },
+        { 1, "Right-click adds a point, or deletes the one clicked.", "Moves the point. Right-click deletes it." },
+    };
+    for (auto& h : hints)
+    {
+        editor.setAddDeleteMode (h.mode);
+        EXPECT_EQ (editor.getTooltip(), h.area);
+        EXPECT_EQ (editor.point (1).getTooltip(), h.point);
+        EXPECT_EQ (editor.point (0).getTooltip(), "Moves the first point. It cannot be deleted.");
+        EXPECT_EQ (editor.handle (1).getTooltip(), "Bends the curve between two points.");
+    }
+    editor.setAddDeleteMode (0);
     // Never laid out: the switch stays at double-click.
     EXPECT_TRUE (window->addDelete.getBounds().isEmpty());
     EXPECT_TRUE (window->hint.getBounds().isEmpty());
