@@ -116,6 +116,15 @@ public:
             stopTimer();
     }
 
+    // Message thread: calls fn with the newest list published (the one the audio thread
+    // runs or will take next).
+    template <typename Fn>
+    void visitNewest (Fn&& fn) const
+    {
+        const juce::ScopedLock sl (lock);
+        fn (*history.back());
+    }
+
     int numEnginesAlive() const
     {
         const juce::ScopedLock sl (lock);

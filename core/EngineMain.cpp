@@ -277,38 +277,72 @@ void EngineMain::wire (const juce::dsp::AudioBlock<float>& main, int n)
     }
 }
 
-int EngineMain::computeLatency()
+EngineMain::LatencyPlan EngineMain::planLatency (const std::array<int, 3>& laneLatency, const Wiring& wiring)
 {
-    for (int i = 0; i < 3; ++i)
-        laneLatency[(size_t) i] = lanes[(size_t) i]->getChainLatency();
     const int l0 = laneLatency[0], l1 = laneLatency[1], l2 = laneLatency[2];
     const int m = juce::jmax (l0, l1, l2);
-    const int mode = active.bandMode;
-    const int routing = active.routing;
+    const int mode = wiring.bandMode;
+    const int routing = wiring.routing;
 
-    auto align = [this] (int t0, int t1, int t2)
+    LatencyPlan plan;
+    auto align = [&] (int t0, int t1, int t2)
     {
         const int targets[3] = { t0, t1, t2 };
-        for (int i = 0; i < 3; ++i)
-            lanes[(size_t) i]->setAlignmentDelay (targets[i] - laneLatency[(size_t) i]);
+        for (size_t i = 0; i < 3; ++i)
+            plan.alignment[i] = targets[i] - laneLatency[i];
+        plan.aligns = true;
     };
 
-    int total = 0;
     if ((mode != 0 && mode != 1) || (mode == 0 && routing == 0))
     {
         align (m, m, m);
-        total = m;
+        plan.total = m;
     }
     else if (mode == 0 && routing == 1)
     {
         align (l0, l1, l2);
-        total = l0 + l1 + l2;
+        plan.total = l0 + l1 + l2;
     }
     else if (mode == 1 || (mode == 0 && (routing == 2 || routing == 3)))
     {
         const int outer = juce::jmax (l0, l2);
         align (outer, l1, outer);
-        total = outer + l1;
+        plan.total = outer + l1;
     }
-    return juce::jlimit (0, maxLatencySamples, total);
+    plan.total = juce::jlimit (0, maxLatencySamples, plan.total);
+    return plan;
+}
+
+EngineMain::Wiring EngineMain::modelWiring() const
+{
+    return { masterData.bandMode, masterData.midLanePosition, masterData.singleBandRouting };
+}
+
+int EngineMain::computeLatency()
+{
+    for (int i = 0; i < 3; ++i)
+        laneLatency[(size_t) i] = lanes[(size_t) i]->getChainLatency();
+    const auto plan = planLatency (laneLatency, active);
+    if (plan.aligns)
+        for (size_t i = 0; i < 3; ++i)
+            lanes[i]->setAlignmentDelay (plan.alignment[i]);
+    return plan.total;
+}
+
+int EngineMain::latestLatency() const
+{
+    std::array<int, 3> latest {};
+    for (size_t i = 0; i < 3; ++i)
+        latest[i] = lanes[i]->getLatestChainLatency();
+    return planLatency (latest, modelWiring()).total;
+}
+
+bool EngineMain::runsLatest() const
+{
+    if (active != modelWiring())
+        return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (lanes[i]->isRebuildPending() || masterData.lanes[i]->orderChanged.load (std::memory_order_acquire))
+            return false;
+    return true;
 }

@@ -32,7 +32,15 @@ public:
     void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples);
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // Audio thread: the total latency of the chains and wiring the engine runs; sets each
+    // lane's alignment to it.
     int computeLatency();
+    // Message thread: the total latency the engine will have once it runs the newest chains
+    // the lanes' builders have made, under the model's wiring (a restore knows it at once).
+    int latestLatency() const;
+    // Audio thread: whether every lane runs its newest chain and the wiring is the model's,
+    // so that computeLatency reports what the model holds, not a step on the way there.
+    bool runsLatest() const;
     void requestFade() { fadeRequested.store (true); }
 
     // Crossover position 0..1 to Hz: 20 x 1000^x over 256 points; shared with the dry path.
@@ -53,6 +61,17 @@ public:
         bool operator!= (const Wiring& o) const { return ! operator== (o); }
     };
     const Wiring& getActiveWiring() const { return active; }
+
+    // The total latency of lanes with these chain latencies under a wiring, and the delay
+    // that puts each lane's output at its place in it (its target less its own latency).
+    // A wiring the engine does not know runs no lane and aligns none.
+    struct LatencyPlan
+    {
+        int total = 0;
+        std::array<int, 3> alignment {};
+        bool aligns = false;
+    };
+    static LatencyPlan planLatency (const std::array<int, 3>& laneLatency, const Wiring& wiring);
     bool isSwitchingWiring() const { return switching; }
     const BandSplitter& getBandSplitter() const { return bandSplitter; }
 
@@ -61,6 +80,7 @@ private:
     void followWiring();
     void startSplitterAtCutoffs();
     void runLane (int lane, const juce::dsp::AudioBlock<float>& block);
+    Wiring modelWiring() const;
 
     juce::ValueTree masterTree;
     MasterData& masterData;

@@ -17,6 +17,14 @@ void applyRamp (juce::dsp::AudioBlock<float>& block, juce::SmoothedValue<float>&
             block.getChannelPointer (ch)[i] *= g;
     }
 }
+
+int latencyOf (ZvFxEngineBase* const* engines, int count)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += juce::jmax (0, engines[i]->getLatencySamples());
+    return sum;
+}
 } // namespace
 
 FxEngineMain::FxEngineMain (int b, MasterData* data, juce::ValueTree& masterTree)
@@ -79,11 +87,12 @@ void FxEngineMain::setAlignmentDelay (int samples, bool glide)
     }
 }
 
-int FxEngineMain::getChainLatency() const
+int FxEngineMain::getChainLatency() const { return latencyOf (chain.data(), chainSize); }
+
+int FxEngineMain::getLatestChainLatency() const
 {
     int sum = 0;
-    for (int i = 0; i < chainSize; ++i)
-        sum += juce::jmax (0, chain[(size_t) i]->getLatencySamples());
+    builder.visitNewest ([&sum] (const FxChainList& list) { sum = latencyOf (list.engines.data(), list.size); });
     return sum;
 }
 

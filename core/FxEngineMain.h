@@ -32,6 +32,8 @@ public:
 
     // Sum of the latencies of the chain the audio thread runs.
     int getChainLatency() const;
+    // Message thread: the same for the newest chain the builder has made.
+    int getLatestChainLatency() const;
     int getNumEngines() const { return chainSize; }
     ZvFxEngineBase* getEngine (int index) const { return chain[(size_t) index]; }
     bool isMuted() const { return muted; }

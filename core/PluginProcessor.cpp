@@ -19,6 +19,17 @@ void sanitise (float* d, int n) { branchfree::clampSamples (d, (size_t) juce::jm
 // Within -20..+20; NaN becomes silence rather than reaching the host.
 void clipOutput (float* d, int n) { branchfree::clampSamples (d, (size_t) juce::jmax (0, n), 20.0f, false); }
 
+// The processor whose state this thread is restoring: its parameter changes reach the
+// model, not the host.
+thread_local const void* restoringOnThisThread = nullptr;
+
+struct RestoreScope
+{
+    explicit RestoreScope (const void* processor) : previous (restoringOnThisThread) { restoringOnThisThread = processor; }
+    ~RestoreScope() { restoringOnThisThread = previous; }
+    const void* const previous;
+};
+
 // A gain stage at exactly 1 with no ramp running would return its input unchanged.
 void applyGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessContextReplacing<float>& context)
 {
@@ -38,6 +49,41 @@ double versionStringToNumber (const juce::String& version)
         return t[0].getDoubleValue() + t[1].getDoubleValue() / scale (t[1]);
     return 1.0;
 }
+
+// Passes everything on to one host listener except the parameter edits and gestures a
+// restore causes on its own thread: the host learns restored values from the restore's
+// one notice and its own reads, so it neither records them as automation nor as edits.
+class AudioPluginAudioProcessor::HostListenerRelay final : public juce::AudioProcessorListener
+{
+public:
+    HostListenerRelay (const AudioPluginAudioProcessor& p, juce::AudioProcessorListener& l) : listener (l), owner (p) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
+    {
+        if (! restoring())
+            listener.audioProcessorParameterChanged (p, index, value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+    {
+        listener.audioProcessorChanged (p, details);
+    }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override
+    {
+        if (! restoring())
+            listener.audioProcessorParameterChangeGestureBegin (p, index);
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override
+    {
+        if (! restoring())
+            listener.audioProcessorParameterChangeGestureEnd (p, index);
+    }
+
+    juce::AudioProcessorListener& listener;
+
+private:
+    bool restoring() const { return restoringOnThisThread == &owner; }
+    const AudioPluginAudioProcessor& owner;
+};
 
 AudioPluginAudioProcessor::BusesProperties AudioPluginAudioProcessor::makeBuses()
 {
@@ -76,6 +122,33 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
         stopTimer (id);
     cancelPendingUpdate();
     engine.reset();
+    const juce::ScopedLock lock (hostListenerLock);
+    for (auto& relay : hostListeners)
+        AudioProcessor::removeListener (relay.get());
+}
+
+void AudioPluginAudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock lock (hostListenerLock);
+    for (auto& relay : hostListeners)
+        if (&relay->listener == listener)
+            return;
+    hostListeners.push_back (std::make_unique<HostListenerRelay> (*this, *listener));
+    AudioProcessor::addListener (hostListeners.back().get());
+}
+
+void AudioPluginAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    const juce::ScopedLock lock (hostListenerLock);
+    for (auto it = hostListeners.begin(); it != hostListeners.end(); ++it)
+        if (&(*it)->listener == listener)
+        {
+            AudioProcessor::removeListener (it->get());
+            hostListeners.erase (it);
+            return;
+        }
 }
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -86,6 +159,7 @@ void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterI
 //==============================================================================
 void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const auto previousSpec = spec;
     const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
     spec.sampleRate = sampleRate > 0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
     spec.maximumBlockSize = (juce::uint32) maxBlock;
@@ -117,7 +191,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     masterMixer->prepare (spec);
     masterMixer->reset();
     masterMixer->setDryBlock (juce::dsp::AudioBlock<float> (masterDryStorage));
-    masterMixer->setWetLatency ((float) lastReportedLatency.load());
+    masterMixer->setWetLatency ((float) runningLatency.load());
 
     inputGain.prepare (spec);
     outputGain.prepare (spec);
@@ -126,6 +200,15 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
 
     dryProc.prepare (spec);
     engine->prepare (spec);
+
+    // The chains' latencies may depend on the rate (oversampling, look-ahead): the host
+    // learns the new figure before this returns. With the spec unchanged (a host's
+    // re-activation, which may come on its audio thread) nothing has moved.
+    if (! prepared.load() || ! (spec == previousSpec))
+    {
+        prepared = true;
+        setLatestLatency();
+    }
 }
 
 // Nothing to give back: hosts deactivate and re-activate plug-ins on their audio thread
@@ -317,20 +400,42 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 
     if (masterData.latencyDirty.exchange (false))
     {
-        const int latency = juce::jlimit (0, EngineMain::maxLatencySamples, engine->computeLatency());
-        if (latency != lastReportedLatency.load())
-            lastReportedLatency.store (latency);
+        // The count before the engine is asked what it runs: the chains handed over before
+        // the message thread raised it are visible to runsLatest then.
+        const auto reports = latencyReports.load (std::memory_order_acquire);
+        const int latency = engine->computeLatency();
+        runningLatency.store (latency);
         // The lanes glide to their new alignment; the master dry path glides with them.
-        masterMixer->glideWetLatency ((float) lastReportedLatency.load());
+        masterMixer->glideWetLatency ((float) latency);
+        // Only a settled figure goes to the host: a restore's chains swap in lane by lane,
+        // and the steps between are no latency the host should compensate.
+        if (engine->runsLatest())
+            settledLatency.store (((juce::uint64) reports << 32) | (juce::uint32) latency, std::memory_order_release);
     }
 }
 
 //==============================================================================
+std::optional<int> AudioPluginAudioProcessor::settledLatencyToReport() const
+{
+    const auto settled = settledLatency.load (std::memory_order_acquire);
+    if ((juce::uint32) (settled >> 32) != latencyReports.load (std::memory_order_acquire))
+        return std::nullopt;
+    const int latency = (int) (settled & 0xffffffffu);
+    return latency != getLatencySamples() ? std::optional<int> (latency) : std::nullopt;
+}
+
+void AudioPluginAudioProcessor::setLatestLatency()
+{
+    const int latency = engine->latestLatency();
+    // Raised once the chains are handed over, before the host hears the figure.
+    latencyReports.fetch_add (1, std::memory_order_acq_rel);
+    setLatencySamples (latency);
+}
+
 void AudioPluginAudioProcessor::handleAsyncUpdate()
 {
-    const int latency = lastReportedLatency.load();
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (const auto latency = settledLatencyToReport())
+        setLatencySamples (*latency);
 }
 
 void AudioPluginAudioProcessor::timerCallback (int timerID)
@@ -384,7 +489,8 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
                 lane->requestReload();
             break;
         case latencyPollTimer:
-            if (lastReportedLatency.load() != getLatencySamples())
+            // Posted: the host is not called while the tree is locked.
+            if (settledLatencyToReport())
                 triggerAsyncUpdate();
             break;
         default:
@@ -447,22 +553,46 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::parseStateBlock (co
 
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = parseStateBlock (data, sizeInBytes))
+    auto xml = parseStateBlock (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+    bool restored = false;
     {
         const juce::ScopedLock lock (masterData.treeLock);
         // The project's state is no longer the last preset file: "Save" must not write
         // it over that file without asking for one (previous and next resume by name).
         if (xml->getTagName().equalsIgnoreCase (presetRootTag))
             setCurrentPresetFile ({});
-        loadStateXml (xml.get(), {});
+        restored = restoreDocument (xml.get(), {});
     }
+    // Outside the lock: a host may call back into the plug-in from its notices.
+    if (restored)
+        announceRestore();
 }
 
 void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const juce::String& newPresetName)
 {
+    if (restoreDocument (xml, newPresetName))
+        announceRestore();
+}
+
+void AudioPluginAudioProcessor::announceRestore()
+{
+    // Before the first prepareToPlay the rate is not known; that call sets the latency.
+    if (prepared.load())
+        setLatestLatency();
+    // The format's notice that values changed (VST2 asks the host to re-read them all,
+    // VST3 passes the values to its controller), in place of an edit per parameter.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+bool AudioPluginAudioProcessor::restoreDocument (const juce::XmlElement* xml, const juce::String& newPresetName)
+{
     // The root tag is compared without regard to case.
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (presetRootTag))
+    const bool ours = xml != nullptr && xml->getTagName().equalsIgnoreCase (presetRootTag);
+    if (ours)
     {
+        const RestoreScope restoring (this);
         engine->requestFade();
 
         if (xml->hasAttribute ("pname"))
@@ -521,6 +651,7 @@ void AudioPluginAudioProcessor::loadStateXml (const juce::XmlElement* xml, const
     startTimer (4, 50);
     startTimer (12, 350);
     startTimer (7, 400);
+    return ours;
 }
 
 //==============================================================================

@@ -21,7 +21,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AudioPluginAudioProcessor : public juce::AudioProcessor,
                                   public ZvParamBase,
@@ -56,14 +58,22 @@ public:
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
-    // Host state and preset document.
+    // Host state and preset document. A restore is not an edit: the host hears of the new
+    // values in one notice (and of a new latency before the call returns), never as
+    // parameter edits of its own.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void writeStateXml (juce::XmlElement& xml);
     std::unique_ptr<juce::XmlElement> createPresetXml();
+    // A preset document (the preset bar's load): restores it and tells the host as above.
     void loadStateXml (const juce::XmlElement* xml, const juce::String& presetName);
     // The document inside the host-state wrapper, or nullptr when the block is malformed.
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+    // The host's listeners (the format wrappers) are reached through a relay that keeps a
+    // restore's parameter changes from them.
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
 
     void handleAsyncUpdate() override;
     void timerCallback (int timerID) override;
@@ -82,8 +92,6 @@ public:
 
     // Set by a modulation source's drag handle while a source drag runs (message thread).
     bool modulationDragFlag = false;
-
-    int getLastReportedLatency() const { return lastReportedLatency.load(); }
 
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
 
@@ -108,12 +116,34 @@ public:
     std::unique_ptr<EngineMain> engine;
 
 private:
+    class HostListenerRelay;
+
+    // Restores the document under the master tree's lock; false when it is not ours.
+    bool restoreDocument (const juce::XmlElement* xml, const juce::String& presetName);
+    // After a restore: the new latency and the new values, each in the format's own notice.
+    void announceRestore();
+    // Message thread: sets the latency the engine will have with the chains just handed to
+    // it (a restore, a new rate), so the host knows it before any audio runs.
+    void setLatestLatency();
+    // The audio thread's settled latency, when it is for the chains of the latest report.
+    std::optional<int> settledLatencyToReport() const;
+
     void updateMasterGains();
     void readMidi (const juce::MidiBuffer& midi);
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int n);
     void toggle (juce::Value& v) { v = 1 - (int) v.getValue(); }
 
-    std::atomic<int> lastReportedLatency { 0 };
+    // The latency the audio thread runs (the master dry path follows it).
+    std::atomic<int> runningLatency { 0 };
+    // Counts the latencies the message thread set itself; the audio thread's latency, once
+    // it runs the model's chains and wiring, goes out tagged with the count it saw, so an
+    // older chain's figure never replaces a newer one (high word: the count; low: samples).
+    std::atomic<juce::uint32> latencyReports { 0 };
+    std::atomic<juce::uint64> settledLatency { 0 };
+    std::atomic<bool> prepared { false };
+
+    std::vector<std::unique_ptr<HostListenerRelay>> hostListeners;
+    juce::CriticalSection hostListenerLock;
     std::atomic<bool> editorOpen { false };
     // Sized in prepareToPlay for the largest latency the engine can report.
     std::optional<BlockDryWetMixer> masterMixer;
