@@ -1,8 +1,10 @@
 # The plug-in's format wrappers and JUCE's graphics module are compiled from a copy of the
 # installed JUCE modules with the changes in cmake/patches applied (fixes a newer JUCE
 # already has, the GIF decoder's read before its buffer, the MIDI controller parameters of
-# the VST3 wrapper cut to one set for all channels, and its parameter-change notice after a
-# state load posted rather than sent from the host's call, with the load reported as synced).
+# the VST3 wrapper cut to one set for all channels, its notices from inside the host's state
+# calls posted rather than sent from the call, with the load reported as synced, and the
+# processor's own value notice passed to the host in place of an edit per parameter).
+# The patches apply in the order listed; a later one may build on an earlier one's lines.
 # The copy is made at configure time and redone whenever JUCE or a patch changes; a patch
 # that no longer applies stops the configuration, since the fix must then be looked at
 # again for that JUCE.
@@ -11,6 +13,7 @@ set(ZV_JUCE_PATCHES
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-input-mapping.patch"
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-midi-cc-parameters.patch"
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-async-param-restart.patch"
+  "${CMAKE_SOURCE_DIR}/cmake/patches/juce-vst3-restore-value-notice.patch"
   "${CMAKE_SOURCE_DIR}/cmake/patches/juce-gif-loader-carry-over.patch")
 set(ZV_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set(ZV_PATCHED_JUCE_MODULES "${ZV_PATCHED_JUCE_DIR}/modules")
