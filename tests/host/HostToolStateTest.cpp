@@ -1,7 +1,8 @@
 // The command-line host with the files users hold: --state takes the plug-in's plain state
 // document (a main preset file) and save-state's files of either format, refuses anything
 // else, and stops when the plug-in did not take the state; --tempo plays the transport at a
-// tempo that tempo-synced units follow.
+// tempo that tempo-synced units follow; render says it runs offline and what latency the
+// plug-in reports.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostState.h"
 #include "HostStateBlob.h"
@@ -226,6 +227,27 @@ TEST_P (HostToolState, TempoSyncedUnitsFollowTheTempoOption)
         EXPECT_EQ (runTool ({ "bench", format.path, "--tempo", bad, "--seconds", "0.1" }).exitCode, 2) << bad;
 }
 
+// Render runs as a host's export does, offline, and says so; it prints the latency the
+// plug-in reports right after the state is restored and again after rendering: a limiter's
+// 2 ms look-ahead, 96 samples at 48 kHz, both times. Bench runs as a host's audio thread.
+TEST_P (HostToolState, RenderSaysItIsOfflineAndPrintsTheLatencyAfterRestoreAndRender)
+{
+    const auto& format = GetParam();
+    const auto doc = documentWithUnits (format, "Limit", { { 40100, { { "a", 1 } } } });
+    ASSERT_NE (doc, nullptr);
+    const juce::TemporaryFile in (".zvkld3fr");
+    ASSERT_TRUE (doc->writeTo (in.getFile()));
+
+    const auto render = runTool ({ "render", format.path, "--state", in.getFile().getFullPathName(), "--seconds", "0.05" });
+    ASSERT_EQ (render.exitCode, 0) << render.output;
+    for (const char* line : { "mode: offline\n", "latency after restore: 96\n", "latency after render: 96\n" })
+        EXPECT_TRUE (render.output.contains (line)) << line << " in:\n" << render.output;
+
+    const auto bench = runTool ({ "bench", format.path, "--state", in.getFile().getFullPathName(), "--seconds", "0.05" });
+    ASSERT_EQ (bench.exitCode, 0) << bench.output;
+    EXPECT_TRUE (bench.output.contains ("mode: realtime\n")) << bench.output;
+}
+
 // The check after loading: a plug-in that keeps its own state whatever it is given is
 // reported, not run with its default state.
 TEST (HostToolStateCheck, APlugInThatIgnoresTheStateIsReported)
@@ -245,6 +267,7 @@ TEST (HostToolStateCheck, APlugInThatIgnoresTheStateIsReported)
         void setParameter (int, float) override {}
         std::string parameterText (int) const override { return {}; }
         std::string parameterTextFor (int, float) override { return {}; }
+        void setOffline (bool) override {}
         bool prepare (double, int) override { return true; }
         void process (float* const*, int, int) override {}
         void release() override {}

@@ -48,12 +48,18 @@ public:
     virtual std::string parameterText (int index) const = 0;      // text of the current value
     virtual std::string parameterTextFor (int index, float normalised) = 0;
 
+    // Whether the processing from the next prepare on is an offline render (a host's export:
+    // it waits for each block) or real-time (the default). VST3: the process mode; VST2:
+    // the process level the host reports.
+    virtual void setOffline (bool offline) = 0;
     // Prepares for processing; numChannels of the main buses is 2, side-chain 1.
     virtual bool prepare (double sampleRate, int maxBlockSize) = 0;
     // In place: channels 0,1 main stereo, channel 2 (when present) the mono side-chain.
     // Output is written to channels 0,1.
     virtual void process (float* const* channels, int numChannels, int numSamples) = 0;
     virtual void release() = 0;
+    // The latency the plug-in reports now (VST3: its processor's answer; VST2: the effect's
+    // initial delay).
     virtual int latencySamples() const = 0;
 
     // The transport the plug-in sees from here on: bpm, in 4/4, playing or stopped, its

@@ -258,6 +258,13 @@ public:
     }
 
     //==============================================================================
+    void setOffline (bool offline) override { offline_ = offline; }
+
+    Vst2HostCalls hostCalls() const
+    {
+        return { automate_.load(), beginEdit_.load(), endEdit_.load(), updateDisplay_.load(), ioChanged_.load() };
+    }
+
     bool prepare (double sampleRate, int maxBlockSize) override
     {
         if (! (sampleRate > 0.0) || maxBlockSize <= 0)
@@ -404,20 +411,33 @@ public:
                 return 1;
             case audioMasterCanDo:
                 return hostCanDo (static_cast<const char*> (ptr)) ? 1 : 0;
-            case audioMasterIOChanged:      // channel counts and latency are read live
-            case audioMasterUpdateDisplay:  // names and texts are read on demand
-                return 1;
-            case audioMasterAutomate:       // nothing records automation here
-                return 0;
+            case audioMasterGetCurrentProcessLevel:
+                return self != nullptr && self->offline_.load() ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
+            // Parameter edits and notices are counted (for the tests); nothing records
+            // automation here, and channel counts, latency, names and texts are read live.
+            case audioMasterIOChanged:
+                return count (self, &Vst2Plugin::ioChanged_, 1);
+            case audioMasterUpdateDisplay:
+                return count (self, &Vst2Plugin::updateDisplay_, 1);
+            case audioMasterAutomate:
+                return count (self, &Vst2Plugin::automate_, 0);
             case audioMasterBeginEdit:
+                return count (self, &Vst2Plugin::beginEdit_, 1);
             case audioMasterEndEdit:
-                return 1;
+                return count (self, &Vst2Plugin::endEdit_, 1);
             default:
                 return 0;
         }
     }
 
 private:
+    static VstIntPtr count (Vst2Plugin* self, std::atomic<int> Vst2Plugin::*counter, VstIntPtr answer)
+    {
+        if (self != nullptr)
+            ++(self->*counter);
+        return answer;
+    }
+
     bool isParameter (int index) const { return index >= 0 && index < effect_->numParams; }
 
     std::string dispatchText (VstInt32 opcode, VstInt32 index = 0) const
@@ -469,6 +489,8 @@ private:
     std::atomic<long long> samplePosition_ { 0 };
     std::atomic<double> tempo_ { hostTempo };
     std::atomic<bool> playing_ { false };
+    std::atomic<bool> offline_ { false };
+    std::atomic<int> automate_ { 0 }, beginEdit_ { 0 }, endEdit_ { 0 }, updateDisplay_ { 0 }, ioChanged_ { 0 };
 
     bool prepared_ = false;
     int numIns_ = 0;
@@ -615,6 +637,12 @@ AEffect* vst2Effect (HostedPlugin& plugin)
 {
     auto* vst2 = dynamic_cast<Vst2Plugin*> (&plugin);
     return vst2 != nullptr ? vst2->effect() : nullptr;
+}
+
+Vst2HostCalls vst2HostCalls (HostedPlugin& plugin)
+{
+    auto* vst2 = dynamic_cast<Vst2Plugin*> (&plugin);
+    return vst2 != nullptr ? vst2->hostCalls() : Vst2HostCalls {};
 }
 
 bool queryVst2SpeakerArrangements (HostedPlugin& plugin, std::string& report)

@@ -16,6 +16,15 @@ namespace zvhost
 // The raw effect behind a plug-in loaded by loadVst2, or nullptr for any other plug-in.
 AEffect* vst2Effect (HostedPlugin& plugin);
 
+// The calls a VST2 plug-in made to this host that tell it of parameters: edits (automate,
+// begin and end of a gesture) and notices (re-read the display; I/O and latency changed).
+struct Vst2HostCalls
+{
+    int automate = 0, beginEdit = 0, endEdit = 0, updateDisplay = 0, ioChanged = 0;
+};
+// Counted since loading, or all zero for any other plug-in.
+Vst2HostCalls vst2HostCalls (HostedPlugin& plugin);
+
 // Asks a VST2 plug-in for its speaker arrangements (effGetSpeakerArrangement), reads every
 // speaker it returns, sets stereo in / stereo out (effSetSpeakerArrangement) from full-size
 // structs this host allocates, and asks again. A plug-in may decline the query (JUCE does

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -68,6 +69,8 @@ public:
     std::string parameterText (int index) const override { return params[index]->getCurrentValueAsText().toStdString(); }
     std::string parameterTextFor (int index, float v) override { return params[index]->getText (v, 1024).toStdString(); }
 
+    void setOffline (bool offline) override { plugin->setNonRealtime (offline); }
+
     bool prepare (double sampleRate, int maxBlockSize) override
     {
         release();
@@ -106,7 +109,18 @@ public:
         prepared = false;
     }
 
-    int latencySamples() const override { return plugin->getLatencySamples(); }
+    int latencySamples() const override
+    {
+        // The plug-in's own answer, as a host asks for it; JUCE's hosting keeps a copy it
+        // updates only once the plug-in's notice has come through this thread's message loop.
+        if (auto* processor = componentInterface<Steinberg::Vst::IAudioProcessor>())
+        {
+            const auto latency = (int) processor->getLatencySamples();
+            processor->release();
+            return latency;
+        }
+        return plugin->getLatencySamples();
+    }
 
     void setTransport (double bpm, bool playing) override
     {
@@ -121,19 +135,9 @@ public:
     {
         // Read through the plug-in's unit interface, as a VST3 host and the validator do
         // (JUCE's own hosting lists programs only when there is a program parameter).
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            Steinberg::Vst::IComponent* component = nullptr;
-            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        } visitor;
-        plugin->getExtensions (visitor);
-
         std::vector<std::string> names;
-        if (visitor.component == nullptr)
-            return names;
-        Steinberg::Vst::IUnitInfo* units = nullptr;
-        if (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
-            || units == nullptr)
+        auto* units = componentInterface<Steinberg::Vst::IUnitInfo>();
+        if (units == nullptr)
             return names;
         for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
         {
@@ -169,6 +173,23 @@ public:
     }
 
 private:
+    // An interface of the plug-in's component (the caller releases it), or nullptr.
+    template <typename Interface>
+    Interface* componentInterface() const
+    {
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            Steinberg::Vst::IComponent* component = nullptr;
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        } visitor;
+        plugin->getExtensions (visitor);
+        Interface* result = nullptr;
+        if (visitor.component == nullptr
+            || visitor.component->queryInterface (Interface::iid, (void**) &result) != Steinberg::kResultOk)
+            return nullptr;
+        return result;
+    }
+
     // The transport as setTransport gave it, in 4/4, at the position processing has got to.
     struct Transport : juce::AudioPlayHead
     {

@@ -28,6 +28,9 @@ namespace
 const char* usageText = R"(usage:
   zvhost info <plugin>
   zvhost render <plugin> [options]
+      renders offline, as a host's export does (the plug-in is told so), restoring the
+      state into the prepared plug-in first; prints the latency the plug-in reports after
+      the restore and after rendering
       --in FILE.wav            input file (default: a generated signal)
       --signal KIND            sine | noise | impulse | silence (default sine)
       --freq HZ --amp A        sine frequency (440) and amplitude (0.5)
@@ -43,8 +46,8 @@ const char* usageText = R"(usage:
   zvhost save-preset <plugin> <FILE.zvkld3fr>   write the plug-in's state as a main preset file
   zvhost bench <plugin> [--state FILE] [--tempo BPM] [--set INDEX=VALUE ...] [--seconds S] [--rate HZ] [--block N]
       processes S seconds (default 10, after 1 s unmeasured) of stereo noise in blocks of N
-      (default 128) at HZ (default 48000) and prints the processing thread's CPU time
-      and wall time per second of audio (the plug-in's calls alone)
+      (default 128) at HZ (default 48000) in real time mode and prints the processing
+      thread's CPU time and wall time per second of audio (the plug-in's calls alone)
   zvhost speakers <plugin.so>  ask a VST2 plug-in for its speaker arrangements
   zvhost editor <plugin> [--seconds S]   open the editor window (needs a display)
   zvhost screenshot <plugin> [options] OUT.png
@@ -279,15 +282,20 @@ int cmdRender (zvhost::HostedPlugin& plugin, const Args& args)
     if (! makeSignal (args.get ("--sidechain", "silence"), freq, amp, rate, audio.getNumSamples(), audio, 2, 1, error))
         return fail (error);
 
+    // As a host's export: offline, the state restored into the prepared plug-in.
+    plugin.setOffline (true);
+    plugin.prepare (rate, (int) block);
     if (! applySettings (plugin, args, error))
         return fail (error);
+    std::cout << "mode: offline\n"
+              << "latency after restore: " << plugin.latencySamples() << "\n";
 
     const int n = audio.getNumSamples();
     juce::AudioBuffer<float> input;
     input.makeCopyOf (audio);
 
-    plugin.prepare (rate, (int) block);
     plugin.process (audio.getArrayOfWritePointers(), 3, n);
+    const int latencyAfter = plugin.latencySamples();
     plugin.release();
 
     bool finite = true;
@@ -307,7 +315,7 @@ int cmdRender (zvhost::HostedPlugin& plugin, const Args& args)
                   << " (in: peak " << input.getMagnitude (ch, 0, n) << ")\n";
     std::cout << "finite: " << (finite ? "yes" : "no") << "\n"
               << "max-difference-from-input: " << maxDiff << "\n"
-              << "latency: " << plugin.latencySamples() << "\n";
+              << "latency after render: " << latencyAfter << "\n";
 
     if (auto outPath = args.get ("--out"); ! outPath.empty())
     {
@@ -353,6 +361,9 @@ int cmdBench (zvhost::HostedPlugin& plugin, const Args& args)
     if (! applySettings (plugin, args, error))
         return fail (error);
 
+    // A host's audio thread: real time.
+    plugin.setOffline (false);
+    std::cout << "mode: realtime\n";
     const int n = (int) block;
     const auto warmBlocks = (juce::int64) std::ceil (rate / n);
     const auto blocks = (juce::int64) std::ceil (seconds * rate / n);
