@@ -6,13 +6,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostStateBlob.h"
 #include "RawVst3.h"
+#include "pluginterfaces/vst2.x/aeffectx.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <pluginterfaces/gui/iplugview.h>
 #include <public.sdk/source/common/memorystream.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -137,5 +146,360 @@ TEST (RestoreHostCalls, Vst3StateSendsNoEditsOneNoticeAndTheLatencyAtOnce)
     EXPECT_EQ (plugin.latency(), limiterLatencyAt48k);
     for (const auto& [name, text] : restoredTexts)
         EXPECT_EQ (plugin.valueText (plugin.parameterTitled (name)), juce::String (text)) << name;
+    plugin.controller->setComponentHandler (nullptr);
+}
+
+//==============================================================================
+// The same from the editor: the preset bar's next-preset button loads a preset of the
+// folder in the settings file and tells the host of its values in the one notice, with no
+// edit; a click on a switch afterwards is one edit with its gesture.
+namespace
+{
+// The editor at its default scale 0.7 (no settings file but the preset folder): where the
+// power switch and the preset bar's next-preset button are, and the power icon's box.
+constexpr int editorWidth = 893, editorHeight = 585;
+const juce::Point<int> powerSwitch { 14, 12 }, nextPreset { 497, 11 };
+const juce::Rectangle<int> powerIcon { 6, 3, 18, 18 };
+
+// A preset folder holding one preset with the restored values, named in a fresh settings
+// file (the tests' settings folder is their own, see TestMain).
+struct PresetFolder
+{
+    explicit PresetFolder (zvhost::HostedPlugin& source)
+    {
+        folder.createDirectory();
+        auto doc = zvhosttest::documentOf (zvhosttest::processorBlobOf (zvhost::hostWrapsState (source), source.getState()));
+        if (doc == nullptr)
+            return;
+        setRestoredValues (*doc);
+        doc->setAttribute ("pname", "Restored");
+        doc->writeTo (folder.getChildFile ("Restored.zvkld3fr"));
+
+        const auto settings = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                                  .getChildFile ("ZV-Plugins/ZV-KALDO3free.ini");
+        settings.getParentDirectory().createDirectory();
+        juce::XmlElement properties ("PROPERTIES");
+        auto* value = properties.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "presetLocation");
+        value->setAttribute ("val", folder.getFullPathName());
+        written = properties.writeTo (settings);
+    }
+    ~PresetFolder() { folder.deleteRecursively(); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zv-presets", {});
+    bool written = false;
+};
+
+// A host's X window for the editor, and clicks as the X server would deliver them to the
+// plug-in's window under the pointer.
+struct HostWindow
+{
+    HostWindow()
+    {
+        // JUCE's window code on both sides reads and writes properties by atoms the other
+        // connection interned, which the server answers with BadAtom; nothing else happens.
+        previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, editorWidth, editorHeight, 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+    ~HostWindow()
+    {
+        if (display != nullptr)
+        {
+            XDestroyWindow (display, window);
+            XCloseDisplay (display);
+        }
+        XSetErrorHandler (previousHandler);
+    }
+
+    void click (juce::Point<int> at)
+    {
+        // The deepest window at the point, and the point in its coordinates.
+        Window target = window;
+        int x = at.x, y = at.y;
+        for (;;)
+        {
+            Window child = None, ignored = None;
+            int cx = 0, cy = 0;
+            XTranslateCoordinates (display, target, target, x, y, &cx, &cy, &child);
+            if (child == None)
+                break;
+            XTranslateCoordinates (display, target, child, x, y, &cx, &cy, &ignored);
+            target = child;
+            x = cx;
+            y = cy;
+        }
+        int rootX = 0, rootY = 0;
+        Window ignored = None;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), at.x, at.y, &rootX, &rootY, &ignored);
+        for (const bool press : { true, false })
+        {
+            XEvent event {};
+            auto& b = event.xbutton;
+            b.type = press ? ButtonPress : ButtonRelease;
+            b.display = display;
+            b.window = target;
+            b.root = DefaultRootWindow (display);
+            b.subwindow = None;
+            b.time = CurrentTime;
+            b.x = x;
+            b.y = y;
+            b.x_root = rootX;
+            b.y_root = rootY;
+            b.state = press ? 0 : Button1Mask;
+            b.button = Button1;
+            b.same_screen = True;
+            XSendEvent (display, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        XFlush (display);
+    }
+
+    // Whether the editor has drawn its power icon (light over the dark bar): it is built.
+    bool showsPowerIcon()
+    {
+        // On top of any window another test put over it: the pixels read are the editor's.
+        XRaiseWindow (display, window);
+        XSync (display, False);
+        XImage* image = XGetImage (display, window, powerIcon.getX(), powerIcon.getY(), (unsigned) powerIcon.getWidth(),
+                                   (unsigned) powerIcon.getHeight(), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        int light = 0;
+        for (int y = 0; y < powerIcon.getHeight(); ++y)
+            for (int x = 0; x < powerIcon.getWidth(); ++x)
+                light += (XGetPixel (image, x, y) & 0xff) > 200 ? 1 : 0;
+        XDestroyImage (image);
+        return light > 10;
+    }
+
+    XErrorHandler previousHandler = nullptr;
+    Display* display = XOpenDisplay (nullptr);
+    Window window = None;
+};
+
+// Runs `pump` until the condition holds (bounded), then `pump` for `settle` more: a notice
+// or edit that comes late is counted too.
+template <typename Pump, typename Condition>
+bool pumpUntil (Pump&& pump, Condition&& condition, std::chrono::milliseconds settle = 0ms)
+{
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (! condition() && std::chrono::steady_clock::now() < end)
+        pump();
+    const bool held = condition();
+    const auto settled = std::chrono::steady_clock::now() + settle;
+    while (std::chrono::steady_clock::now() < settled)
+        pump();
+    return held;
+}
+
+bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+} // namespace
+
+TEST (EditorHostCalls, Vst2PresetBarLoadIsOneNoticeAndAClickOneEdit)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    std::string error;
+    auto source = zvhost::loadVst2 (ZV_VST2_PATH, error);
+    ASSERT_NE (source, nullptr) << error;
+    const PresetFolder presets (*source);
+    ASSERT_TRUE (presets.written);
+    source.reset();
+
+    auto plugin = zvhost::loadVst2 (ZV_VST2_PATH, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (plugin->prepare (48000.0, 512));
+    auto* effect = zvhost::vst2Effect (*plugin);
+    ASSERT_NE (effect, nullptr);
+    int power = -1, inGain = -1;
+    for (int i = 0; i < plugin->numParameters(); ++i)
+    {
+        const auto name = plugin->parameterInfo (i).name;
+        power = name == "Master Power" ? i : power;
+        inGain = name == "In Gain" ? i : inGain;
+    }
+    ASSERT_GE (power, 0);
+    ASSERT_GE (inGain, 0);
+
+    HostWindow host;
+    ASSERT_NE (host.display, nullptr);
+    ASSERT_EQ (effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (host.window), 0.0f), 1);
+    // VST2 on Linux: the host's idle calls drive the editor's events.
+    auto idle = [effect]
+    {
+        effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::this_thread::sleep_for (5ms);
+    };
+    ASSERT_TRUE (pumpUntil (idle, [&] { return host.showsPowerIcon(); }));
+
+    // The preset bar first (while the plug-in is on: switched off, the editor greys it).
+    const auto start = zvhost::vst2HostCalls (*plugin);
+    host.click (nextPreset);
+    EXPECT_TRUE (pumpUntil (idle, [&] { return plugin->parameterText (inGain) == "-6.0dB"; }));
+    EXPECT_TRUE (pumpUntil (idle, [&] { return zvhost::vst2HostCalls (*plugin).updateDisplay > start.updateDisplay; }, 500ms));
+    const auto loaded = zvhost::vst2HostCalls (*plugin);
+    EXPECT_EQ (loaded.beginEdit - start.beginEdit, 0);
+    EXPECT_EQ (loaded.automate - start.automate, 0);
+    EXPECT_EQ (loaded.endEdit - start.endEdit, 0);
+    EXPECT_EQ (loaded.updateDisplay - start.updateDisplay, 1);
+    EXPECT_EQ (plugin->latencySamples(), limiterLatencyAt48k);
+    for (const auto& [name, text] : restoredTexts)
+        for (int i = 0; i < plugin->numParameters(); ++i)
+            if (plugin->parameterInfo (i).name == name)
+                EXPECT_EQ (plugin->parameterText (i), text) << name;
+
+    host.click (powerSwitch);
+    EXPECT_TRUE (pumpUntil (idle, [&] { return plugin->getParameter (power) < 0.5f; }, 300ms));
+    const auto clicked = zvhost::vst2HostCalls (*plugin);
+    EXPECT_EQ (clicked.beginEdit - loaded.beginEdit, 1);
+    EXPECT_EQ (clicked.automate - loaded.automate, 1);
+    EXPECT_EQ (clicked.endEdit - loaded.endEdit, 1);
+
+    effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
+}
+
+namespace
+{
+// The host side of a VST3 editor on Linux: the frame it lives in and the host's run loop,
+// which the plug-in's events (X and its own messages) are driven by from then on.
+struct HostFrame final : Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop
+{
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
+    {
+        using namespace Steinberg;
+        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, IPlugFrame::iid))
+            *obj = static_cast<IPlugFrame*> (this);
+        else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+            *obj = static_cast<Linux::IRunLoop*> (this);
+        else
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        return kResultOk;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override
+    {
+        return view->onSize (rect);
+    }
+
+    Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
+                                                        Steinberg::Linux::FileDescriptor fd) override
+    {
+        handlers.push_back ({ handler, fd });
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override
+    {
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [&] (auto& h) { return h.first == handler; }),
+                        handlers.end());
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
+                                                 Steinberg::Linux::TimerInterval ms) override
+    {
+        timers.push_back ({ handler, std::chrono::milliseconds (ms), std::chrono::steady_clock::now() });
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override
+    {
+        timers.erase (std::remove_if (timers.begin(), timers.end(), [&] (auto& t) { return t.handler == handler; }),
+                      timers.end());
+        return Steinberg::kResultOk;
+    }
+
+    // One turn of the run loop: waits up to 5 ms for the handlers' descriptors and calls
+    // those that are ready, then the timers that are due.
+    void pump()
+    {
+        const auto current = handlers;
+        std::vector<pollfd> fds;
+        for (const auto& h : current)
+            fds.push_back ({ h.second, POLLIN, 0 });
+        if (poll (fds.data(), fds.size(), 5) > 0)
+            for (size_t i = 0; i < fds.size(); ++i)
+                if ((fds[i].revents & POLLIN) != 0)
+                    current[i].first->onFDIsSet (fds[i].fd);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto t : timers)
+            if (now - t.last >= t.interval)
+            {
+                t.handler->onTimer();
+                for (auto& stored : timers)
+                    if (stored.handler == t.handler)
+                        stored.last = now;
+            }
+    }
+
+    struct Timer
+    {
+        Steinberg::Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
+    std::vector<Timer> timers;
+};
+} // namespace
+
+TEST (EditorHostCalls, Vst3PresetBarLoadIsOneNoticeAndAClickOneEdit)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no display";
+    std::string error;
+    auto source = zvhost::loadVst3 (ZV_VST3_PATH, error);
+    ASSERT_NE (source, nullptr) << error;
+    const PresetFolder presets (*source);
+    ASSERT_TRUE (presets.written);
+    source.reset();
+
+    rawvst3::LoadedVst3 plugin;
+    ASSERT_TRUE (plugin.ready()) << "could not load and connect the VST3 at " << ZV_VST3_PATH;
+    ASSERT_TRUE (plugin.activate (48000.0, 512));
+    const auto power = plugin.parameterTitled ("Master Power"), inGain = plugin.parameterTitled ("In Gain");
+    ASSERT_NE (power, Steinberg::Vst::kNoParamId);
+    rawvst3::CountingHandler handler;
+    ASSERT_EQ (plugin.controller->setComponentHandler (&handler), Steinberg::kResultOk);
+
+    HostWindow host;
+    ASSERT_NE (host.display, nullptr);
+    HostFrame frame;
+    auto* view = plugin.controller->createView (Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+    ASSERT_EQ (view->isPlatformTypeSupported (Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+    view->setFrame (&frame);
+    ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.window), Steinberg::kPlatformTypeX11EmbedWindowID),
+               Steinberg::kResultOk);
+    auto pump = [&frame] { frame.pump(); };
+    ASSERT_TRUE (pumpUntil (pump, [&] { return host.showsPowerIcon(); }));
+
+    // The preset bar first (while the plug-in is on: switched off, the editor greys it).
+    host.click (nextPreset);
+    EXPECT_TRUE (pumpUntil (pump, [&] { return plugin.valueText (inGain) == "-6.0dB"; }, 500ms))
+        << "the controller reads " << plugin.valueText (inGain);
+    EXPECT_EQ (handler.beginEdits.load(), 0);
+    EXPECT_EQ (handler.performEdits.load(), 0);
+    EXPECT_EQ (handler.endEdits.load(), 0);
+    EXPECT_EQ (handler.paramValueRestarts.load(), 1);
+    EXPECT_EQ (handler.latencyRestarts.load(), 1);
+    EXPECT_EQ (plugin.latency(), limiterLatencyAt48k);
+    for (const auto& [name, text] : restoredTexts)
+        EXPECT_EQ (plugin.valueText (plugin.parameterTitled (name)), juce::String (text)) << name;
+
+    host.click (powerSwitch);
+    EXPECT_TRUE (pumpUntil (pump, [&] { return plugin.controller->getParamNormalized (power) < 0.5; }, 300ms));
+    EXPECT_EQ (handler.beginEdits.load(), 1);
+    EXPECT_EQ (handler.performEdits.load(), 1);
+    EXPECT_EQ (handler.endEdits.load(), 1);
+
+    view->removed();
+    view->setFrame (nullptr);
+    view->release();
     plugin.controller->setComponentHandler (nullptr);
 }
