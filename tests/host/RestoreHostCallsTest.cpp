@@ -2,7 +2,8 @@
 // host's side of each format: no parameter edit (VST2: no audioMasterAutomate, begin or end
 // edit; VST3: no beginEdit, performEdit or endEdit), during the call or in the half second
 // after it; the values in the format's one notice; and the restored chain's latency as soon
-// as the call returns.
+// as the call returns. The same for a preset the editor's preset bar loads, and a click on
+// a switch stays one edit with its gesture.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostStateBlob.h"
 #include "RawVst3.h"
