@@ -162,13 +162,21 @@ constexpr int editorWidth = 893, editorHeight = 585;
 const juce::Point<int> powerSwitch { 14, 12 }, nextPreset { 497, 11 };
 const juce::Rectangle<int> powerIcon { 6, 3, 18, 18 };
 
-// A preset folder holding one preset with the restored values, named in a fresh settings
-// file (the tests' settings folder is their own, see TestMain).
+// A preset folder holding one preset with the restored values (over the state a fresh
+// instance of the format gives), named in a fresh settings file (the tests' settings folder
+// is their own, see TestMain).
 struct PresetFolder
 {
-    explicit PresetFolder (zvhost::HostedPlugin& source)
+    using Loader = std::unique_ptr<zvhost::HostedPlugin> (*) (const std::string&, std::string&);
+
+    PresetFolder (Loader load, const char* path)
     {
         folder.createDirectory();
+        std::string error;
+        auto plugin = load (path, error);
+        if (plugin == nullptr)
+            return;
+        auto& source = *plugin;
         auto doc = zvhosttest::documentOf (zvhosttest::processorBlobOf (zvhost::hostWrapsState (source), source.getState()));
         if (doc == nullptr)
             return;
@@ -303,13 +311,10 @@ TEST (EditorHostCalls, Vst2PresetBarLoadIsOneNoticeAndAClickOneEdit)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no display";
-    std::string error;
-    auto source = zvhost::loadVst2 (ZV_VST2_PATH, error);
-    ASSERT_NE (source, nullptr) << error;
-    const PresetFolder presets (*source);
+    const PresetFolder presets (zvhost::loadVst2, ZV_VST2_PATH);
     ASSERT_TRUE (presets.written);
-    source.reset();
 
+    std::string error;
     auto plugin = zvhost::loadVst2 (ZV_VST2_PATH, error);
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (plugin->prepare (48000.0, 512));
@@ -453,12 +458,8 @@ TEST (EditorHostCalls, Vst3PresetBarLoadIsOneNoticeAndAClickOneEdit)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no display";
-    std::string error;
-    auto source = zvhost::loadVst3 (ZV_VST3_PATH, error);
-    ASSERT_NE (source, nullptr) << error;
-    const PresetFolder presets (*source);
+    const PresetFolder presets (zvhost::loadVst3, ZV_VST3_PATH);
     ASSERT_TRUE (presets.written);
-    source.reset();
 
     rawvst3::LoadedVst3 plugin;
     ASSERT_TRUE (plugin.ready()) << "could not load and connect the VST3 at " << ZV_VST3_PATH;
