@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace
 {
@@ -151,16 +150,15 @@ TEST (RestoreHostCalls, Vst3StateSendsNoEditsOneNoticeAndTheLatencyAtOnce)
 }
 
 //==============================================================================
-// The same from the editor: the preset bar's next-preset button loads a preset of the
-// folder in the settings file and tells the host of its values in the one notice, with no
-// edit; a click on a switch afterwards is one edit with its gesture.
+// The same from the editor: a click on a switch is one edit with its gesture; the preset
+// bar's next-preset button loads a preset of the folder in the settings file and tells the
+// host of its values in the one notice, with no edit.
 namespace
 {
 // The editor at its default scale 0.7 (no settings file but the preset folder): where the
-// power switch and the preset bar's next-preset button are, and the power icon's box.
+// power switch and the preset bar's next-preset button are.
 constexpr int editorWidth = 893, editorHeight = 585;
 const juce::Point<int> powerSwitch { 14, 12 }, nextPreset { 497, 11 };
-const juce::Rectangle<int> powerIcon { 6, 3, 18, 18 };
 
 // A preset folder holding one preset with the restored values (over the state a fresh
 // instance of the format gives), named in a fresh settings file (the tests' settings folder
@@ -266,24 +264,6 @@ struct HostWindow
         XFlush (display);
     }
 
-    // Whether the editor has drawn its power icon (light over the dark bar): it is built.
-    bool showsPowerIcon()
-    {
-        // On top of any window another test put over it: the pixels read are the editor's.
-        XRaiseWindow (display, window);
-        XSync (display, False);
-        XImage* image = XGetImage (display, window, powerIcon.getX(), powerIcon.getY(), (unsigned) powerIcon.getWidth(),
-                                   (unsigned) powerIcon.getHeight(), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return false;
-        int light = 0;
-        for (int y = 0; y < powerIcon.getHeight(); ++y)
-            for (int x = 0; x < powerIcon.getWidth(); ++x)
-                light += (XGetPixel (image, x, y) & 0xff) > 200 ? 1 : 0;
-        XDestroyImage (image);
-        return light > 10;
-    }
-
     XErrorHandler previousHandler = nullptr;
     Display* display = XOpenDisplay (nullptr);
     Window window = None;
@@ -292,9 +272,10 @@ struct HostWindow
 // Runs `pump` until the condition holds (bounded), then `pump` for `settle` more: a notice
 // or edit that comes late is counted too.
 template <typename Pump, typename Condition>
-bool pumpUntil (Pump&& pump, Condition&& condition, std::chrono::milliseconds settle = 0ms)
+bool pumpUntil (Pump&& pump, Condition&& condition, std::chrono::milliseconds settle = 0ms,
+                std::chrono::milliseconds limit = 20s)
 {
-    const auto end = std::chrono::steady_clock::now() + 20s;
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (! condition() && std::chrono::steady_clock::now() < end)
         pump();
     const bool held = condition();
@@ -304,10 +285,25 @@ bool pumpUntil (Pump&& pump, Condition&& condition, std::chrono::milliseconds se
     return held;
 }
 
+// Clicks until the click has had its effect: the editor builds its panels after it opens,
+// and a click before that changes nothing, so it is safe to repeat.
+template <typename Pump, typename Condition>
+bool clickUntil (HostWindow& host, juce::Point<int> at, Pump&& pump, Condition&& done)
+{
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        host.click (at);
+        if (pumpUntil (pump, done, 0ms, 1s))
+            return true;
+    }
+    return false;
+}
+
 bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 } // namespace
 
-TEST (EditorHostCalls, Vst2PresetBarLoadIsOneNoticeAndAClickOneEdit)
+TEST (EditorHostCalls, Vst2ClickIsOneEditAndThePresetBarLoadOneNotice)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no display";
@@ -339,30 +335,36 @@ TEST (EditorHostCalls, Vst2PresetBarLoadIsOneNoticeAndAClickOneEdit)
         effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
         std::this_thread::sleep_for (5ms);
     };
-    ASSERT_TRUE (pumpUntil (idle, [&] { return host.showsPowerIcon(); }));
-
-    // The preset bar first (while the plug-in is on: switched off, the editor greys it).
+    // A click on the power switch (once the editor takes clicks) and one back: each one
+    // edit with its gesture.
     const auto start = zvhost::vst2HostCalls (*plugin);
+    ASSERT_TRUE (clickUntil (host, powerSwitch, idle, [&] { return plugin->getParameter (power) < 0.5f; }));
+    pumpUntil (idle, [] { return true; }, 300ms);
+    const auto off = zvhost::vst2HostCalls (*plugin);
+    EXPECT_EQ (off.beginEdit - start.beginEdit, 1);
+    EXPECT_EQ (off.automate - start.automate, 1);
+    EXPECT_EQ (off.endEdit - start.endEdit, 1);
+    host.click (powerSwitch);
+    EXPECT_TRUE (pumpUntil (idle, [&] { return plugin->getParameter (power) > 0.5f; }, 300ms));
+    const auto on = zvhost::vst2HostCalls (*plugin);
+    EXPECT_EQ (on.beginEdit - off.beginEdit, 1);
+    EXPECT_EQ (on.automate - off.automate, 1);
+    EXPECT_EQ (on.endEdit - off.endEdit, 1);
+
+    // The preset bar's load (the editor greys it while the plug-in is off).
     host.click (nextPreset);
     EXPECT_TRUE (pumpUntil (idle, [&] { return plugin->parameterText (inGain) == "-6.0dB"; }));
-    EXPECT_TRUE (pumpUntil (idle, [&] { return zvhost::vst2HostCalls (*plugin).updateDisplay > start.updateDisplay; }, 500ms));
+    EXPECT_TRUE (pumpUntil (idle, [&] { return zvhost::vst2HostCalls (*plugin).updateDisplay > on.updateDisplay; }, 500ms));
     const auto loaded = zvhost::vst2HostCalls (*plugin);
-    EXPECT_EQ (loaded.beginEdit - start.beginEdit, 0);
-    EXPECT_EQ (loaded.automate - start.automate, 0);
-    EXPECT_EQ (loaded.endEdit - start.endEdit, 0);
-    EXPECT_EQ (loaded.updateDisplay - start.updateDisplay, 1);
+    EXPECT_EQ (loaded.beginEdit - on.beginEdit, 0);
+    EXPECT_EQ (loaded.automate - on.automate, 0);
+    EXPECT_EQ (loaded.endEdit - on.endEdit, 0);
+    EXPECT_EQ (loaded.updateDisplay - on.updateDisplay, 1);
     EXPECT_EQ (plugin->latencySamples(), limiterLatencyAt48k);
     for (const auto& [name, text] : restoredTexts)
         for (int i = 0; i < plugin->numParameters(); ++i)
             if (plugin->parameterInfo (i).name == name)
                 EXPECT_EQ (plugin->parameterText (i), text) << name;
-
-    host.click (powerSwitch);
-    EXPECT_TRUE (pumpUntil (idle, [&] { return plugin->getParameter (power) < 0.5f; }, 300ms));
-    const auto clicked = zvhost::vst2HostCalls (*plugin);
-    EXPECT_EQ (clicked.beginEdit - loaded.beginEdit, 1);
-    EXPECT_EQ (clicked.automate - loaded.automate, 1);
-    EXPECT_EQ (clicked.endEdit - loaded.endEdit, 1);
 
     effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
 }
@@ -454,7 +456,7 @@ struct HostFrame final : Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop
 };
 } // namespace
 
-TEST (EditorHostCalls, Vst3PresetBarLoadIsOneNoticeAndAClickOneEdit)
+TEST (EditorHostCalls, Vst3ClickIsOneEditAndThePresetBarLoadOneNotice)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "no display";
@@ -479,26 +481,31 @@ TEST (EditorHostCalls, Vst3PresetBarLoadIsOneNoticeAndAClickOneEdit)
     ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.window), Steinberg::kPlatformTypeX11EmbedWindowID),
                Steinberg::kResultOk);
     auto pump = [&frame] { frame.pump(); };
-    ASSERT_TRUE (pumpUntil (pump, [&] { return host.showsPowerIcon(); }));
+    // A click on the power switch (once the editor takes clicks) and one back: each one
+    // edit with its gesture.
+    ASSERT_TRUE (clickUntil (host, powerSwitch, pump, [&] { return plugin.controller->getParamNormalized (power) < 0.5; }));
+    pumpUntil (pump, [] { return true; }, 300ms);
+    EXPECT_EQ (handler.beginEdits.load(), 1);
+    EXPECT_EQ (handler.performEdits.load(), 1);
+    EXPECT_EQ (handler.endEdits.load(), 1);
+    host.click (powerSwitch);
+    EXPECT_TRUE (pumpUntil (pump, [&] { return plugin.controller->getParamNormalized (power) > 0.5; }, 300ms));
+    EXPECT_EQ (handler.beginEdits.load(), 2);
+    EXPECT_EQ (handler.performEdits.load(), 2);
+    EXPECT_EQ (handler.endEdits.load(), 2);
 
-    // The preset bar first (while the plug-in is on: switched off, the editor greys it).
+    // The preset bar's load (the editor greys it while the plug-in is off).
     host.click (nextPreset);
     EXPECT_TRUE (pumpUntil (pump, [&] { return plugin.valueText (inGain) == "-6.0dB"; }, 500ms))
         << "the controller reads " << plugin.valueText (inGain);
-    EXPECT_EQ (handler.beginEdits.load(), 0);
-    EXPECT_EQ (handler.performEdits.load(), 0);
-    EXPECT_EQ (handler.endEdits.load(), 0);
+    EXPECT_EQ (handler.beginEdits.load(), 2);
+    EXPECT_EQ (handler.performEdits.load(), 2);
+    EXPECT_EQ (handler.endEdits.load(), 2);
     EXPECT_EQ (handler.paramValueRestarts.load(), 1);
     EXPECT_EQ (handler.latencyRestarts.load(), 1);
     EXPECT_EQ (plugin.latency(), limiterLatencyAt48k);
     for (const auto& [name, text] : restoredTexts)
         EXPECT_EQ (plugin.valueText (plugin.parameterTitled (name)), juce::String (text)) << name;
-
-    host.click (powerSwitch);
-    EXPECT_TRUE (pumpUntil (pump, [&] { return plugin.controller->getParamNormalized (power) < 0.5; }, 300ms));
-    EXPECT_EQ (handler.beginEdits.load(), 1);
-    EXPECT_EQ (handler.performEdits.load(), 1);
-    EXPECT_EQ (handler.endEdits.load(), 1);
 
     view->removed();
     view->setFrame (nullptr);
