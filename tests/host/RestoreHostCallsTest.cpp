@@ -204,7 +204,8 @@ struct HostWindow
     HostWindow()
     {
         // JUCE's window code on both sides reads and writes properties by atoms the other
-        // connection interned, which the server answers with BadAtom; nothing else happens.
+        // connection interned, which the server answers with BadAtom: Xlib's default handler
+        // would end the process. What counts here is what the plug-in tells the host.
         previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         if (display == nullptr)
             return;
