@@ -421,21 +421,28 @@ std::optional<int> AudioPluginAudioProcessor::settledLatencyToReport() const
     if ((juce::uint32) (settled >> 32) != latencyReports.load (std::memory_order_acquire))
         return std::nullopt;
     const int latency = (int) (settled & 0xffffffffu);
-    return latency != getLatencySamples() ? std::optional<int> (latency) : std::nullopt;
+    return latency != reportedLatency.load() ? std::optional<int> (latency) : std::nullopt;
 }
 
 void AudioPluginAudioProcessor::setLatestLatency()
 {
+    const juce::ScopedLock lock (latencyReportLock);
     const int latency = engine->latestLatency();
     // Raised once the chains are handed over, before the host hears the figure.
     latencyReports.fetch_add (1, std::memory_order_acq_rel);
+    reportedLatency = latency;
     setLatencySamples (latency);
 }
 
 void AudioPluginAudioProcessor::handleAsyncUpdate()
 {
+    // Checked again under the lock: a restore may have told the host a newer figure since.
+    const juce::ScopedLock lock (latencyReportLock);
     if (const auto latency = settledLatencyToReport())
+    {
+        reportedLatency = *latency;
         setLatencySamples (*latency);
+    }
 }
 
 void AudioPluginAudioProcessor::timerCallback (int timerID)

@@ -140,6 +140,10 @@ private:
     // older chain's figure never replaces a newer one (high word: the count; low: samples).
     std::atomic<juce::uint32> latencyReports { 0 };
     std::atomic<juce::uint64> settledLatency { 0 };
+    // What the host was last told, readable on any thread (a restore, a prepare and the
+    // message thread's poll may each tell it, one at a time under the lock).
+    std::atomic<int> reportedLatency { 0 };
+    juce::CriticalSection latencyReportLock;
     std::atomic<bool> prepared { false };
 
     std::vector<std::unique_ptr<HostListenerRelay>> hostListeners;
