@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "dsp/blocks/BranchFree.h"
 #include "model/SafeXml.h"
+#include "model/UnitLists.h"
 
 #include <cmath>
 #include <cstring>
@@ -640,7 +641,15 @@ bool AudioPluginAudioProcessor::restoreDocument (const juce::XmlElement* xml, co
         }
 
         if (auto* tree = xml->getChildByName ("mastertree"))
-            masterTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*tree), nullptr);
+        {
+            // A document naming one unit in two lane lists (or twice in one) keeps it in
+            // its first place only: one unit never runs in two places. A slot naming a
+            // source the rack does not hold (saved while it outlived its source) is cleared.
+            auto loaded = juce::ValueTree::fromXml (*tree);
+            keepEachLaneUnitOnce (loaded);
+            clearAssignmentsOfMissingSources (loaded);
+            masterTree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+        }
 
         // The lanes and the rack rebuild from the loaded model at once, so no surviving
         // unit keeps stale settings; timer 12 repeats it harmlessly.

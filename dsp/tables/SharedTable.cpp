@@ -121,12 +121,18 @@ juce::String SharedTable::midiNoteName (int note, int octaveShift)
     return juce::String (octave < 0 ? "-" : "") + pitchClasses[pitchClass] + juce::String (std::abs (octave));
 }
 
-bool SharedTable::modSourceExists (const juce::ValueTree& masterTree, const juce::Identifier& listProperty, int sourceId)
+int SharedTable::sourceUnitId (int sourceId) noexcept
 {
     if (sourceId >= 12000 && sourceId <= 12999)
-        sourceId = sourceId % 1000 + 11000;
-    else if (sourceId >= 16000 && sourceId <= 16999)
-        sourceId = sourceId % 1000 + 15000;
+        return sourceId % 1000 + 11000;
+    if (sourceId >= 16000 && sourceId <= 16999)
+        return sourceId % 1000 + 15000;
+    return sourceId;
+}
+
+bool SharedTable::modSourceExists (const juce::ValueTree& masterTree, const juce::Identifier& listProperty, int sourceId)
+{
+    sourceId = sourceUnitId (sourceId);
 
     if (sourceId >= 20000 && sourceId <= 20999)
         return true;

@@ -57,6 +57,9 @@ public:
     // property listProperty ("MOD:" and blank-separated unit ids). Y outputs count as
     // their unit (12xxx as 11xxx, 16xxx as 15xxx); macros (20xxx) always exist.
     static bool modSourceExists (const juce::ValueTree& masterTree, const juce::Identifier& listProperty, int sourceId);
+    // The rack unit a source id belongs to: a Y output's unit (12xxx -> 11xxx, 16xxx -> 15xxx),
+    // any other id itself.
+    static int sourceUnitId (int sourceId) noexcept;
 
 private:
     static constexpr int numFirstCurves = 25;
