@@ -1,8 +1,10 @@
 // The delayed write of a rack's order list (the modulation rack's, an FX lane's). An edit of
-// the rack writes the list a moment later, so that a burst of edits is one write and one undo
-// step. Until then the tree still holds the order from before the edit: a sync in between
-// writes the edit first instead of taking the old list for the truth, and a write whose list
-// someone else replaced since the edit (a load, an undo) is dropped, the rack following theirs.
+// the rack writes the list a moment later, so that a burst of edits is one write; the write
+// joins the transaction the edit began, so the edit and its list are one undo step (the
+// editor starts no new transaction while a write is pending). Until then the tree still
+// holds the order from before the edit: a sync in between writes the edit first instead of
+// taking the old list for the truth, and a write whose list someone else replaced since the
+// edit (a load, an undo) is dropped, the rack following theirs.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 

@@ -154,6 +154,8 @@ void FX_CenterContent::addNewUnit (int type, int index)
     if (instance < 0)
         return; // every instance number of the type is in use
     const int unitId = type * 1000 + instance;
+    // The unit's tree, its initial settings and (a moment later) the lane order: one step.
+    undoManager->beginNewTransaction();
     addUnit (unitId, index, true);
     rebuildSlots();
     relayoutView();
@@ -170,6 +172,7 @@ void FX_CenterContent::duplicateUnit (int sourceUnitId)
         return;
     const auto source = masterTree.getChildWithName (childPrefix + juce::String (sourceUnitId));
     const int newId = type * 1000 + instance;
+    undoManager->beginNewTransaction();
     const juce::Identifier childName (childPrefix + juce::String (newId));
     juce::ValueTree copy (childName);
     if (source.isValid())
@@ -207,23 +210,32 @@ void FX_CenterContent::eraseEntry (size_t index)
     }
 }
 
-void FX_CenterContent::removeUnit (int unitId)
+bool FX_CenterContent::dropUnit (int unitId)
 {
     const int i = indexOf (unitId);
     if (i < 0)
-    {
-        pendingOrderWrite.schedule (10);
-        return;
-    }
+        return false;
     eraseEntry ((size_t) i);
     rebuildSlots();
     relayoutView();
+    return true;
+}
+
+void FX_CenterContent::removeUnit (int unitId)
+{
+    undoManager->beginNewTransaction();
+    dropUnit (unitId);
     pendingOrderWrite.schedule (10);
 }
 
 void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
 {
     auto* rack = findUnitAncestor<FX_MainPanel> (this);
+    // An edit still waiting for its write keeps its own step (or, when the order was
+    // replaced since, the lane follows the tree first).
+    if (! pendingOrderWrite.flush())
+        syncFromModel();
+    FX_CenterContent* source = nullptr;
     if (fromLane != lane)
     {
         // Only a unit whose panel is built here is taken from the other lane; the rack is
@@ -231,8 +243,10 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
         if (rack == nullptr || indexOf (unitId) >= 0)
             return;
         // A unit the source lane does not hold is not moved (nothing to take away there).
-        auto& source = rack->getLaneContent (juce::jlimit (0, 2, fromLane));
-        if (&source == this || source.indexOf (unitId) < 0)
+        source = &rack->getLaneContent (juce::jlimit (0, 2, fromLane));
+        if (source != this && ! source->pendingOrderWrite.flush())
+            source->syncFromModel();
+        if (source == this || source->indexOf (unitId) < 0)
             return;
         auto panel = buildPanel (unitId, masterTree.getChildWithName (childPrefix + juce::String (unitId)));
         if (panel == nullptr)
@@ -243,7 +257,7 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
         entry.panel = std::move (panel);
         units.push_back (std::move (entry));
         rebuildSlots();
-        source.removeUnit (unitId);
+        source->dropUnit (unitId);
         startTimer (rebuildTilesTimer, 10);
     }
     if (units.size() >= 2 && targetUnitId >= 0)
@@ -252,7 +266,12 @@ void FX_CenterContent::moveUnit (int fromLane, int unitId, int targetUnitId)
         if (a >= 0 && b >= 0 && a != b)
             std::swap (units[(size_t) a], units[(size_t) b]);
     }
+    // Both lanes' orders in one transaction: one undo step takes the unit back whole, and the
+    // unit is never in two lanes.
+    undoManager->beginNewTransaction();
     writeLaneOrder();
+    if (source != nullptr)
+        source->writeLaneOrder();
     if (rack != nullptr)
         rack->resized();
     else
@@ -294,7 +313,7 @@ void FX_CenterContent::syncFromModel()
         }
         for (const auto id : getUnitIds())
             if (std::find (ids.begin(), ids.end(), id) == ids.end())
-                removeUnit (id);
+                dropUnit (id);
         if (units.size() == ids.size() && ! ids.empty())
         {
             const auto before = getUnitIds();
@@ -345,11 +364,9 @@ void FX_CenterContent::writeLaneOrder()
     pendingOrderWrite.cancel();
     const auto newText = units.empty() ? emptyOrder : makeLaneOrderString();
     const auto current = masterTree.getProperty (orderProperty, emptyOrder).toString();
+    // Into the transaction of the edit that changed the lane.
     if (newText != current)
-    {
-        undoManager->beginNewTransaction();
         masterTree.setProperty (orderProperty, newText, undoManager);
-    }
 }
 
 int FX_CenterContent::nextFreeInstance (int type) const

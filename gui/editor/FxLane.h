@@ -71,7 +71,8 @@ public:
 
     void syncFromModel();
     void resyncAfterLoad();
-    // Writes the lane's order now (a delayed write still pending has nothing left to do).
+    // Writes the lane's order now, into the current transaction (a delayed write still
+    // pending has nothing left to do).
     void writeLaneOrder();
     // Whether an edit of the lane still waits for its delayed order write.
     bool isOrderWritePending() const { return pendingOrderWrite.isPending(); }
@@ -110,6 +111,9 @@ public:
 private:
     std::unique_ptr<FX_UnitPanelBase> buildPanel (int unitId, juce::ValueTree child);
     void eraseEntry (size_t index);
+    // Takes the unit's panel out of the lane without writing anything (a sync, or the other
+    // lane's part of a move); false when the lane does not hold it.
+    bool dropUnit (int unitId);
     void relayoutView();
     void showHighlight (bool show);
 

@@ -355,6 +355,14 @@ void FX_MainPanel::focusLane (int lane)
     resized();
 }
 
+bool FX_MainPanel::isOrderWritePending()
+{
+    for (auto& v : laneViews)
+        if (v->content.isOrderWritePending())
+            return true;
+    return false;
+}
+
 void FX_MainPanel::refreshAfterUndo()
 {
     for (auto& v : laneViews)

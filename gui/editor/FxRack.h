@@ -156,6 +156,9 @@ public:
     FX_UnFocusBndPnlView& getCollapsedView (int lane) { return *collapsedViews[(size_t) juce::jlimit (0, 2, lane)]; }
     FX_BandCtrlPanel& getStrip (int lane) { return *strips[(size_t) juce::jlimit (0, 2, lane)]; }
 
+    // Whether an edit of some lane still waits for its delayed order write.
+    bool isOrderWritePending();
+
     // After undo or redo: the lanes follow their order lists, the panels their power state.
     void refreshAfterUndo();
     // After a state or preset load: every panel rebuilt and bound again, the stored focus shown.

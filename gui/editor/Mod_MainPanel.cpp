@@ -3,6 +3,7 @@
 #include "dsp/utility/NearlyEqual.h"
 #include "gui/editor/ZvPanelBase.h"
 #include "gui/modpanels/ModPanelFactory.h"
+#include "model/UnitLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,8 @@ void Mod_CenterContent::addNewUnit (int type, int index)
     if (! canAddUnitOfType (type))
         return; // every instance of the type is in use: no live unit is overwritten
     const int id = type * 1000 + nextFreeInstance (type);
+    // The unit's tree, its initial settings and (a moment later) the rack order: one step.
+    undoManager.beginNewTransaction();
     addUnit (id, index, true, false);
     rebuildSlots();
     relayout();
@@ -258,6 +261,7 @@ void Mod_CenterContent::duplicateUnit (int unitId)
         return;
     const auto source = masterTree.getChildWithName (unitChildType (unitId));
     const int newId = type * 1000 + nextFreeInstance (type);
+    undoManager.beginNewTransaction();
 
     juce::ValueTree copy (unitChildType (newId));
     copyTreeContents (source, copy);
@@ -281,16 +285,26 @@ void Mod_CenterContent::duplicateUnit (int unitId)
     scheduleUnitOrderWrite (10);
 }
 
-void Mod_CenterContent::removeUnit (int unitId)
+bool Mod_CenterContent::dropEntry (int unitId)
 {
     const int at = indexOf (unitId);
-    if (at >= 0)
-    {
-        // The child "M" + id stays with its settings: undoing the order change brings it back.
-        deleteEntry ((size_t) at);
-        rebuildSlots();
-        relayout();
-    }
+    if (at < 0)
+        return false;
+    deleteEntry ((size_t) at);
+    rebuildSlots();
+    relayout();
+    return true;
+}
+
+void Mod_CenterContent::removeUnit (int unitId)
+{
+    // One step: the slots that name the unit are cleared with it, so no slot ever names a
+    // source the rack does not hold, and undo brings both back. The child "M" + id stays
+    // with its settings: undoing the order change brings it back.
+    undoManager.beginNewTransaction();
+    if (masterTree.isValid())
+        clearAssignmentsOf (masterTree, unitId, &undoManager);
+    dropEntry (unitId);
     scheduleUnitOrderWrite (10);
 }
 
@@ -323,18 +337,16 @@ void Mod_CenterContent::writeUnitOrder()
     // The whole rack is written: a delayed write still pending has nothing left to do.
     pendingOrderWrite.cancel();
     const auto text = entries.empty() ? emptyOrder : makeUnitOrderString();
+    // Into the transaction of the edit that changed the rack.
     if (masterTree.isValid() && masterTree.getProperty (orderId, emptyOrder).toString() != text)
-    {
-        undoManager.beginNewTransaction();
         masterTree.setProperty (orderId, text, &undoManager);
-    }
 }
 
 void Mod_CenterContent::followOrder (const juce::Array<int>& ids)
 {
     for (int i = (int) entries.size(); --i >= 0;)
         if (! ids.contains (entries[(size_t) i].id))
-            removeUnit (entries[(size_t) i].id);
+            dropEntry (entries[(size_t) i].id);
 
     if (ids.size() == (int) entries.size() && ! ids.isEmpty())
         for (int i = 0; i < ids.size(); ++i)

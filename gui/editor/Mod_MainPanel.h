@@ -95,6 +95,9 @@ private:
 
     int indexOf (int unitId) const;
     void deleteEntry (size_t index);
+    // Takes the unit's panel out of the rack without writing anything (a sync); false when
+    // the rack does not hold it.
+    bool dropEntry (int unitId);
     void deleteAllEntries();
     void relayout();
     juce::String readOrder();

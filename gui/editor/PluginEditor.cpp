@@ -215,6 +215,9 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerId)
             for (auto& source : juce::Desktop::getInstance().getMouseSources())
                 if (source.isDragging() || source.getCurrentModifiers().isAnyMouseButtonDown())
                     return;
+            // An edit whose list is written a moment later stays one step with that write.
+            if (mainPanel != nullptr && mainPanel->isOrderWritePending())
+                return;
             undoManager.beginNewTransaction();
             break;
         }

@@ -118,6 +118,9 @@ public:
     void closeAdvPanel (bool stepSeq, int unitId);
     void tellUnitPanelEditorClosed (int unitId);
 
+    // Whether an edit of a rack or a lane still waits for its delayed order write.
+    bool isOrderWritePending() { return modRack.getContent().isOrderWritePending() || fxRack.isOrderWritePending(); }
+
     // The preset bar's undo and redo buttons.
     virtual juce::Button* getUndoButton() { return &presetBar.undoButton; }
     virtual juce::Button* getRedoButton() { return &presetBar.redoButton; }

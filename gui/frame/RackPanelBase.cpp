@@ -528,6 +528,9 @@ void RackPanelBase::mouseDown (const juce::MouseEvent& e)
 
 void RackPanelBase::mouseDoubleClick (const juce::MouseEvent&)
 {
+    // A fold is a step of its own, not part of whatever came just before.
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
     foldButton.setToggleState (! foldButton.getToggleState(), juce::sendNotificationSync);
 }
 
@@ -575,6 +578,9 @@ void RackPanelBase::openPanelMenu (juce::Component* source, const juce::MouseEve
 
 void RackPanelBase::handlePanelMenuResult (int result)
 {
+    // Each menu command is a step of its own.
+    if (result != 0 && undoManager != nullptr)
+        undoManager->beginNewTransaction();
     switch (result)
     {
         case menuInitialize: initialize(); break;

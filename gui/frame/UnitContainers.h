@@ -35,8 +35,8 @@ public:
     // Exchanges the two units' places and lays the rack out again; false, and nothing
     // changes, when either is not in the rack or the rack holds fewer than two units.
     virtual bool swapUnits (int firstId, int secondId) = 0;
-    // Writes the rack list "Z_b" through the undo manager when it changed: at once, or
-    // after delayMs.
+    // Writes the rack list "Z_b" through the undo manager, into the current transaction (the
+    // edit's), when it changed: at once, or after delayMs.
     virtual void writeUnitOrder() = 0;
     virtual void scheduleUnitOrderWrite (int delayMs) = 0;
 };

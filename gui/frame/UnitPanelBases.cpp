@@ -41,7 +41,10 @@ void Mod_UnitPanelBase::unitDropped (const SourceDetails& details)
     auto* rack = findUnitAncestor<ModUnitContainer> (this);
     if (rack == nullptr)
         return;
-    // The rack skips a swap whose unit it does not hold; the list is written either way.
+    // The rack skips a swap whose unit it does not hold; the list is written either way, as
+    // one step of its own.
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
     rack->swapUnits (unitIdFromDragText (details.description.toString()), unitId);
     rack->writeUnitOrder();
 }

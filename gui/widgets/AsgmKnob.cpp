@@ -64,6 +64,7 @@ void AsgmKnob::setAttachment (juce::ValueTree& unitTree, juce::UndoManager& undo
     tree.addListener (this);
     undoManager = &undo;
     sourceProperty = sourceId;
+    depthProperty = depthId;
 
     bindSliderToProperty (tree, undoManager, depthId, 0.0f, juce::NormalisableRange<double> (-100.0, 100.0, 1.0, 1.0), depthSlider);
     depthSlider.onValueChange = [this] { revealSource(); };
@@ -101,7 +102,7 @@ bool AsgmKnob::tryLink()
 
     // A source removed while the slot was unlinked is cleared now.
     if (hasSource() && ! SharedTable::modSourceExists (editor->getMasterTree(), rackListKey, getSourceId()))
-        clearSource();
+        clearSource (nullptr);
 
     return true;
 }
@@ -150,7 +151,10 @@ void AsgmKnob::updateModTargetDisp()
             depthSlider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0x00000000));
             depthSlider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
             depthSlider.setMouseCursor (juce::MouseCursor::NormalCursor);
-            depthSlider.setValue (0.0, juce::sendNotificationSync);
+            // No bubble for an empty slot: there is no source to name. The display writes
+            // nothing: whatever clears a source clears its depth in the same step.
+            depthSlider.setPopupDisplayEnabled (false, false, nullptr);
+            depthSlider.textFromValueFunction = nullptr;
         }
     }
 
@@ -158,18 +162,22 @@ void AsgmKnob::updateModTargetDisp()
     owner.postCommandMessage (ModTargetPanel::refreshCommand);
 }
 
-void AsgmKnob::clearSource()
+void AsgmKnob::clearSource (juce::UndoManager* undo)
 {
+    // The depth first, so that no step (nor its redo) leaves a depth on an empty slot.
     if (tree.isValid())
-        tree.setProperty (sourceProperty, 0, undoManager);
+    {
+        tree.setProperty (depthProperty, 0.0, undo);
+        tree.setProperty (sourceProperty, 0, undo);
+    }
     updateModTargetDisp();
 }
 
 void AsgmKnob::resetToDefault()
 {
+    depthSlider.setValue (depthSlider.getDoubleClickReturnValue(), juce::sendNotificationSync);
     if (tree.isValid())
         tree.setProperty (sourceProperty, 0, undoManager);
-    depthSlider.setValue (depthSlider.getDoubleClickReturnValue(), juce::sendNotificationSync);
     updateModTargetDisp();
 }
 
@@ -205,8 +213,10 @@ void AsgmKnob::openPopupMenu (const juce::MouseEvent&)
 
 void AsgmKnob::handleMenuResult (int result)
 {
-    if (result != 0)
-        clearSource();
+    if (result == 0)
+        return;
+    undoManager->beginNewTransaction();
+    clearSource (undoManager);
 }
 
 bool AsgmKnob::isAssignDescription (const juce::var& description)
@@ -314,9 +324,11 @@ void AsgmKnob::valueChanged (juce::Value& value)
     else if (value.refersToSameSourceAs (sourceListValue))
     {
         auto* editor = findEditorServices (this);
+        // Removing a source clears its slots in the same step; a slot still naming a missing
+        // source came so from a loaded document and is mended outside the history.
         if (editor != nullptr && hasSource()
             && ! SharedTable::modSourceExists (editor->getMasterTree(), rackListKey, getSourceId()))
-            clearSource();
+            clearSource (nullptr);
     }
 }
 

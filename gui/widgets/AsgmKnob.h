@@ -77,7 +77,8 @@ private:
     void valueChanged (juce::Value&) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void revealSource();
-    void clearSource();
+    // Clears the source and its depth through undo (nullptr: a repair outside the history).
+    void clearSource (juce::UndoManager* undo);
     bool slotAndParentEnabled() const;
     static bool isAssignDescription (const juce::var& description);
 
@@ -86,7 +87,7 @@ private:
     ZvShared<ZvCLAF_ModKnob> modKnobLook;
     juce::DrawablePath highlight;
     juce::ValueTree tree;
-    juce::Identifier sourceProperty { "none" };
+    juce::Identifier sourceProperty { "none" }, depthProperty { "none" };
     bool hovered = false, attached = false, linked = false;
     juce::Value refreshValue, hoveredSourceValue, sourceListValue;
 

@@ -139,18 +139,19 @@ TEST (FxLane, OperationsOrderTextsAndUndo)
           { ids ({ C }), "FX:", "FX:" }, 0, { ids ({ C }), "FX:", "FX:" } },
         { "move within a lane: A on B", { ids ({ A, C, B }), "FX:", "FX:" }, [] (RackRig& r) { r.lane (0).moveUnit (0, A, B); },
           { ids ({ B, C, A }), "FX:", "FX:" }, 1, { ids ({ A, C, B }), "FX:", "FX:" } },
+        // A move to another lane writes both lanes as one step: one undo gives both back.
         { "move across lanes onto a unit", { ids ({ A, C }), "FX:", ids ({ B, D }) },
           [] (RackRig& r) { r.lane (2).moveUnit (0, A, B); }, { ids ({ C }), "FX:", ids ({ A, D, B }) }, 1,
-          { ids ({ A, C }), "FX:", ids ({ A, D, B }) } },
-        { "move across lanes: both steps undone", { ids ({ A, C }), "FX:", ids ({ B, D }) },
-          [] (RackRig& r) { r.lane (2).moveUnit (0, A, B); }, { ids ({ C }), "FX:", ids ({ A, D, B }) }, 2,
+          { ids ({ A, C }), "FX:", ids ({ B, D }) } },
+        { "move across lanes towards the top onto a unit", { ids ({ A, C }), "FX:", ids ({ B, D }) },
+          [] (RackRig& r) { r.lane (0).moveUnit (2, B, A); }, { ids ({ B, C, A }), "FX:", ids ({ D }) }, 1,
           { ids ({ A, C }), "FX:", ids ({ B, D }) } },
         { "free-end drop on the lane content", { ids ({ A, C }), ids ({ B }), "FX:" },
           [] (RackRig& r) { r.lane (1).itemDropped (unitDrag (A, 0, *r.editor)); },
-          { ids ({ C }), ids ({ B, A }), "FX:" }, 2, { ids ({ A, C }), ids ({ B }), "FX:" } },
+          { ids ({ C }), ids ({ B, A }), "FX:" }, 1, { ids ({ A, C }), ids ({ B }), "FX:" } },
         { "free-end drop on a collapsed row", { ids ({ A, C }), ids ({ B }), "FX:" },
           [] (RackRig& r) { r.rack->getCollapsedView (1).row.itemDropped (unitDrag (A, 0, *r.editor)); },
-          { ids ({ C }), ids ({ B, A }), "FX:" }, 2, { ids ({ A, C }), ids ({ B }), "FX:" } },
+          { ids ({ C }), ids ({ B, A }), "FX:" }, 1, { ids ({ A, C }), ids ({ B }), "FX:" } },
         { "tile drop: A of lane 0 on B's tile in lane 2", { ids ({ A, C }), "FX:", ids ({ B, D }) },
           [] (RackRig& r)
           {
@@ -158,7 +159,7 @@ TEST (FxLane, OperationsOrderTextsAndUndo)
               ASSERT_EQ (row.getNumTiles(), 2);
               row.getTile (0)->itemDropped (unitDrag (A, 0, *r.editor));
           },
-          { ids ({ C }), "FX:", ids ({ A, D, B }) }, 2, { ids ({ A, C }), "FX:", ids ({ B, D }) } },
+          { ids ({ C }), "FX:", ids ({ A, D, B }) }, 1, { ids ({ A, C }), "FX:", ids ({ B, D }) } },
         { "tile drop within a collapsed lane", { "FX:", ids ({ A, C, B }), "FX:" },
           [] (RackRig& r) { r.rack->getCollapsedView (1).row.getTile (2)->itemDropped (unitDrag (A, 1, *r.editor)); },
           { "FX:", ids ({ B, C, A }), "FX:" }, 1, { "FX:", ids ({ A, C, B }), "FX:" } },
