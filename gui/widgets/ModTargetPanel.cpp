@@ -48,8 +48,10 @@ bool ModTargetPanel::linkToEditor()
     if (linked)
         return true;
 
+    // Hidden or not: a panel in a lane or rack that is not shown yet (the other lanes after
+    // a restore) must still show its slots when a source is dragged once it is shown.
     auto* editor = findEditorServices (this);
-    if (editor == nullptr || ! isShownInEditor (*this, *editor))
+    if (editor == nullptr)
         return false;
 
     linked = true;

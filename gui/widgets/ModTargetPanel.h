@@ -27,7 +27,7 @@ public:
     bool anySlotHasSource() const;
     void refreshSlots();
 
-    // Links the refresh and slot-outline signals of the editor (when shown in one).
+    // Links the refresh and slot-outline signals of the editor (when inside one, shown or not).
     bool linkToEditor();
     bool isLinked() const noexcept { return linked; }
     bool areSlotsShown() const noexcept { return slotsShown; }
