@@ -79,16 +79,75 @@ void bindComboToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const 
     combo.setSelectedId ((int) tree.getProperty (id, defaultValue), juce::sendNotificationSync);
 }
 
+namespace
+{
+// A label sharing its text value with the property would write its own text back when the
+// property goes away (a loaded state that does not name it): an empty text, through the
+// undo manager. So the label only shows the property, and only the user's typing is
+// written. A property that disappears shows the default at once and is created again with
+// it (outside the history, like any missing property) once the change has run its course.
+// It lives in the label's properties, so it goes with the label or its next binding.
+struct LabelTextLink : juce::ReferenceCountedObject, juce::ValueTree::Listener, juce::AsyncUpdater
+{
+    LabelTextLink (const juce::ValueTree& t, juce::UndoManager* u, const juce::Identifier& i, const juce::String& d,
+                   juce::Label& l)
+        : tree (t), undo (u), id (i), fallback (d), label (l)
+    {
+        tree.addListener (this);
+    }
+    ~LabelTextLink() override
+    {
+        cancelPendingUpdate();
+        tree.removeListener (this);
+    }
+
+    void show()
+    {
+        label.setText (tree.hasProperty (id) ? tree.getProperty (id).toString() : fallback, juce::dontSendNotification);
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (property != id || changed != tree)
+            return;
+        show();
+        if (! tree.hasProperty (id))
+            triggerAsyncUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        createPropertyIfMissing (tree, id, fallback);
+        show();
+    }
+
+    // The user's edit: a step of its own.
+    void textEdited()
+    {
+        const auto text = label.getText();
+        if (! tree.isValid() || (tree.hasProperty (id) && tree.getProperty (id).toString() == text))
+            return;
+        if (undo != nullptr)
+            undo->beginNewTransaction();
+        tree.setProperty (id, text, undo);
+    }
+
+    juce::ValueTree tree;
+    juce::UndoManager* undo;
+    juce::Identifier id;
+    juce::String fallback;
+    juce::Label& label;
+};
+} // namespace
+
 void bindLabelTextToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
                               const juce::String& defaultValue, juce::Label& label)
 {
-    if (tree.isValid() && ! tree.hasProperty (id))
-    {
-        label.setText (defaultValue, juce::dontSendNotification);
-        createPropertyIfMissing (tree, id, defaultValue);
-    }
-
-    label.getTextValue().referTo (tree.getPropertyAsValue (id, undo));
+    createPropertyIfMissing (tree, id, defaultValue);
+    juce::ReferenceCountedObjectPtr<LabelTextLink> link (new LabelTextLink (tree, undo, id, defaultValue, label));
+    label.onTextChange = [raw = link.get()] { raw->textEdited(); };
+    label.getProperties().set ("zvTextLink", link.get());
+    link->show();
 }
 
 void attachSliderToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::String& name,

@@ -19,6 +19,8 @@ void bindButtonToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const
                            bool defaultValue, juce::Button& button);
 void bindComboToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
                           int defaultValue, juce::ComboBox& combo);
+// The label shows the property (the default while it is missing) and writes only what the
+// user types, each edit one undo step; it never writes the property on its own.
 void bindLabelTextToProperty (juce::ValueTree& tree, juce::UndoManager* undo, const juce::Identifier& id,
                               const juce::String& defaultValue, juce::Label& label);
 
