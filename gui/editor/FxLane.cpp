@@ -127,8 +127,10 @@ void FX_CenterContent::addUnit (int unitId, int index, bool initialise)
     auto child = masterTree.getChildWithName (childName);
     if (! child.isValid())
     {
+        // A new unit's tree is part of the edit; a listed unit whose tree is missing (from a
+        // loaded document) gets an empty one outside the history, as reading is no edit.
         child = juce::ValueTree (childName);
-        masterTree.appendChild (child, undoManager);
+        masterTree.appendChild (child, initialise ? undoManager : nullptr);
     }
     Entry entry;
     entry.unitId = unitId;

@@ -206,9 +206,11 @@ void Mod_CenterContent::addUnit (int unitId, int index, bool init, bool noCreate
     auto child = masterTree.getChildWithName (unitChildType (unitId));
     if (! child.isValid() && ! noCreate && masterTree.isValid())
     {
-        // Joins the open transaction: the unit's tree comes and goes with its order change.
+        // A new unit's tree joins the edit's transaction: it comes and goes with its order
+        // change. A listed unit whose tree is missing (a loaded document) gets an empty one
+        // outside the history, as reading is no edit.
         child = juce::ValueTree (unitChildType (unitId));
-        masterTree.appendChild (child, &undoManager);
+        masterTree.appendChild (child, init ? &undoManager : nullptr);
     }
 
     Entry entry;

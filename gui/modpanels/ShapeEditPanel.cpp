@@ -209,14 +209,15 @@ void ShapeEditPanel::clearMarkers()
 
 void ShapeEditPanel::rebuildPoints()
 {
+    // A missing or short shape is repaired outside the history: showing it is no edit.
     auto shape = getShapeTree();
     if (shape.isValid() && shape.getNumProperties() < 2)
-        resetShaperShape (shape, undoManager);
+        resetShaperShape (shape, nullptr);
 
     clearMarkers();
     std::vector<ShaperPoint> read;
     if (shape.isValid())
-        readShaperPoints (shape, read, undoManager);
+        readShaperPoints (shape, read, nullptr);
     else
         read = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } };
 

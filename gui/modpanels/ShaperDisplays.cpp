@@ -56,9 +56,10 @@ juce::ValueTree ShapeDispPanel::getShapeTree() const { return unitTree.getChildW
 
 void ShapeDispPanel::resetToDefaultShape()
 {
+    // A repair of what was read, outside the history: showing a shape is no edit.
     auto shape = getShapeTree();
     if (shape.isValid())
-        resetShaperShape (shape, &undoManager);
+        resetShaperShape (shape, nullptr);
 }
 
 void ShapeDispPanel::rebuild()
@@ -69,7 +70,7 @@ void ShapeDispPanel::rebuild()
 
     std::vector<ShaperPoint> read;
     if (shape.isValid())
-        readShaperPoints (shape, read, &undoManager);
+        readShaperPoints (shape, read, nullptr);
     else
         read = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } };
 

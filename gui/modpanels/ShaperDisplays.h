@@ -28,11 +28,12 @@ class ShapeDispPanel : public ZvGuiBase
 public:
     ShapeDispPanel (MasterData& data, int unitId, juce::ValueTree unitTree, juce::UndoManager& undo);
 
-    // Reads the shape tree (repairing a missing or short one through the undo manager),
-    // redraws, and hands the points to the engine.
+    // Reads the shape tree (repairing a missing or short one outside the undo history, as
+    // reading is no edit), redraws, and hands the points to the engine.
     void rebuild();
     void drawFrame();
     void buildCurvePath();
+    // Writes the default shape outside the undo history (the repair rebuild makes).
     void resetToDefaultShape();
 
     void enablementChanged() override;

@@ -67,6 +67,10 @@ void AsgmKnob::setAttachment (juce::ValueTree& unitTree, juce::UndoManager& undo
     depthProperty = depthId;
 
     bindSliderToProperty (tree, undoManager, depthId, 0.0f, juce::NormalisableRange<double> (-100.0, 100.0, 1.0, 1.0), depthSlider);
+    // A slot without a source holds no depth; one read with a stray depth is mended outside
+    // the history (reading is no edit), so a new source starts from 0.
+    if (! hasSource() && (double) tree.getProperty (depthProperty) != 0.0)
+        tree.setProperty (depthProperty, 0.0, nullptr);
     depthSlider.onValueChange = [this] { revealSource(); };
     updateModTargetDisp();
     attached = true;
