@@ -424,12 +424,26 @@ void RackPanelBase::finishFrame (std::function<void()> afterFold)
     };
     titleBar.initDelButton ("Remove", on, off, textOn, textOff);
     initFoldButton (foldButton, "Minimize", on, off, textOn, textOff);
-    foldButton.onClick = [this, afterFold = std::move (afterFold)]
+    // The fold state the rack last laid this unit out with.
+    auto laidOutFolded = std::make_shared<bool> (isFolded());
+    auto relayout = [this, laidOutFolded]
     {
+        *laidOutFolded = isFolded();
         if (auto* rack = findUnitAncestor<UnitRackLayout> (this))
             rack->relayoutUnits();
+    };
+    foldButton.onClick = [relayout, afterFold = std::move (afterFold)]
+    {
+        relayout();
         if (afterFold)
             afterFold();
+    };
+    // A fold state set by the tree (Initialize unfolds, undo, redo) takes its width at once too,
+    // not only at the rack's next layout.
+    foldButton.onStateChange = [this, relayout, laidOutFolded]
+    {
+        if (isFolded() != *laidOutFolded)
+            relayout();
     };
 }
 

@@ -105,7 +105,8 @@ void Mod_ContentPanel::bindContent (juce::ValueTree& tree)
 void Mod_ContentPanel::resetContent()
 {
     titleBar.powerButton.setToggleState (true, juce::sendNotificationSync);
-    foldButton.setToggleState (false, juce::dontSendNotification);
+    // Unfolded as a click would, so that the rack gives the unit its width again.
+    foldButton.setToggleState (false, juce::sendNotificationSync);
     for (size_t i = 0; i < content.size(); ++i)
     {
         if (auto* k = dynamic_cast<MKnobPanel*> (controls[(int) i]))
