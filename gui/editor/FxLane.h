@@ -76,6 +76,8 @@ public:
     void writeLaneOrder();
     // Whether an edit of the lane still waits for its delayed order write.
     bool isOrderWritePending() const { return pendingOrderWrite.isPending(); }
+    // Whether the lane has followed the tree once (500 ms after it was built, or earlier).
+    bool hasSynced() const noexcept { return synced; }
     juce::String makeLaneOrderString() const;
     // The smallest instance 100..399 of the type unused in all three lanes; -1 when none is left.
     int nextFreeInstance (int type) const;

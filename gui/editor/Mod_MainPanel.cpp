@@ -368,6 +368,7 @@ void Mod_CenterContent::syncFromModel()
     // in the tree: without this a sync in between, such as the one 500 ms after the rack is
     // built, would drop the unit just inserted.
     pendingOrderWrite.flush();
+    synced = true;
     const auto text = readOrder();
     if (text.isNotEmpty())
     {
@@ -391,6 +392,7 @@ void Mod_CenterContent::resyncAfterLoad()
     // The loaded order replaces the rack: an edit still waiting for its write must not
     // overwrite it.
     pendingOrderWrite.cancel();
+    synced = true;
     const auto text = readOrder();
     deleteAllEntries();
     slots.clear();

@@ -64,6 +64,8 @@ public:
     void scheduleUnitOrderWrite (int delayMs) override;
     // Whether an edit of the rack still waits for its delayed order write.
     bool isOrderWritePending() const { return pendingOrderWrite.isPending(); }
+    // Whether the rack has followed the tree once (500 ms after it was built, or earlier).
+    bool hasSynced() const noexcept { return synced; }
 
     // AddSlotTarget
     bool isModulationRack() const override { return true; }
@@ -115,6 +117,7 @@ private:
     Mod_MainPanel& parent;
     MasterData& model;
     DelayedOrderWrite pendingOrderWrite;
+    bool synced = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Mod_CenterContent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_CenterContent)
